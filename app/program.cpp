@@ -1,0 +1,17 @@
+// The program-wide handles, the drawing origin, the shared text buffer and the fixed texts
+// that name the program and its maker.
+#include "app/program.h"
+
+HINSTANCE gInstance = nullptr;
+HWND gMainWindow = nullptr;
+HDC gHeldDC = nullptr;
+HACCEL gAccelerators = nullptr;
+HGLOBAL gFontResource = nullptr;
+const BYTE* gFontData = nullptr;
+int16_t gOriginX = 0;
+int16_t gOriginY = 0;
+char gSharedText[kSharedTextSize];
+
+const char* const kMakerCompany = "Wheelwright Picture Workshop";
+const char* const kMakerWebAddress = "https://www.artwheel.example/";
+const char* const kDefaultCaption = "ARTWHEEL - a viewer for classic monochrome clip art";

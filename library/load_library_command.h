@@ -1,0 +1,8 @@
+// The Load Library command: the file dialog, opening, the first picture and the caption.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows.h"
+
+int16_t LoadLibraryCommand(HWND window);

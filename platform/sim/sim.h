@@ -1,0 +1,100 @@
+// The simulated desktop for tests: settable screen metrics, scripted input and scripted
+// answers to message boxes and dialogs, and records of what the program showed and called.
+//
+// Deterministic: nothing here reads the clock or the real screen.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/inspect.h"
+#include "platform/windows.h"
+
+// Forgets every window, class, message, script, record and clipboard content, and puts the
+// metrics back to 640 x 480 with borders 1, caption 20, menu 20 and dialog frames 3.
+void SimReset();
+void SimSetSystemMetric(int index, int16_t value);
+
+// Input, taken in order whenever the queue is empty and no window needs painting.
+void SimPressKey(WPARAM virtualKey);              // WM_KEYDOWN then WM_KEYUP to the focus
+void SimChooseMenu(HWND window, WPARAM id);       // WM_COMMAND id with lParam 0
+void SimCloseWindow(HWND window);                 // WM_CLOSE, as the system menu sends it
+// Covers part of the client area (filled grey, 0x00808080) and uncovers it again.
+void SimCoverWindow(HWND window, const RECT& area);
+void SimThen(std::function<void()> step);         // runs a test step at that point
+// True once the program asked for input after the script ran out; GetMessage then
+// returned 0 with the exit code 0xFFFF.
+bool SimScriptRanOut();
+// Dispatches queued messages and paints, without accelerators, until nothing is left;
+// for tests that call the program's functions directly.
+void SimRunUntilIdle();
+// The window that receives keys: the last top-level window created that still exists.
+HWND SimFocusWindow();
+
+// Message boxes: each is answered with the next scripted button; when none is scripted, with
+// its default button (OK, or Yes for a Yes/No box).
+void SimAnswerMessageBox(int16_t button);
+struct SimMessageBox {
+    HWND owner;
+    std::string text;
+    std::string caption;  // "Error" for a null caption
+    bool nullCaption;
+    UINT flags;
+    int16_t answer;
+};
+const std::vector<SimMessageBox>& SimMessageBoxes();
+
+// Open-file dialogs: each takes the next scripted answer, a path or nothing (cancel); an
+// unscripted dialog is cancelled.
+void SimAnswerOpenFile(std::optional<std::string> path);
+const std::vector<OpenFileRequest>& SimOpenFileRequests();
+
+// Modal dialogs: each runs the next script of user actions; a dialog left open when its
+// script ends is recorded as unfinished and ended with 0.
+struct SimDialogAction {
+    enum Kind { Type, Press, Enter, Escape } kind;
+    int16_t id = 0;
+    std::string text;
+};
+void SimAnswerDialog(std::vector<SimDialogAction> actions);
+void SimFailNextDialog();  // DialogBox cannot create the next dialog and gives -1
+struct SimDialogRun {
+    std::string templateName;
+    HWND owner;
+    DialogLayout layout;
+    bool unfinished;
+    int16_t result;
+};
+const std::vector<SimDialogRun>& SimDialogRuns();
+
+// Cursors: the system cursor ids set, in order.
+const std::vector<uint16_t>& SimCursorChanges();
+
+// Help.
+void SimSetHelpAvailable(bool available);
+struct SimHelpCall {
+    HWND window;
+    std::string file;
+    UINT command;
+    DWORD data;
+    BOOL result;
+};
+const std::vector<SimHelpCall>& SimHelpCalls();
+bool SimHelpShowing();
+
+// Clipboard.
+void SimSetClipboardBusy(bool busy);  // OpenClipboard fails while another program holds it
+std::optional<std::vector<BYTE>> SimClipboardData(UINT format);
+void SimPutClipboardData(UINT format, std::vector<BYTE> data);  // as another program would
+
+// Global memory: the Nth GlobalAlloc or GlobalLock from now on fails.
+void SimFailGlobalAlloc(int nth);
+void SimFailGlobalLock(int nth);
+// Blocks allocated and not yet freed, the clipboard's included.
+int SimLiveGlobalBlocks();
+
+// The log of platform calls the program made, one line each, such as
+// "SetWindowText(ARTWHEEL ...)" or "ReleaseDC"; drained by each call.
+std::vector<std::string> SimTakeCallLog();
