@@ -44,7 +44,9 @@ extern BYTE* gDisplayHeader;         // kBitmapHeaderSize bytes
 extern BYTE* gExportHeaderTemplate;  // the display header as first initialised
 extern BYTE* gDisplayBits;           // bottom row first, rows padded to 4 bytes
 
-void AllocateBuffers();
+// 1 when every buffer was allocated; 0 after a failure, when FreeBuffers still releases
+// those that were.
+int16_t AllocateBuffers();
 void FreeBuffers();
 
 inline uint32_t ReadLe32(const BYTE* p) {

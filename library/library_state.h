@@ -24,6 +24,7 @@ struct LibraryState {
     int16_t loaded = 0;
     LibraryFormat format = OldPrintShop;
     BYTE* namesTable = nullptr;
+    HGLOBAL namesBlock = nullptr;  // the global memory block that holds namesTable
     uint16_t pictureCount = 0;
     int16_t namesFile = -1;
     int16_t dataFile = -1;

@@ -21,12 +21,21 @@ SurfaceView CoreWindowSurface(HWND window);
 
 // The instance that carries the program's resources.
 HINSTANCE CoreProgramInstance();
+// Another instance over a table of the caller's (kept for the process's life), for tests
+// that need resources of their own.
+struct ResourceTable;
+HINSTANCE CoreMakeInstance(const ResourceTable& table);
+
+// The modifier keys held with the keys posted from now on, for TranslateAccelerator.
+void CoreSetKeyModifiers(bool shift, bool control, bool alt);
 
 std::string CoreWindowText(HWND window);
 HWND CoreMainWindowOf(HWND window);  // a dialog's owner chain up to the top window
 std::vector<HWND> CoreTopLevelWindows();
 HICON CoreClassIcon(HWND window);
-// 32 x 32 pixels of an icon, row by row from the top.
+// 32 x 32 pixels of an icon, row by row from the top; kTransparentPixel where the icon's
+// mask leaves the background showing. Empty for an invalid handle.
+constexpr COLORREF kTransparentPixel = 0xFF000000;
 const std::vector<COLORREF>& CoreIconPixels(HICON icon);
 
 // Dialog controls, in template order.

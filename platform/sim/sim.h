@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/inspect.h"
 #include "platform/windows.h"
 
@@ -17,7 +18,8 @@
 void SimReset();
 void SimSetSystemMetric(int index, int16_t value);
 
-// Input, taken in order whenever the queue is empty and no window needs painting.
+// Input, taken in order whenever the queue is empty and no window needs painting. What a
+// running step scripts goes right after that step, before the rest of the script.
 void SimPressKey(WPARAM virtualKey);              // WM_KEYDOWN then WM_KEYUP to the focus
 void SimChooseMenu(HWND window, WPARAM id);       // WM_COMMAND id with lParam 0
 void SimCloseWindow(HWND window);                 // WM_CLOSE, as the system menu sends it
@@ -96,5 +98,19 @@ void SimFailGlobalLock(int nth);
 int SimLiveGlobalBlocks();
 
 // The log of platform calls the program made, one line each, such as
-// "SetWindowText(ARTWHEEL ...)" or "ReleaseDC"; drained by each call.
+// "SetWindowText(ARTWHEEL ...)" or "ReleaseDC"; drained by each call. A call is logged
+// whether or not it succeeds. The lines:
+//   RegisterClass(<class>)  CreateWindow(<class>)  ShowWindow  UpdateWindow  DestroyWindow
+//   PostQuitMessage(<code>)  SetWindowText(<text>)  InvalidateRect  SetMenu
+//   GetDC  ReleaseDC  BeginPaint  EndPaint  CreateCompatibleDC  DeleteDC  DeleteObject
+//   FillRect  BitBlt  TextOut(<text>)  SetDIBitsToDevice
+//   FindResource(<name>)  LoadResource  LockResource  FreeResource
+//   LoadAccelerators(<name>)  LoadIcon(<name>)  LoadBitmap(<name>)
+//   SetCursor(<id>)           with 32512 for IDC_ARROW, 32514 for IDC_WAIT, 0 for none
+//   GlobalAlloc(<size>)  GlobalLock  GlobalUnlock  GlobalFree
+//   MessageBox(<text>)  WinHelp(<file>,<command number>)
+//   DialogBox(<template>)  EndDialog(<result>)  MakeProcInstance  FreeProcInstance
+//   OpenClipboard  EmptyClipboard  SetClipboardData(<format number>)  CloseClipboard
+// A name given as an integer id shows as "#<id>". Nothing the simulated user does
+// (covering a window, ending a dialog left open) is logged.
 std::vector<std::string> SimTakeCallLog();

@@ -1,0 +1,74 @@
+// The main window's procedure: the menu bar on creation, painting, the end of the program
+// when the window goes, and the dispatch of the twelve commands.
+#include "app/commands.h"
+#include "app/cursor.h"
+#include "app/help.h"
+#include "app/main_window.h"
+#include "clipboard/copy_to_clipboard.h"
+#include "library/library_state.h"
+#include "library/load_library_command.h"
+#include "library/show_next_picture.h"
+#include "view/picture_view.h"
+
+namespace {
+
+bool LibraryLoaded() { return gLibrary.loaded == 1; }
+
+LRESULT ShowNextPictureCommand() {
+    ShowWaitCursor();
+    ShowNextPicture();
+    ShowArrowCursor();
+    return 0;
+}
+
+// The menu item and the accelerator key of a command send the same message; lParam, which
+// tells them apart, is not looked at. neXt and the copies quietly do nothing without a
+// library; every other command decides for itself whether it can run.
+LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
+    switch (command) {
+        case kCommandLoadLibrary:
+            return LoadLibraryCommand(window);
+        // Change Text, Save to Library, Export Library to BMP and Delete Current Clip are
+        // not written yet; until they are, their ids get the default handling.
+        case kCommandChangeText:
+        case kCommandSaveToLibrary:
+        case kCommandExportToBmp:
+        case kCommandDeleteClip:
+            break;
+        case kCommandNext:
+            if (LibraryLoaded()) return ShowNextPictureCommand();
+            break;
+        case kCommandCopy:
+        case kCommandThinCopy:
+        case kCommandSmallCopy:
+            if (LibraryLoaded()) return CopyToClipboard(window, command);
+            break;
+        case kCommandHelp:
+            return ShowHelp(window);
+        case kCommandAbout:
+            return ShowAbout(window);
+        case kCommandExit:
+            DestroyWindow(window);
+            return 0;
+    }
+    return DefWindowProc(window, WM_COMMAND, command, lParam);
+}
+
+}  // namespace
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            BuildMenuBar(window);
+            return 0;
+        case WM_PAINT:
+            return PaintMainWindow(window);
+        case WM_DESTROY:
+            QuitHelp(window);
+            PostQuitMessage(0);
+            return 0;
+        case WM_COMMAND:
+            return DispatchCommand(window, wParam, lParam);
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}

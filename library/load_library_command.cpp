@@ -1,0 +1,55 @@
+// The Load Library command: the user picks a file, the library it belongs to is opened, its
+// first picture shown, and the caption names the data file as the file system spells it.
+#include <cstdio>
+
+#include "app/cursor.h"
+#include "app/program.h"
+#include "library/file_dialog.h"
+#include "library/library_state.h"
+#include "library/load_library_command.h"
+#include "library/show_next_picture.h"
+#include "platform/dos.h"
+
+namespace {
+
+void RepaintNow(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
+bool LibraryStillOpen() {
+    return gLibrary.partnerStream != nullptr || gLibrary.dataFile != -1;
+}
+
+}  // namespace
+
+int16_t LoadLibraryCommand(HWND window) {
+    PrepareFileDialog(window, AnyLibrary);
+    if (GetOpenFileName(&gFileDialog) == 0) {
+        return 0;
+    }
+    // The dialog lets a typed name through even when no such file exists.
+    if (FileExists(gDialogFileName, nullptr) == 0) {
+        return 0;
+    }
+    if (OpenPictureLibrary(gDialogFileName) != 0) {
+        // The previous library is closed too: show the splash at once.
+        RepaintNow(window);
+        return 0;
+    }
+
+    ShowWaitCursor();
+    ShowNextPicture();
+    ShowArrowCursor();
+    // A first PrintPartner picture that cannot be read closes the library again.
+    if (!LibraryStillOpen()) {
+        return 0;
+    }
+
+    char storedName[kDosNameCapacity] = {};
+    FileExists(gLibrary.dataPath, storedName);
+    std::snprintf(gSharedText, kSharedTextSize, "Now Clipping %s", storedName);
+    SetWindowText(window, gSharedText);
+    gLibrary.loaded = 1;
+    return 0;
+}

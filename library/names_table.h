@@ -1,0 +1,32 @@
+// The names table: the whole names file in memory, one 16-byte record a picture, with the
+// trailing padding of each record turned into zero bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/picture_records.h"
+#include "platform/windows.h"
+
+// The longest names file whose length fits the table's 16-bit length; a longer one is refused.
+constexpr int32_t kMaxNamesFileLength = 0xFFFF;
+
+// A name as text: at most one record's bytes and a terminator.
+constexpr size_t kPictureNameSize = kNameRecordSize + 1;
+
+// Padding at the end of a record is every byte that, taken as signed, is at most ' ': the
+// control bytes, the space and 0x80 to 0xFF. Blanks inside the name stay; a record of 16
+// non-padding bytes keeps no terminator.
+void TrimNameRecord(BYTE* record);
+// Trims the first recordCount records of a table.
+void TrimNamesTable(BYTE* table, uint16_t recordCount);
+
+// Gives the open library a zeroed names table of length bytes (a block of 1 byte when the
+// file is empty); false, with nothing allocated, when memory is short.
+bool AllocateNamesTable(uint16_t length);
+// Releases the open library's names table, if it has one.
+void FreeNamesTable();
+
+// The name of picture index of the open library, copied into out (kPictureNameSize bytes)
+// and zero-terminated; empty when the library has no record of that index. Returns out.
+const char* PictureName(uint16_t index, char* out);

@@ -1,0 +1,24 @@
+// How the program reads and builds paths: where a file name's extension starts, comparing
+// names without regard to ASCII letter case, and appending an extension to a base.
+//
+// '\', ':' and '/' all separate path components.
+#pragma once
+
+#include <cstddef>
+
+bool IsPathSeparator(char c);
+
+// The length of path without the extension of its file name. The extension starts at the
+// last '.' after the last separator; a '.' that is the path's very first character does not
+// count. When the file name has no extension this is the whole length, and path + the
+// result is the empty text; otherwise it points at the '.'.
+size_t PathBaseLength(const char* path);
+
+// Only the letters A to Z and a to z are folded; every other byte must be equal.
+bool SameTextIgnoringAsciiCase(const char* a, const char* b);
+
+// Writes the first baseLength bytes of base followed by extension into out, a buffer of
+// capacity bytes. False, and out left as it was, when the text and its terminator do not
+// fit. base may be out itself.
+bool BuildPath(char* out, size_t capacity, const char* base, size_t baseLength,
+               const char* extension);

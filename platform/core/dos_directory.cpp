@@ -1,0 +1,90 @@
+// Directory operations on ordinary files: rename that never replaces, remove, and
+// find-first with DOS attributes.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/file_fault_check.h"
+#include "platform/core/host_paths.h"
+#include "platform/dos.h"
+
+// Where the file system cannot rename without replacing, a hard link does the same
+// (it fails when the new name exists), and the old name is removed afterwards.
+static bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    if (unlink(from.c_str()) != 0) {
+        unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+int DosRename(const char* oldPath, const char* newPath) {
+    if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
+    std::string from;
+    std::string to;
+    if (!ResolveHostPath(oldPath, LastComponent::MustExist, &from) || !IsOrdinaryFile(from) ||
+        !ResolveHostPath(newPath, LastComponent::MayBeMissing, &to) || Exists(to)) {
+        return -1;
+    }
+    return RenameWithoutReplacing(from, to) ? 0 : -1;
+}
+
+int DosRemove(const char* path) {
+    if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) ||
+        !IsOrdinaryFile(hostPath)) {
+        return -1;
+    }
+    return unlink(hostPath.c_str()) == 0 ? 0 : -1;
+}
+
+static uint8_t AttributesOf(const std::string& hostPath, const struct stat& info) {
+    uint8_t attributes = 0;
+    if (S_ISDIR(info.st_mode)) {
+        attributes |= kDosAttrDirectory;
+    } else if (!S_ISREG(info.st_mode)) {
+        attributes |= kDosAttrSystem;
+    }
+    if (StoredName(hostPath)[0] == '.') attributes |= kDosAttrHidden;
+    // The mode bits as well as access(): the superuser may write to anything.
+    bool writable = access(hostPath.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+    if (!writable) attributes |= kDosAttrReadOnly;
+    return attributes;
+}
+
+int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found) {
+    std::string hostPath;
+    struct stat info {};
+    if (found == nullptr || !ResolveHostPath(path, LastComponent::MustExist, &hostPath) ||
+        stat(hostPath.c_str(), &info) != 0) {
+        return -1;
+    }
+    uint8_t attributes = AttributesOf(hostPath, info);
+    // As in DOS: hidden, system and directory entries match only when the mask asks for them.
+    constexpr uint8_t kSpecial = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
+    if ((attributes & kSpecial & ~attributeMask) != 0) return -1;
+    std::string name = StoredName(hostPath);
+    found->attributes = attributes;
+    found->size = S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX
+                      ? static_cast<uint32_t>(info.st_size)
+                      : 0;
+    size_t length = std::min(name.size(), kDosNameCapacity - 1);
+    std::memcpy(found->name, name.data(), length);
+    found->name[length] = '\0';
+    return 0;
+}
+
+bool DosIsOrdinaryFile(const char* path) {
+    DosFindData found{};
+    return DosFindFirst(path, 0, &found) == 0;
+}

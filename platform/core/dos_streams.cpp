@@ -1,0 +1,110 @@
+// Buffered binary streams over ordinary files. Streams that write are unbuffered, so that
+// a write that fails (a full disk) says so at once instead of at the close.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/file_fault_check.h"
+#include "platform/core/host_paths.h"
+#include "platform/dos.h"
+
+struct DosStream {
+    FILE* file;
+};
+
+namespace {
+struct StreamMode {
+    const char* name;
+    int flags;
+    const char* hostMode;
+    LastComponent last;
+};
+
+constexpr StreamMode kModes[] = {
+    {"rb", O_RDONLY, "rb", LastComponent::MustExist},
+    {"wb", O_WRONLY | O_CREAT | O_TRUNC, "wb", LastComponent::MayBeMissing},
+    {"ab", O_WRONLY | O_CREAT | O_APPEND, "ab", LastComponent::MayBeMissing},
+    {"rb+", O_RDWR, "r+b", LastComponent::MustExist},
+    {"rb+w", O_RDWR, "r+b", LastComponent::MustExist},
+};
+constexpr mode_t kNewFilePermissions = 0666;  // less the umask, as the host makes files
+
+const StreamMode* FindMode(const char* mode) {
+    if (mode == nullptr) return nullptr;
+    for (const StreamMode& known : kModes) {
+        if (std::strcmp(known.name, mode) == 0) return &known;
+    }
+    return nullptr;
+}
+}  // namespace
+
+DosStream* StreamOpen(const char* path, const char* mode) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
+    const StreamMode* known = FindMode(mode);
+    std::string hostPath;
+    if (known == nullptr || !ResolveHostPath(path, known->last, &hostPath)) return nullptr;
+    // An existing entry must be an ordinary file; a new one gets an ordinary name.
+    if (Exists(hostPath) ? !IsOrdinaryFile(hostPath) : StoredName(hostPath)[0] == '.') {
+        return nullptr;
+    }
+    int descriptor = open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY,
+                          kNewFilePermissions);
+    if (descriptor < 0) return nullptr;
+    FILE* file = fdopen(descriptor, known->hostMode);
+    if (file == nullptr) {
+        close(descriptor);
+        return nullptr;
+    }
+    if (known->flags != O_RDONLY) setvbuf(file, nullptr, _IONBF, 0);
+    return new DosStream{file};
+}
+
+size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
+    FaultOutcome outcome = CountFileOp(FileOp::Read);
+    if (outcome == FaultOutcome::Fail || stream == nullptr || buffer == nullptr || size == 0) {
+        return 0;
+    }
+    if (count > SIZE_MAX / size) return 0;
+    size_t bytes = AllowedBytes(outcome, size * count);
+    return std::fread(buffer, 1, bytes, stream->file) / size;
+}
+
+size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* stream) {
+    FaultOutcome outcome = CountFileOp(FileOp::Write);
+    if (outcome == FaultOutcome::Fail || stream == nullptr || buffer == nullptr || size == 0) {
+        return 0;
+    }
+    if (count > SIZE_MAX / size) return 0;
+    size_t bytes = AllowedBytes(outcome, size * count);
+    return std::fwrite(buffer, 1, bytes, stream->file) / size;
+}
+
+int StreamGetc(DosStream* stream) {
+    // One byte read is a read like any other for the fault seam; shortened, it moves none.
+    if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    int c = std::fgetc(stream->file);
+    return c == EOF ? kStreamEof : c;
+}
+
+int StreamSeek(DosStream* stream, int32_t offset, int origin) {
+    if (CountFileOp(FileOp::Seek) != FaultOutcome::None || stream == nullptr) return -1;
+    int whence = HostOrigin(origin);
+    if (whence < 0) return -1;
+    return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
+}
+
+void StreamRewind(DosStream* stream) {
+    if (stream != nullptr) std::rewind(stream->file);
+}
+
+bool StreamAtEnd(DosStream* stream) { return stream == nullptr || std::feof(stream->file) != 0; }
+
+int StreamClose(DosStream* stream) {
+    if (stream == nullptr) return kStreamEof;
+    int result = std::fclose(stream->file);
+    delete stream;
+    return result == 0 ? 0 : kStreamEof;
+}

@@ -1,0 +1,101 @@
+// Drawing into device contexts: filling rectangles, copying blocks of pixels, drawing
+// device-independent bitmaps and reading pixels back, all clipped to the context.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/dib.h"
+#include "platform/core/gdi_objects.h"
+#include "platform/core/window_area.h"
+
+constexpr COLORREF kInvalidColour = 0xFFFFFFFF;
+
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    LogCall("FillRect");
+    DrawTarget target{};
+    GdiObjectRecord* record = LiveGdiObject(brush);
+    if (rect == nullptr || record == nullptr || record->kind != GdiKind::Brush ||
+        !TargetOf(dc, &target)) {
+        return 0;
+    }
+    RECT area = IntersectRects(*rect, target.clip);
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) target.Put(x, y, record->colour);
+    }
+    ReportDrawn(target, area);
+    return 1;
+}
+
+// The whole surface of a device context, for reading: a window's client area or a bitmap.
+static RECT SurfaceBounds(HDC dc, const DrawTarget& target) {
+    if (target.window != nullptr) return ClientRectOf(*target.window);
+    GdiObjectRecord* bitmap = LiveGdiObject(LiveDC(dc)->bitmap);
+    return MakeRect(0, 0, bitmap->width, bitmap->height);
+}
+
+BOOL BitBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height, HDC source,
+            int16_t sourceX, int16_t sourceY, DWORD rop) {
+    LogCall("BitBlt");
+    DrawTarget to{};
+    DrawTarget from{};
+    if (rop != SRCCOPY || !TargetOf(destination, &to) || !TargetOf(source, &from)) {
+        return FALSE;
+    }
+    RECT readable = SurfaceBounds(source, from);
+    // Read everything first: source and destination may be the same pixels.
+    std::vector<std::pair<int, COLORREF>> copied;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            int toX = x + column;
+            int toY = y + row;
+            int fromX = sourceX + column;
+            int fromY = sourceY + row;
+            if (!to.Inside(toX, toY) || fromX < readable.left || fromX >= readable.right ||
+                fromY < readable.top || fromY >= readable.bottom) {
+                continue;
+            }
+            copied.emplace_back(toY * to.width + toX, from.At(fromX, fromY));
+        }
+    }
+    for (const auto& [offset, colour] : copied) to.pixels[offset] = colour;
+    ReportDrawn(to, MakeRect(x, y, x + width, y + height));
+    return TRUE;
+}
+
+int16_t SetDIBitsToDevice(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height,
+                          int16_t sourceX, int16_t sourceY, UINT startScan, UINT scanLines,
+                          const void* bits, const BITMAPINFO* info, UINT colourUse) {
+    LogCall("SetDIBitsToDevice");
+    DrawTarget target{};
+    DibImage image{};
+    if (bits == nullptr || colourUse != DIB_RGB_COLORS ||
+        !DescribeDib(reinterpret_cast<const uint8_t*>(info), SIZE_MAX, &image) ||
+        !TargetOf(dc, &target) || startScan >= static_cast<UINT>(image.height)) {
+        return 0;
+    }
+    UINT linesGiven = std::min<UINT>(scanLines, static_cast<UINT>(image.height) - startScan);
+    const auto* rows = static_cast<const uint8_t*>(bits);
+    // Source rows count from the bottom of the image; sourceY is the source's lower edge.
+    for (int row = 0; row < height; ++row) {
+        int fromBottom = sourceY + height - 1 - row;
+        if (fromBottom < static_cast<int>(startScan) ||
+            fromBottom >= static_cast<int>(startScan + linesGiven)) {
+            continue;
+        }
+        for (int column = 0; column < width; ++column) {
+            int fromX = sourceX + column;
+            if (fromX < 0 || fromX >= image.width || !target.Inside(x + column, y + row)) {
+                continue;
+            }
+            target.Put(x + column, y + row,
+                       image.Pixel(rows, fromX, fromBottom - static_cast<int>(startScan)));
+        }
+    }
+    ReportDrawn(target, MakeRect(x, y, x + width, y + height));
+    return static_cast<int16_t>(linesGiven);
+}
+
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
+    DrawTarget target{};
+    if (!TargetOf(dc, &target) || !target.Inside(x, y)) return kInvalidColour;
+    return target.At(x, y);
+}

@@ -1,0 +1,16 @@
+// How the file services consult the fault seam: every call of a kind is counted, and the
+// one a test scheduled learns how it must fail. Private to the core.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/file_faults.h"
+
+enum class FaultOutcome { None, Fail, Shorten };
+
+FaultOutcome CountFileOp(FileOp op);
+
+// The bytes a read or write may move under this outcome (half of them when shortened).
+inline size_t AllowedBytes(FaultOutcome outcome, size_t count) {
+    return outcome == FaultOutcome::Shorten ? count / 2 : count;
+}

@@ -1,0 +1,102 @@
+// Resolving DOS-style paths on the host file system.
+#include "platform/core/host_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+static bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+static bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat info {};
+    return lstat(hostPath.c_str(), &info) == 0;
+}
+
+static std::string Join(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+// The entry of the directory that a component names: the exact name when it exists, else
+// the first (in byte order) that differs only in ASCII case.
+static bool MatchEntry(const std::string& directory, const std::string& component,
+                       std::string* entry) {
+    if (Exists(Join(directory, component))) {
+        *entry = component;
+        return true;
+    }
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) return false;
+    std::vector<std::string> candidates;
+    while (const dirent* found = readdir(listing)) {
+        if (SameIgnoringAsciiCase(found->d_name, component)) candidates.emplace_back(found->d_name);
+    }
+    closedir(listing);
+    if (candidates.empty()) return false;
+    *entry = *std::min_element(candidates.begin(), candidates.end());
+    return true;
+}
+
+static std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (!IsSeparator(c)) {
+            current += c;
+        } else if (!current.empty()) {
+            parts.push_back(std::move(current));
+            current.clear();
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+static bool IsDirectory(const std::string& hostPath) {
+    struct stat info {};
+    return stat(hostPath.empty() ? "." : hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath) {
+    if (path == nullptr || *path == '\0') return false;
+    std::string text = path;
+    std::vector<std::string> parts = Components(text);
+    if (parts.empty()) return false;
+    // Only a leading '/' or '\' makes a path absolute; "C:" is a component like any other.
+    std::string resolved = (text[0] == '/' || text[0] == '\\') ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool isLast = i + 1 == parts.size();
+        if (!IsDirectory(resolved)) return false;
+        std::string entry;
+        if (!MatchEntry(resolved, parts[i], &entry)) {
+            if (!isLast || last == LastComponent::MustExist) return false;
+            entry = parts[i];
+        }
+        resolved = Join(resolved, entry);
+    }
+    *hostPath = resolved;
+    return true;
+}
+
+std::string StoredName(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+bool IsOrdinaryFile(const std::string& hostPath) {
+    struct stat info {};
+    std::string name = StoredName(hostPath);
+    return !name.empty() && name[0] != '.' && stat(hostPath.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}

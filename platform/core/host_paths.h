@@ -1,0 +1,25 @@
+// The host file rules: '/', '\' and ':' separate components, each component matched to a
+// directory entry exactly or else without regard to ASCII case, and what counts as an
+// ordinary file. Private to the core.
+#pragma once
+
+#include <string>
+
+enum class LastComponent {
+    MustExist,
+    MayBeMissing,  // kept as spelled when no entry matches, for files about to be created
+};
+
+// The host path of an existing entry (or of one to create); false when a directory on the
+// way is missing or the path is empty.
+bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath);
+
+// The last component of a host path: the name as the file system stores it.
+std::string StoredName(const std::string& hostPath);
+
+// A regular file whose name does not begin with '.'.
+bool IsOrdinaryFile(const std::string& hostPath);
+bool Exists(const std::string& hostPath);
+
+// The host's SEEK_* for a DOS seek origin; -1 for an unknown one.
+int HostOrigin(int origin);

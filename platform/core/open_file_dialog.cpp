@@ -1,0 +1,60 @@
+// GetOpenFileName: the dialog record turned into a request for the backend, and the chosen
+// path handed back only when it fits the caller's buffer.
+#include <cstring>
+#include <string>
+
+#include "platform/core/backend.h"
+
+static std::vector<std::pair<std::string, std::string>> SplitFilters(const char* filter) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (filter == nullptr) return pairs;
+    const char* at = filter;
+    while (*at != '\0') {
+        std::string description = at;
+        at += description.size() + 1;
+        std::string pattern = at;
+        at += pattern.size() + (pattern.empty() ? 0 : 1);
+        pairs.emplace_back(description, pattern);
+        if (pattern.empty()) break;  // a description without a pattern closes the list
+    }
+    return pairs;
+}
+
+static std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+static bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// The offsets of the file name and of its extension (past the '.'; the terminator when the
+// name has none).
+static void SetNameOffsets(OPENFILENAME* dialog, const std::string& path) {
+    size_t name = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsSeparator(path[i])) name = i + 1;
+    }
+    size_t dot = path.find_last_of('.');
+    size_t extension = (dot != std::string::npos && dot > name) ? dot + 1 : path.size();
+    dialog->nFileOffset = static_cast<WORD>(name);
+    dialog->nFileExtension = static_cast<WORD>(extension);
+}
+
+BOOL GetOpenFileName(OPENFILENAME* dialog) {
+    if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0) return FALSE;
+    OpenFileRequest request{dialog->hwndOwner,
+                            TextOrEmpty(dialog->lpstrTitle),
+                            SplitFilters(dialog->lpstrFilter),
+                            static_cast<int>(dialog->nFilterIndex),
+                            std::string(dialog->lpstrFile,
+                                        strnlen(dialog->lpstrFile, dialog->nMaxFile)),
+                            TextOrEmpty(dialog->lpstrInitialDir),
+                            dialog->Flags};
+    std::optional<std::string> chosen = BackendChooseOpenFile(request);
+    if (!chosen) return FALSE;
+    if (chosen->size() + 1 > dialog->nMaxFile) {
+        std::string message = "The path is too long for this program:\n" + *chosen;
+        MessageBox(dialog->hwndOwner, message.c_str(), dialog->lpstrTitle, MB_ICONHAND);
+        return FALSE;
+    }
+    std::memcpy(dialog->lpstrFile, chosen->c_str(), chosen->size() + 1);
+    SetNameOffsets(dialog, *chosen);
+    return TRUE;
+}

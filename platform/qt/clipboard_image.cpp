@@ -1,0 +1,91 @@
+// Reads the header of a one-bit packed DIB, checks that the block holds everything the
+// header promises, and writes it as a BMP file or a Qt image.
+#include "platform/qt/clipboard_image.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr size_t kPaletteEntrySize = 4;
+constexpr uint32_t kOneBitColours = 2;
+constexpr int kMaxDimension = 0x7FFF;
+
+// The BMP file header: "BM", file size, two reserved words, offset of the pixel rows.
+namespace file_header {
+constexpr size_t kFileSize = 2;
+constexpr size_t kPixelOffset = 10;
+}  // namespace file_header
+
+void WriteLe32(BYTE* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+size_t PaddedRowBytes(int width) { return ((static_cast<size_t>(width) + 31) / 32) * 4; }
+
+struct DibGeometry {
+    int width;
+    int height;      // rows, whatever the stored order
+    bool bottomUp;
+    uint32_t colours;
+    size_t stride;
+    size_t pixelOffset;  // from the start of the block
+};
+
+std::optional<DibGeometry> ReadGeometry(const std::vector<BYTE>& dib) {
+    BITMAPINFOHEADER header;
+    if (dib.size() < sizeof header) return std::nullopt;
+    std::memcpy(&header, dib.data(), sizeof header);  // the block is little-endian, as we are
+    if (header.biSize < sizeof header || header.biSize > dib.size() || header.biPlanes != 1 ||
+        header.biBitCount != 1 || header.biCompression != 0 || header.biWidth <= 0 ||
+        header.biWidth > kMaxDimension || header.biHeight == 0 ||
+        std::abs(header.biHeight) > kMaxDimension || header.biClrUsed > kOneBitColours) {
+        return std::nullopt;
+    }
+    DibGeometry geometry{header.biWidth, std::abs(header.biHeight), header.biHeight > 0,
+                         header.biClrUsed == 0 ? kOneBitColours : header.biClrUsed,
+                         PaddedRowBytes(header.biWidth), 0};
+    geometry.pixelOffset = header.biSize + geometry.colours * kPaletteEntrySize;
+    const size_t needed =
+        geometry.pixelOffset + geometry.stride * static_cast<size_t>(geometry.height);
+    if (needed > dib.size()) return std::nullopt;
+    return geometry;
+}
+
+QRgb PaletteColour(const std::vector<BYTE>& dib, const DibGeometry& geometry, uint32_t index) {
+    if (index >= geometry.colours) return qRgb(0, 0, 0);
+    const size_t entry = geometry.pixelOffset - (geometry.colours - index) * kPaletteEntrySize;
+    return qRgb(dib[entry + 2], dib[entry + 1], dib[entry]);  // stored blue, green, red
+}
+
+}  // namespace
+
+std::optional<QByteArray> BmpFileFromDib(const std::vector<BYTE>& dib) {
+    const std::optional<DibGeometry> geometry = ReadGeometry(dib);
+    if (!geometry) return std::nullopt;
+    QByteArray file(static_cast<qsizetype>(kFileHeaderSize + dib.size()), '\0');
+    auto* bytes = reinterpret_cast<BYTE*>(file.data());
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    WriteLe32(bytes + file_header::kFileSize, static_cast<uint32_t>(file.size()));
+    WriteLe32(bytes + file_header::kPixelOffset,
+              static_cast<uint32_t>(kFileHeaderSize + geometry->pixelOffset));
+    std::memcpy(bytes + kFileHeaderSize, dib.data(), dib.size());
+    return file;
+}
+
+QImage ImageFromDib(const std::vector<BYTE>& dib) {
+    const std::optional<DibGeometry> geometry = ReadGeometry(dib);
+    if (!geometry) return {};
+    // Both are one bit a pixel with the leftmost pixel in the top bit.
+    QImage image(geometry->width, geometry->height, QImage::Format_Mono);
+    image.setColorTable({PaletteColour(dib, *geometry, 0), PaletteColour(dib, *geometry, 1)});
+    const size_t rowBytes = (static_cast<size_t>(geometry->width) + 7) / 8;
+    for (int row = 0; row < geometry->height; ++row) {
+        const int stored = geometry->bottomUp ? geometry->height - 1 - row : row;
+        const size_t start = geometry->pixelOffset + geometry->stride * static_cast<size_t>(stored);
+        std::memcpy(image.scanLine(row), dib.data() + start, rowBytes);
+    }
+    return image;
+}

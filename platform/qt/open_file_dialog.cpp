@@ -1,0 +1,67 @@
+// GetOpenFileName on the desktop: Qt's own file dialog (the same on every desktop), with the
+// program's title, filters, proposed name and starting directory.
+#include "platform/qt/open_file_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/core/backend.h"
+#include "platform/qt/window_widgets.h"
+
+namespace {
+
+QString CaseFreePattern(const QString& pattern) {
+    // On Windows "*.*" matches every name, with or without a dot.
+    if (pattern == QStringLiteral("*.*")) return QStringLiteral("*");
+    QString wildcard;
+    for (const QChar c : pattern) {
+        if (c.toLower() == c.toUpper()) {
+            wildcard += c;
+        } else {
+            wildcard += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
+        }
+    }
+    return wildcard;
+}
+
+}  // namespace
+
+QString CaseFreePatterns(const std::string& patterns) {
+    QStringList wildcards;
+    const QStringList list = QString::fromUtf8(patterns).split(u';', Qt::SkipEmptyParts);
+    for (const QString& pattern : list) wildcards << CaseFreePattern(pattern.trimmed());
+    return wildcards.join(u' ');
+}
+
+// The dialog hides the last bracketed part, so the user sees the description alone.
+QString QtNameFilter(const std::string& description, const std::string& patterns) {
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description),
+                                         CaseFreePatterns(patterns));
+}
+
+std::optional<std::string> BackendChooseOpenFile(const OpenFileRequest& request) {
+    QFileDialog dialog(OwnerWidgetOf(request.owner), QString::fromUtf8(request.title));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist comes back too, unless the program asks.
+    dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    QStringList filters;
+    for (const auto& [description, patterns] : request.filters) {
+        filters << QtNameFilter(description, patterns);
+    }
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    dialog.setDirectory(request.initialDirectory.empty()
+                            ? QDir::currentPath()
+                            : QString::fromUtf8(request.initialDirectory));
+    if (!request.proposedName.empty()) dialog.selectFile(QString::fromUtf8(request.proposedName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(chosen.first()).toStdString();
+}

@@ -1,0 +1,66 @@
+// The setting the library tests run in: a fresh simulated desktop, the program's buffers,
+// a main window with its held device context, and a temporary directory for the files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/buffers.h"
+#include "app/program.h"
+#include "library/library_state.h"
+#include "library/show_next_picture.h"
+#include "platform/core/inspect.h"
+#include "platform/dos.h"
+#include "platform/sim/sim.h"
+#include "tests/support/library_files.h"
+
+namespace library_test {
+
+inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+inline int32_t DataFilePosition() { return DosSeek(gLibrary.dataFile, 0, kSeekCur); }
+
+inline std::vector<uint8_t> RawPicture(size_t size) {
+    return std::vector<uint8_t>(gRawPicture, gRawPicture + size);
+}
+
+class LibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SimReset();
+        ASSERT_EQ(AllocateBuffers(), 1);
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.hInstance = CoreProgramInstance();
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = "LibraryTestWindow";
+        RegisterClass(&windowClass);
+        gMainWindow = CreateWindow("LibraryTestWindow", kDefaultCaption, WS_POPUP, 0, 0,
+                                   kPictureAreaSize, kPictureAreaSize, nullptr, nullptr,
+                                   CoreProgramInstance(), nullptr);
+        ASSERT_NE(gMainWindow, nullptr);
+        gHeldDC = GetDC(gMainWindow);
+    }
+    void TearDown() override {
+        CloseLibrary();
+        ReleaseDC(gMainWindow, gHeldDC);
+        gHeldDC = nullptr;
+        gMainWindow = nullptr;
+        FreeBuffers();
+        SimReset();
+    }
+
+    // Opens a library and shows its first picture, as the Load Library command does.
+    void Load(const std::string& path) {
+        ASSERT_EQ(OpenPictureLibrary(path.c_str()), 0);
+        ShowNextPicture();
+    }
+
+    TempDirectory directory_;
+};
+
+}  // namespace library_test

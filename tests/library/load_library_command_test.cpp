@@ -1,0 +1,147 @@
+// The Load Library command on the simulated desktop: what a cancelled or unknown choice
+// leaves alone, the caption after a successful load, and the repaint after a failure.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "library/library_state.h"
+#include "library/load_library_command.h"
+#include "library/show_next_picture.h"
+#include "platform/sim/sim.h"
+#include "tests/support/app_session.h"
+#include "tests/support/library_files.h"
+#include "tests/support/view_desktop.h"
+#include "tests/support/view_pixels.h"
+
+namespace {
+
+uint16_t SystemCursorId(const char* name) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+}
+
+class LoadLibraryCommandTest : public ViewDesktop {
+protected:
+    // A three-picture library on show at its second picture, and the log drained.
+    void ShowAnimalsAtSecondPicture() {
+        const SmallLibraryPaths library = WriteSmallLibrary(
+            directory_.path(), "ANIMALS", OldPrintShop,
+            {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)},
+            {"CAT", "DOG", "OWL"});
+        LoadThroughCommand(library.dataPath);
+        ShowNextPicture();
+        SimTakeCallLog();
+    }
+};
+
+TEST_F(LoadLibraryCommandTest, CancelledOrUnknownChoiceChangesNothing) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> answer;
+    };
+    TempDirectory elsewhere;
+    const Case cases[] = {{"cancelled", std::nullopt},
+                          {"typed a missing name", elsewhere.File("MISSING.DAT")},
+                          {"typed a directory", elsewhere.path()}};
+    ShowAnimalsAtSecondPicture();
+    const std::string caption = CoreWindowText(window_);
+    const std::vector<COLORREF> shown = SurfacePixels(Surface());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimAnswerOpenFile(c.answer);
+        EXPECT_EQ(LoadLibraryCommand(window_), 0);
+        SimRunUntilIdle();
+
+        const std::vector<std::string> log = SimTakeCallLog();
+        EXPECT_EQ(CountCalls(log, "InvalidateRect"), 0u);
+        EXPECT_EQ(CountCalls(log, "SetWindowText"), 0u);
+        EXPECT_EQ(CountCalls(log, "MessageBox"), 0u);
+        EXPECT_EQ(gLibrary.loaded, 1);
+        EXPECT_EQ(gLibrary.currentIndex, 1);
+        EXPECT_NE(gLibrary.dataFile, -1);
+        EXPECT_EQ(CoreWindowText(window_), caption);
+        EXPECT_TRUE(SurfacePixels(Surface()) == shown);
+    }
+    EXPECT_TRUE(SimMessageBoxes().empty());
+}
+
+TEST_F(LoadLibraryCommandTest, CaptionNamesTheDataFileAsTheFileSystemStoresIt) {
+    struct Case {
+        const char* stored;  // base of the stored files
+        LibraryFormat format;
+        const char* chosen;  // the name the user picked
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"ANIMALS", OldPrintShop, "animals.nam", "Now Clipping ANIMALS.DAT"},
+        {"Birds", NewPrintShop, "BIRDS.PNM", "Now Clipping Birds.POG"},
+        {"FISH", OldPrintMaster, "fish.shp", "Now Clipping FISH.SHP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        WriteSmallLibrary(directory_.path(), c.stored, c.format, {SmallPicture(0xFF)}, {"ONE"});
+        LoadThroughCommand(directory_.File(c.chosen));
+        EXPECT_EQ(CoreWindowText(window_), c.caption);
+        EXPECT_EQ(gLibrary.loaded, 1);
+        EXPECT_EQ(gLibrary.format, c.format);
+        EXPECT_EQ(gLibrary.currentIndex, 0);
+    }
+
+    const std::string partner =
+        WritePartnerLibrary(directory_.path(), "Cats", {MakePartnerPicture("Tom", 4, 2, 1)});
+    LoadThroughCommand(directory_.File("cats.gph"));
+    EXPECT_EQ(CoreWindowText(window_), "Now Clipping Cats.GPH");
+    EXPECT_EQ(gLibrary.loaded, 1);
+}
+
+TEST_F(LoadLibraryCommandTest, FirstPictureIsReadUnderTheHourGlassAndThenCaptioned) {
+    const SmallLibraryPaths library = WriteSmallLibrary(
+        directory_.path(), "ANIMALS", OldPrintShop, {PatternedSmallPicture(1)}, {"CAT"});
+    LoadThroughCommand(library.dataPath);
+
+    const std::vector<uint16_t> expected = {SystemCursorId(IDC_WAIT), SystemCursorId(IDC_ARROW)};
+    EXPECT_EQ(SimCursorChanges(), expected);
+    // The picture is drawn before the arrow comes back, and the caption set after it.
+    const std::vector<std::string> log = SimTakeCallLog();
+    const size_t arrow = FindCall(log, "SetCursor(" + std::to_string(expected[1]) + ")");
+    EXPECT_LT(FindCall(log, "SetDIBitsToDevice"), arrow);
+    EXPECT_LT(arrow, FindCall(log, "SetWindowText(Now Clipping"));
+    EXPECT_LT(FindCall(log, "SetWindowText(Now Clipping"), log.size());
+}
+
+TEST_F(LoadLibraryCommandTest, OpenFailureRepaintsAtOnceWithTheSplash) {
+    ShowAnimalsAtSecondPicture();
+    // A data file without its names file.
+    WriteFileBytes(directory_.File("LONELY.DAT"), SmallPicture());
+    SimAnswerOpenFile(directory_.File("LONELY.DAT"));
+    LoadLibraryCommand(window_);
+
+    // Painted before the command returns, not left for the message loop.
+    const std::vector<std::string> log = SimTakeCallLog();
+    const size_t invalidated = FindCall(log, "InvalidateRect");
+    EXPECT_LT(invalidated, log.size());
+    EXPECT_LT(FindCall(log, "UpdateWindow", invalidated), log.size());
+    EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
+    EXPECT_EQ(SimMessageBoxes().size(), 1u);
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+}
+
+TEST_F(LoadLibraryCommandTest, UnreadableFirstPartnerPictureLeavesNoLibraryAndTheDefaultCaption) {
+    PartnerPicture compressed = MakePartnerPicture("Tom", 4, 2, 1);
+    compressed.type = 2;
+    WritePartnerLibrary(directory_.path(), "CATS", {compressed});
+    LoadThroughCommand(directory_.File("CATS.GPH"));
+
+    ASSERT_EQ(SimMessageBoxes().size(), 1u);
+    EXPECT_EQ(SimMessageBoxes()[0].text, "Error! Unsupported format.");
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+    EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
+}
+
+}  // namespace

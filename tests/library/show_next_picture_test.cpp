@@ -1,0 +1,201 @@
+// Stepping through small-picture libraries: the order with its wrap in each container, the
+// file position between steps, short data files, and the expansion into the display bitmap.
+#include "library/show_next_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/names_table.h"
+#include "library/picture_records.h"
+#include "platform/file_faults.h"
+#include "tests/library/library_test_fixture.h"
+
+namespace {
+
+using library_test::DataFilePosition;
+using library_test::LibraryTest;
+using library_test::RawPicture;
+
+std::vector<Bytes> ThreePictures() {
+    return {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)};
+}
+
+struct SteppingCase {
+    LibraryFormat format;
+    std::vector<int32_t> positions;  // of the data file after each of five steps
+};
+
+class SteppingTest : public LibraryTest, public testing::WithParamInterface<SteppingCase> {};
+
+TEST_P(SteppingTest, ShowsEachPictureInTurnAndWraps) {
+    const SteppingCase& c = GetParam();
+    const auto pictures = ThreePictures();
+    const auto paths =
+        WriteSmallLibrary(directory_.path(), "THREE", c.format, pictures, {"A", "B", "C"});
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+
+    const uint16_t shown[] = {0, 1, 2, 0, 1};
+    for (size_t step = 0; step < 5; ++step) {
+        EXPECT_EQ(ShowNextPicture(), 0);
+        EXPECT_EQ(gLibrary.currentIndex, shown[step]) << "step " << step;
+        EXPECT_EQ(gLibrary.nextIndex, shown[step] + 1) << "step " << step;
+        EXPECT_EQ(RawPicture(kSmallPictureSize), pictures[shown[step]]) << "step " << step;
+        EXPECT_EQ(DataFilePosition(), c.positions[step]) << "step " << step;
+    }
+    EXPECT_TRUE(SimMessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, SteppingTest,
+    testing::Values(SteppingCase{OldPrintShop, {572, 1144, 1716, 572, 1144}},
+                    // The header is skipped again at the wrap.
+                    SteppingCase{NewPrintShop, {582, 1154, 1726, 582, 1154}},
+                    SteppingCase{OldPrintMaster, {577, 1154, 1731, 577, 1154}}));
+
+TEST_F(LibraryTest, OnePictureLibraryRewindsAtEveryLaterStep) {
+    const auto paths = WriteSmallLibrary(directory_.path(), "ONE", NewPrintShop,
+                                         {PatternedSmallPicture(7)}, {"ONLY"});
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+    for (int step = 0; step < 3; ++step) {
+        ClearFileFaults();
+        ShowNextPicture();
+        EXPECT_EQ(FileOpCount(FileOp::Seek), step == 0 ? 0 : 1) << "step " << step;
+        EXPECT_EQ(gLibrary.currentIndex, 0);
+        EXPECT_EQ(gLibrary.nextIndex, 1);
+        EXPECT_EQ(RawPicture(kSmallPictureSize), PatternedSmallPicture(7));
+    }
+}
+
+// With an empty names file every step starts over and shows the first record, nameless.
+class NamelessTest : public LibraryTest, public testing::WithParamInterface<LibraryFormat> {};
+
+TEST_P(NamelessTest, ShowsTheFirstRecordAtEveryStep) {
+    const auto paths = WriteSmallLibrary(directory_.path(), "NONAMES", GetParam(),
+                                         {PatternedSmallPicture(4), PatternedSmallPicture(5)},
+                                         {});
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+    for (int step = 0; step < 3; ++step) {
+        ShowNextPicture();
+        EXPECT_EQ(gLibrary.currentIndex, 0);
+        EXPECT_EQ(gLibrary.nextIndex, 1);
+        EXPECT_EQ(RawPicture(kSmallPictureSize), PatternedSmallPicture(4)) << "step " << step;
+    }
+    char name[kPictureNameSize];
+    EXPECT_STREQ(PictureName(0, name), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, NamelessTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+// A picture the data file does not hold is white, never the previous picture again.
+TEST_F(LibraryTest, PicturesMissingFromTheDataFileAreWhite) {
+    const auto pictures = ThreePictures();
+    const auto paths = WriteSmallLibrary(directory_.path(), "SHORT", OldPrintShop,
+                                         {pictures[0], pictures[1]}, {"A", "B", "C", "D"});
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+    ShowNextPicture();
+    ShowNextPicture();
+    for (uint16_t missing = 2; missing < 4; ++missing) {
+        ShowNextPicture();
+        EXPECT_EQ(gLibrary.currentIndex, missing);
+        EXPECT_EQ(RawPicture(kSmallPictureSize), SmallPicture()) << missing;
+        EXPECT_EQ(Bytes(gDisplayBits, gDisplayBits + kSmallDisplayImageSize),
+                  Bytes(kSmallDisplayImageSize, 0))
+            << missing;
+    }
+    ShowNextPicture();
+    EXPECT_EQ(gLibrary.currentIndex, 0);
+    EXPECT_EQ(RawPicture(kSmallPictureSize), pictures[0]);
+}
+
+TEST_F(LibraryTest, TruncatedLastRecordKeepsWhatArrivedAndIsWhiteBeyond) {
+    const auto pictures = ThreePictures();
+    const Bytes data = Truncated(DataFileBytes(OldPrintMaster, pictures), 2 * 577 + 4 + 300);
+    const auto paths = WriteSmallLibraryFiles(directory_.path(), "CUT", OldPrintMaster, data,
+                                              NamesFileBytes({"A", "B", "C"}));
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+    for (int step = 0; step < 3; ++step) {
+        ShowNextPicture();
+    }
+    EXPECT_EQ(RawPicture(kSmallPictureSize),
+              Concatenated({Truncated(pictures[2], 300), Bytes(kSmallPictureSize - 300, 0)}));
+}
+
+// A line of a display bitmap, counted from the bottom as it is stored.
+const BYTE* DisplayLine(const Bytes& display, uint32_t line) {
+    return display.data() + line * kSmallDisplayStride;
+}
+
+struct ExpansionCase {
+    BYTE firstByte;
+    BYTE displayByte0;
+    BYTE displayByte1;
+};
+
+class ExpansionTest : public testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(ExpansionTest, DoublesTheFirstStoredByteIntoTheTopTwoLines) {
+    const ExpansionCase& c = GetParam();
+    Bytes raw = SmallPicture();
+    raw[0] = c.firstByte;
+    Bytes display(kDisplayBitsSize, 0xEE);
+    ExpandSmallPicture(raw.data(), display.data());
+
+    Bytes expected(kSmallDisplayImageSize, 0);
+    for (uint32_t line : {103u, 102u}) {
+        expected[line * kSmallDisplayStride] = c.displayByte0;
+        expected[line * kSmallDisplayStride + 1] = c.displayByte1;
+    }
+    EXPECT_EQ(Bytes(display.begin(), display.begin() + kSmallDisplayImageSize), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredBytes, ExpansionTest,
+                         testing::Values(ExpansionCase{0x80, 0xC0, 0x00},
+                                         ExpansionCase{0x0F, 0x00, 0xFF},
+                                         ExpansionCase{0xA5, 0xCC, 0x33}));
+
+bool PixelSet(const BYTE* row, uint32_t x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+
+TEST(ExpandSmallPicture, EveryStoredPixelBecomesATwoByTwoBlock) {
+    const Bytes raw = PatternedSmallPicture(9);
+    Bytes display(kDisplayBitsSize, 0xFF);
+    ExpandSmallPicture(raw.data(), display.data());
+
+    for (uint32_t y = 0; y < kSmallPictureHeight; ++y) {
+        const BYTE* stored = raw.data() + y * kSmallPictureRowBytes;
+        for (uint32_t lineNumber : {103 - 2 * y, 102 - 2 * y}) {
+            const BYTE* line = DisplayLine(display, lineNumber);
+            for (uint32_t x = 0; x < kSmallPictureWidth; ++x) {
+                ASSERT_EQ(PixelSet(line, 2 * x), PixelSet(stored, x)) << x << "," << y;
+                ASSERT_EQ(PixelSet(line, 2 * x + 1), PixelSet(stored, x)) << x << "," << y;
+            }
+            EXPECT_EQ(line[22], 0) << lineNumber;  // padding stays white
+            EXPECT_EQ(line[23], 0) << lineNumber;
+        }
+    }
+}
+
+// Each step paints at once through the held device context: cleared, then the picture
+// centred in the picture area.
+TEST_F(LibraryTest, StepPaintsThePictureAtOnce) {
+    Bytes picture = SmallPicture();
+    picture[0] = 0x80;  // the top-left stored pixel
+    const auto paths =
+        WriteSmallLibrary(directory_.path(), "PAINT", OldPrintShop, {picture}, {"DOT"});
+    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
+    ShowNextPicture();
+
+    const SurfaceView surface = CoreWindowSurface(gMainWindow);
+    const int left = gOriginX + 112;
+    const int top = gOriginY + 148;
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    EXPECT_EQ(surface.at(left, top), black);
+    EXPECT_EQ(surface.at(left + 1, top + 1), black);
+    EXPECT_EQ(surface.at(left + 2, top), white);
+    EXPECT_EQ(surface.at(left, top + 2), white);
+}
+
+}  // namespace
