@@ -17,10 +17,10 @@ namespace {
 // Room for a whole path and the longest message around it.
 constexpr size_t kMessageSize = kPathCapacity + 96;
 
-void ShowRefusal(const char* format, const char* path, UINT flags = MB_ICONHAND) {
+void ShowRefusal(const char* format, const char* path) {
     char text[kMessageSize];
     std::snprintf(text, sizeof text, format, path);
-    MessageBox(nullptr, text, kDefaultCaption, flags);
+    MessageBox(nullptr, text, kDefaultCaption, MB_ICONHAND);
 }
 
 // The first row of the extension table that names this extension, data file first; a

@@ -54,7 +54,6 @@ struct LibraryExtensions {
     const char* data;
     const char* names;
 };
-constexpr size_t kExtensionLength = 4;  // the '.' and three letters
 inline constexpr LibraryExtensions kLibraryExtensions[] = {
     {".DAT", ".NAM"},
     {".POG", ".PNM"},

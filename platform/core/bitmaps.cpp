@@ -13,8 +13,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
         image.BitsSize() > entry->size - image.headerAndPaletteSize) {
         return nullptr;
     }
-    HBITMAP bitmap = NewBitmap(static_cast<int16_t>(image.width),
-                               static_cast<int16_t>(image.height));
+    HBITMAP bitmap =
+        NewBitmap(static_cast<int16_t>(image.width), static_cast<int16_t>(image.height));
     const uint8_t* rows = entry->data + image.headerAndPaletteSize;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

@@ -4,7 +4,6 @@
 
 #include "platform/core/desktop_hooks.h"
 #include "platform/core/records.h"
-#include "platform/file_faults.h"
 
 CoreState& Core() {
     static CoreState state;
@@ -27,9 +26,7 @@ MenuRecord* LiveMenu(HMENU menu) {
     return nullptr;
 }
 
-DeviceContextRecord* LiveDC(HDC dc) {
-    return Core().deviceContexts.Contains(dc) ? dc : nullptr;
-}
+DeviceContextRecord* LiveDC(HDC dc) { return Core().deviceContexts.Contains(dc) ? dc : nullptr; }
 
 GlobalBlockRecord* LiveBlock(HGLOBAL block) {
     return Core().blocks.Contains(block) ? block : nullptr;

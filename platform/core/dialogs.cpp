@@ -55,11 +55,11 @@ static RECT UnitsAt(ByteView bytes, size_t x, size_t y, size_t width, size_t hei
 
 static std::optional<ParsedTemplate> ParseTemplate(ByteView bytes) {
     if (!bytes.Has(0, dt::kCaptionOffset)) return std::nullopt;
-    ParsedTemplate parsed{bytes.U32(dt::kStyleOffset),
-                          UnitsAt(bytes, dt::kXOffset, dt::kYOffset, dt::kWidthOffset,
-                                  dt::kHeightOffset),
-                          "",
-                          {}};
+    ParsedTemplate parsed{
+        bytes.U32(dt::kStyleOffset),
+        UnitsAt(bytes, dt::kXOffset, dt::kYOffset, dt::kWidthOffset, dt::kHeightOffset),
+        "",
+        {}};
     size_t offset = dt::kCaptionOffset;
     std::optional<std::string> caption = ReadText(bytes, &offset);
     if (!caption) return std::nullopt;
@@ -67,14 +67,11 @@ static std::optional<ParsedTemplate> ParseTemplate(ByteView bytes) {
     uint16_t count = bytes.U16(dt::kControlCountOffset);
     for (uint16_t i = 0; i < count; ++i) {
         if (!bytes.Has(offset, dt::kControlClassOffset)) return std::nullopt;
-        TemplateControl control{bytes.U32(offset + dt::kControlStyleOffset),
-                                UnitsAt(bytes, offset + dt::kControlXOffset,
-                                        offset + dt::kControlYOffset,
-                                        offset + dt::kControlWidthOffset,
-                                        offset + dt::kControlHeightOffset),
-                                static_cast<int16_t>(bytes.U16(offset + dt::kControlIdOffset)),
-                                "",
-                                ""};
+        TemplateControl control{
+            bytes.U32(offset + dt::kControlStyleOffset),
+            UnitsAt(bytes, offset + dt::kControlXOffset, offset + dt::kControlYOffset,
+                    offset + dt::kControlWidthOffset, offset + dt::kControlHeightOffset),
+            static_cast<int16_t>(bytes.U16(offset + dt::kControlIdOffset)), "", ""};
         offset += dt::kControlClassOffset;
         std::optional<std::string> className = ReadText(bytes, &offset);
         std::optional<std::string> text = className ? ReadText(bytes, &offset) : std::nullopt;
@@ -130,9 +127,9 @@ static WindowRecord& BuildDialog(const ParsedTemplate& parsed, const std::string
     dialog.windowRect = DialogWindowRect(client, ownerRecord);
     ResizeSurface(dialog, static_cast<int16_t>(client.right - client.left),
                   static_cast<int16_t>(client.bottom - client.top));
-    dialog.dialog = std::make_unique<DialogRecord>(DialogRecord{
-        DialogLayout{parsed.caption, parsed.style, client, {}}, templateName, ownerRecord,
-        procedure, false, 0});
+    dialog.dialog = std::make_unique<DialogRecord>(
+        DialogRecord{DialogLayout{parsed.caption, parsed.style, client, {}}, templateName,
+                     ownerRecord, procedure, false, 0});
     for (const TemplateControl& control : parsed.controls) {
         WindowRecord& child = NewWindowRecord();
         RECT pixels = ToPixels(control.units);
@@ -143,18 +140,15 @@ static WindowRecord& BuildDialog(const ParsedTemplate& parsed, const std::string
         child.windowRect = pixels;
         child.controlId = control.id;
         child.controlIndex = dialog.dialog->layout.controls.size();
-        int16_t capacity = EqualsIgnoringAsciiCase(control.className, "EDIT")
-                               ? EditCapacity(pixels)
-                               : 0;
+        int16_t capacity =
+            EqualsIgnoringAsciiCase(control.className, "EDIT") ? EditCapacity(pixels) : 0;
         dialog.dialog->layout.controls.push_back(DialogControl{
-            &child, control.className, control.id, control.text, control.style, pixels,
-            capacity});
+            &child, control.className, control.id, control.text, control.style, pixels, capacity});
     }
     return dialog;
 }
 
-int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner,
-                  DLGPROC procedure) {
+int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure) {
     std::string name = ResourceNameText(templateName);
     LogCall("DialogBox(" + name + ")");
     if (std::exchange(Core().failNextDialog, false)) return kDialogFailed;
@@ -163,6 +157,7 @@ int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner,
     std::optional<ParsedTemplate> parsed = ParseTemplate(ByteView{entry->data, entry->size});
     if (!parsed) return kDialogFailed;
     WindowRecord& dialog = BuildDialog(*parsed, name, owner, procedure);
+    // A 16-bit wParam cannot carry the focus control's handle; the program needs none.
     procedure(&dialog, WM_INITDIALOG, 0, 0);
     if (!dialog.dialog->ended) BackendRunModalDialog(&dialog);
     int16_t result = dialog.dialog->ended ? dialog.dialog->result : 0;

@@ -21,8 +21,8 @@ bool DescribeDib(const uint8_t* info, size_t infoSize, DibImage* image) {
     auto width = static_cast<int32_t>(view.U32(kWidthOffset));
     auto height = static_cast<int32_t>(view.U32(kHeightOffset));
     uint16_t bitCount = view.U16(kBitCountOffset);
-    if (headerSize < kInfoHeaderSize || width <= 0 || height <= 0 ||
-        view.U16(kPlanesOffset) != 1 || view.U32(kCompressionOffset) != kBiRgb) {
+    if (headerSize < kInfoHeaderSize || width <= 0 || height <= 0 || view.U16(kPlanesOffset) != 1 ||
+        view.U32(kCompressionOffset) != kBiRgb) {
         return false;
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8) return false;
@@ -32,8 +32,8 @@ bool DescribeDib(const uint8_t* info, size_t infoSize, DibImage* image) {
     size_t headerAndPalette = headerSize + static_cast<size_t>(colours) * kPaletteEntrySize;
     if (headerAndPalette > infoSize) return false;
     size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
-    *image = DibImage{width, height, bitCount, stride, info + headerSize, colours,
-                      headerAndPalette};
+    *image =
+        DibImage{width, height, bitCount, stride, info + headerSize, colours, headerAndPalette};
     return true;
 }
 

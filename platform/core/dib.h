@@ -9,7 +9,7 @@
 
 struct DibImage {
     int32_t width;
-    int32_t height;          // rows, stored from the bottom up
+    int32_t height;  // rows, stored from the bottom up
     uint16_t bitCount;
     size_t stride;           // bytes a row, padded to 4
     const uint8_t* palette;  // RGBQUADs

@@ -32,8 +32,7 @@ int16_t DosOpen(const char* path, int mode) {
         return -1;
     }
     std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) ||
-        !IsOrdinaryFile(hostPath)) {
+    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
         return -1;
     }
     int descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY);

@@ -41,8 +41,7 @@ int DosRename(const char* oldPath, const char* newPath) {
 int DosRemove(const char* path) {
     if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
     std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) ||
-        !IsOrdinaryFile(hostPath)) {
+    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
         return -1;
     }
     return unlink(hostPath.c_str()) == 0 ? 0 : -1;

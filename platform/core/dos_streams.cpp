@@ -50,8 +50,8 @@ DosStream* StreamOpen(const char* path, const char* mode) {
     if (Exists(hostPath) ? !IsOrdinaryFile(hostPath) : StoredName(hostPath)[0] == '.') {
         return nullptr;
     }
-    int descriptor = open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY,
-                          kNewFilePermissions);
+    int descriptor =
+        open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
     if (descriptor < 0) return nullptr;
     FILE* file = fdopen(descriptor, known->hostMode);
     if (file == nullptr) {

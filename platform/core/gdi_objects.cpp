@@ -1,8 +1,8 @@
 // Stock and solid brushes, bitmaps as objects, selecting objects into device contexts and
 // deleting them.
-#include <array>
-
 #include "platform/core/gdi_objects.h"
+
+#include <array>
 
 namespace {
 struct StockObjects {

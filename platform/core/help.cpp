@@ -8,9 +8,8 @@ static const char* const kHelpTitle = "ARTWHEEL Help";
 
 static BOOL ShowHelpIndex(HWND window, const char* helpFile) {
     const WindowRecord* record = LiveWindow(window);
-    HINSTANCE instance = (record != nullptr && record->instance != nullptr)
-                             ? record->instance
-                             : CoreProgramInstance();
+    HINSTANCE instance = (record != nullptr && record->instance != nullptr) ? record->instance
+                                                                            : CoreProgramInstance();
     const ResourceEntry* entry = FindResourceEntry(instance, helpFile, kHelpResourceType);
     if (entry == nullptr) return FALSE;
     std::string document(reinterpret_cast<const char*>(entry->data), entry->size);

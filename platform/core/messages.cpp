@@ -54,6 +54,7 @@ static bool TakePaint(MSG* message) {
     return true;
 }
 
+// The program asks for every message of every window, so the filters are not applied.
 BOOL GetMessage(MSG* message, HWND /*window*/, UINT /*filterMin*/, UINT /*filterMax*/) {
     MSG taken{};
     for (;;) {
@@ -92,12 +93,11 @@ bool CoreDispatchOnePending() {
 
 // Fills the area being painted, or the invalid area outside BeginPaint, with the class brush.
 static LRESULT EraseBackground(WindowRecord& window) {
-    HBRUSH brush = window.windowClass != nullptr ? window.windowClass->fields.hbrBackground
-                                                 : nullptr;
+    HBRUSH brush =
+        window.windowClass != nullptr ? window.windowClass->fields.hbrBackground : nullptr;
     GdiObjectRecord* record = LiveGdiObject(brush);
     if (record == nullptr || record->kind != GdiKind::Brush) return 0;
-    FillSurface(window, window.painting ? window.paintRect : window.invalidRect,
-                record->colour);
+    FillSurface(window, window.painting ? window.paintRect : window.invalidRect, record->colour);
     return kErased;
 }
 

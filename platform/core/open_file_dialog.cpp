@@ -39,14 +39,14 @@ static void SetNameOffsets(OPENFILENAME* dialog, const std::string& path) {
 
 BOOL GetOpenFileName(OPENFILENAME* dialog) {
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0) return FALSE;
-    OpenFileRequest request{dialog->hwndOwner,
-                            TextOrEmpty(dialog->lpstrTitle),
-                            SplitFilters(dialog->lpstrFilter),
-                            static_cast<int>(dialog->nFilterIndex),
-                            std::string(dialog->lpstrFile,
-                                        strnlen(dialog->lpstrFile, dialog->nMaxFile)),
-                            TextOrEmpty(dialog->lpstrInitialDir),
-                            dialog->Flags};
+    OpenFileRequest request{
+        dialog->hwndOwner,
+        TextOrEmpty(dialog->lpstrTitle),
+        SplitFilters(dialog->lpstrFilter),
+        static_cast<int>(dialog->nFilterIndex),
+        std::string(dialog->lpstrFile, strnlen(dialog->lpstrFile, dialog->nMaxFile)),
+        TextOrEmpty(dialog->lpstrInitialDir),
+        dialog->Flags};
     std::optional<std::string> chosen = BackendChooseOpenFile(request);
     if (!chosen) return FALSE;
     if (chosen->size() + 1 > dialog->nMaxFile) {

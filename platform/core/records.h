@@ -34,7 +34,7 @@ struct DialogRecord {
 };
 
 struct WindowRecord {
-    std::string className;  // as registered, or a control's class
+    std::string className;                 // as registered, or a control's class
     const WindowClassRecord* windowClass;  // null for dialogs and their controls
     WNDPROC procedure;
     HINSTANCE instance;
@@ -51,12 +51,12 @@ struct WindowRecord {
     bool invalid;
     bool erasePending;
     RECT invalidRect;
-    bool painting;     // inside BeginPaint, where WM_ERASEBKGND fills paintRect
+    bool painting;  // inside BeginPaint, where WM_ERASEBKGND fills paintRect
     RECT paintRect;
-    std::vector<COLORREF> pixels;  // client area, row by row from the top
+    std::vector<COLORREF> pixels;          // client area, row by row from the top
     std::unique_ptr<DialogRecord> dialog;  // a dialog made by DialogBox
-    int16_t controlId;  // a dialog control's id
-    size_t controlIndex;  // its place in the dialog's layout
+    int16_t controlId;                     // a dialog control's id
+    size_t controlIndex;                   // its place in the dialog's layout
 };
 
 struct MenuItem {
@@ -102,9 +102,9 @@ struct GdiObjectRecord {
 };
 
 struct DeviceContextRecord {
-    HWND window;    // null for a memory device context
+    HWND window;  // null for a memory device context
     bool memory;
-    bool paint;     // from BeginPaint: clipped to the paint rectangle
+    bool paint;  // from BeginPaint: clipped to the paint rectangle
     RECT paintRect;
     HBITMAP bitmap;
     HBRUSH brush;

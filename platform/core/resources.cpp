@@ -1,8 +1,8 @@
 // Instances and resources: the program's instance, resource lookup by name and type
 // without regard to case, and loading, locking and freeing resource blocks.
-#include <list>
-
 #include "platform/core/resources.h"
+
+#include <list>
 
 static std::list<InstanceRecord>& MadeInstances() {
     static std::list<InstanceRecord> instances;

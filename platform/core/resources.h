@@ -13,14 +13,11 @@ const ResourceEntry* FindResourceEntry(HINSTANCE instance, const char* name, con
 struct ByteView {
     const uint8_t* data;
     size_t size;
-    bool Has(size_t offset, size_t count) const {
-        return offset <= size && count <= size - offset;
-    }
+    bool Has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
     uint16_t U16(size_t offset) const {
         return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
     }
     uint32_t U32(size_t offset) const {
-        return static_cast<uint32_t>(U16(offset)) |
-               (static_cast<uint32_t>(U16(offset + 2)) << 16);
+        return static_cast<uint32_t>(U16(offset)) | (static_cast<uint32_t>(U16(offset + 2)) << 16);
     }
 };

@@ -1,10 +1,11 @@
 // Client-area geometry, pixels and invalidation of windows.
+#include "platform/core/window_area.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/core/backend.h"
 #include "platform/core/desktop_hooks.h"
-#include "platform/core/window_area.h"
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 

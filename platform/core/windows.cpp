@@ -44,9 +44,9 @@ static void MakeVisible(WindowRecord& window) {
     AddInvalidArea(window, nullptr, true);
 }
 
-HWND CreateWindow(const char* className, const char* title, DWORD style, int16_t x,
-                  int16_t y, int16_t width, int16_t height, HWND parent, HMENU menu,
-                  HINSTANCE instance, void* /*createParam*/) {
+HWND CreateWindow(const char* className, const char* title, DWORD style, int16_t x, int16_t y,
+                  int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE instance,
+                  void* /*createParam*/) {
     LogCall("CreateWindow(" + ResourceNameText(className) + ")");
     const WindowClassRecord* windowClass = FindClass(className);
     if (windowClass == nullptr) return nullptr;
@@ -62,8 +62,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int16_t
     window.menu = (style & WS_CHILD) ? nullptr : LiveMenu(menu);
     UpdateClientArea(window);
     BackendWindowCreated(&window);
-    if (window.procedure != nullptr &&
-        window.procedure(&window, WM_CREATE, 0, 0) == -1) {
+    // No CREATESTRUCT: a 32-bit lParam cannot point to one, and the program reads none.
+    if (window.procedure != nullptr && window.procedure(&window, WM_CREATE, 0, 0) == -1) {
         DestroyWindowRecord(window);
         return nullptr;
     }
@@ -119,9 +119,9 @@ void DestroyWindowRecord(WindowRecord& window) {
     window.visible = false;
     window.invalid = false;
     auto& queue = Core().queue;
-    queue.erase(std::remove_if(queue.begin(), queue.end(),
-                               [&](const MSG& m) { return m.hwnd == &window; }),
-                queue.end());
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == &window; }),
+        queue.end());
     if (window.windowClass != nullptr) BackendWindowDestroyed(&window);
 }
 

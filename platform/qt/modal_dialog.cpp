@@ -20,6 +20,11 @@ namespace {
 
 constexpr DWORD kControlKindMask = 0x0F;  // BS_* and SS_* kinds in a control's style
 
+// Class names match without regard to letter case, as Windows' do.
+bool IsClass(const DialogControl& control, const char* name) {
+    return QString::fromUtf8(control.className).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 QRect ToQRect(const RECT& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
@@ -85,7 +90,7 @@ private:
 
     QWidget* makeControl(const DialogControl& control) {
         const int16_t id = control.id;
-        if (control.className == "EDIT") {
+        if (IsClass(control, "EDIT")) {
             auto* edit = new QLineEdit(FromCodePage437(control.text), this);
             edit->setFrame(control.style & WS_BORDER);
             // The field takes only what fits its width.
@@ -95,13 +100,13 @@ private:
             });
             return edit;
         }
-        if (control.className == "BUTTON") {
+        if (IsClass(control, "BUTTON")) {
             auto* button = new QPushButton(QString::fromUtf8(control.text), this);
             button->setDefault((control.style & kControlKindMask) == BS_DEFPUSHBUTTON);
             connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
             return button;
         }
-        if (control.className == "STATIC") {
+        if (IsClass(control, "STATIC")) {
             auto* label = new QLabel(this);
             if ((control.style & kControlKindMask) == SS_ICON) {
                 const QImage icon = IconImage(LoadIcon(CoreProgramInstance(), control.text.c_str()));

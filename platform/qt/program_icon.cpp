@@ -6,18 +6,25 @@
 #include "platform/core/inspect.h"
 
 namespace {
+
 constexpr int kIconSize = 32;
+
+// Where the icon's mask lets the background show, the image is transparent.
+QRgb ToQRgba(COLORREF colour) {
+    if (colour == kTransparentPixel) return qRgba(0, 0, 0, 0);
+    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
+
+}  // namespace
 
 QImage IconImage(HICON icon) {
     if (icon == nullptr) return {};
     const std::vector<COLORREF>& pixels = CoreIconPixels(icon);
     if (pixels.size() < static_cast<size_t>(kIconSize * kIconSize)) return {};
-    QImage image(kIconSize, kIconSize, QImage::Format_RGB32);
+    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
     for (int y = 0; y < kIconSize; ++y) {
         for (int x = 0; x < kIconSize; ++x) {
-            const COLORREF colour = pixels[static_cast<size_t>(y * kIconSize + x)];
-            image.setPixel(x, y, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            image.setPixel(x, y, ToQRgba(pixels[static_cast<size_t>(y * kIconSize + x)]));
         }
     }
     return image;

@@ -73,7 +73,7 @@ void BackendRunModalDialog(HWND dialog) {
     }
     bool unfinished = !CoreDialogEnded(dialog);
     if (unfinished) CoreCloseDialog(dialog, 0);
-    Sim().dialogRuns.push_back(SimDialogRun{CoreDialogTemplateName(dialog),
-                                            CoreDialogOwner(dialog), CoreDialogLayout(dialog),
-                                            unfinished, CoreDialogResult(dialog)});
+    Sim().dialogRuns.push_back(SimDialogRun{CoreDialogTemplateName(dialog), CoreDialogOwner(dialog),
+                                            CoreDialogLayout(dialog), unfinished,
+                                            CoreDialogResult(dialog)});
 }

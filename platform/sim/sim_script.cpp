@@ -5,7 +5,7 @@
 #include "platform/core/desktop_hooks.h"
 #include "platform/sim/sim_state.h"
 
-constexpr LPARAM kKeyDownData = 0x00000001;  // repeat count 1
+constexpr LPARAM kKeyDownData = 0x00000001;                      // repeat count 1
 constexpr LPARAM kKeyUpData = static_cast<LPARAM>(0xC0000001u);  // released, was down
 constexpr COLORREF kCoverColour = 0x00808080;
 

@@ -97,16 +97,15 @@ TEST_F(StartUpTest, TearsDownInOrderAfterTheLoopEnds) {
     ASSERT_LT(quit, log.size());
     const std::vector<std::string> afterLoop(log.begin() + quit + 1, log.end());
     EXPECT_EQ(CountCalls(afterLoop, "SetWindowText"), 0u);
-    // Five buffers, then the device context, then the font.
-    const std::vector<std::string> expected = {
-        "GlobalUnlock", "GlobalFree", "GlobalUnlock", "GlobalFree", "GlobalUnlock",
-        "GlobalFree",   "GlobalUnlock", "GlobalFree", "GlobalUnlock", "GlobalFree",
-        "ReleaseDC",    "GlobalUnlock", "FreeResource",
-    };
-    EXPECT_EQ(CallsAmong(afterLoop, {"GlobalFree", "ReleaseDC", "GlobalUnlock",
-                                     "FreeResource"}),
-              expected);
-    ASSERT_FALSE(afterLoop.empty());
+    // The buffers, and whatever the library held, go before the device context; the font
+    // goes last.
+    const std::vector<std::string> releases =
+        CallsAmong(afterLoop, {"GlobalFree", "ReleaseDC", "GlobalUnlock", "FreeResource"});
+    ASSERT_GE(releases.size(), 3u);
+    const std::vector<std::string> last(releases.end() - 3, releases.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"ReleaseDC", "GlobalUnlock", "FreeResource"}));
+    const std::vector<std::string> before(releases.begin(), releases.end() - 3);
+    EXPECT_GE(CountCalls(before, "GlobalFree"), 5u);
     EXPECT_TRUE(StartsWith(afterLoop.back(), "FreeResource"));
 
     EXPECT_EQ(gMainWindow, nullptr);

@@ -44,6 +44,24 @@ BOOL TestProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
+// On Cancel: reads the edit field into a 4-byte limit of a 5-byte buffer, then replaces it.
+BOOL ReadingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || wParam != kCancelId) return FALSE;
+    char buffer[5];
+    std::memset(buffer, '#', sizeof buffer);
+    gLog.commands.push_back(static_cast<WPARAM>(GetDlgItemText(dialog, kEditId, buffer, 4)));
+    gLog.text = std::string(buffer, sizeof buffer);
+    SetDlgItemText(dialog, kEditId, "new");
+    EndDialog(dialog, 0);
+    return FALSE;
+}
+
+HWND gStartedDialog = nullptr;
+BOOL RememberingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) gStartedDialog = dialog;
+    return FALSE;
+}
+
 class DialogsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -104,42 +122,24 @@ TEST_F(DialogsTest, TypingKeepsWhatFitsAndEnterPressesTheDefaultButton) {
     EXPECT_EQ(SimDialogRuns()[0].layout.controls[0].text, std::string(26, 'x'));
 }
 
-TEST_F(DialogsTest, DialogItemTextIsCutToTheBuffer) {
-    SimThen([] {});
-    std::string read;
-    int16_t copied = -1;
-    gLog.endInInit = false;
-    SimAnswerDialog({{SimDialogAction::Type, kEditId, "ABCDEFG"}});
-    RunTextEntry();  // left open: ended with 0 by the desktop
-    ASSERT_EQ(SimDialogRuns().size(), 1u);
+TEST_F(DialogsTest, ADialogLeftOpenIsEndedWithZero) {
+    SimAnswerDialog({{SimDialogAction::Type, kEditId, "ABC"}});
+    EXPECT_EQ(RunTextEntry(), 0);
+    EXPECT_EQ(RunTextEntry(), 0);  // no script at all
+    ASSERT_EQ(SimDialogRuns().size(), 2u);
     EXPECT_TRUE(SimDialogRuns()[0].unfinished);
-    EXPECT_EQ(SimDialogRuns()[0].result, 0);
-    HWND dialog = SimDialogRuns()[0].layout.controls[0].handle;
-    (void)dialog;
-    // Read through a dialog that is still open.
-    SetMessageHook(nullptr);
-    struct Reader {
-        static BOOL Procedure(HWND dialogWindow, UINT message, WPARAM wParam, LPARAM) {
-            if (message == WM_COMMAND && wParam == IDOK) {
-                char buffer[5];
-                std::memset(buffer, '#', sizeof buffer);
-                gLog.commands.push_back(
-                    static_cast<WPARAM>(GetDlgItemText(dialogWindow, kEditId, buffer, 4)));
-                gLog.text = std::string(buffer, sizeof buffer);
-                SetDlgItemText(dialogWindow, kEditId, "new");
-                EndDialog(dialogWindow, 1);
-            }
-            return FALSE;
-        }
-    };
-    gLog = ProcedureLog{};
-    SimAnswerDialog({{SimDialogAction::Type, kEditId, "ABCDEFG"}, {SimDialogAction::Enter, 0, ""}});
-    EXPECT_EQ(DialogBox(CoreProgramInstance(), "textentrybox", owner_, Reader::Procedure), 1);
-    copied = static_cast<int16_t>(gLog.commands.at(0));
-    read = gLog.text;
-    EXPECT_EQ(copied, 3);
-    EXPECT_EQ(read, std::string("ABC\0#", 5));
-    EXPECT_EQ(SimDialogRuns()[1].layout.controls[0].text, "new");
+    EXPECT_EQ(SimDialogRuns()[0].layout.controls[0].text, "ABC");
+    EXPECT_TRUE(SimDialogRuns()[1].unfinished);
+    EXPECT_TRUE(gLog.commands.empty());
+}
+
+TEST_F(DialogsTest, DialogItemTextIsCutToTheBuffer) {
+    SimAnswerDialog(
+        {{SimDialogAction::Type, kEditId, "ABCDEFG"}, {SimDialogAction::Press, kCancelId, ""}});
+    EXPECT_EQ(DialogBox(CoreProgramInstance(), "textentrybox", owner_, ReadingProcedure), 0);
+    EXPECT_EQ(gLog.text, std::string("ABC\0#", 5));
+    EXPECT_EQ(gLog.commands, std::vector<WPARAM>{3});
+    EXPECT_EQ(SimDialogRuns()[0].layout.controls[0].text, "new");
 }
 
 TEST_F(DialogsTest, ADialogThatCannotBeCreatedGivesMinusOne) {
@@ -166,19 +166,10 @@ TEST_F(DialogsTest, ADialogEndedWhileStartingIsNotRun) {
 
 // Dialog controls are windows of the dialog; they go with it.
 TEST_F(DialogsTest, ControlsAreWindowsThatGoWithTheDialog) {
-    HWND edit = nullptr;
-    HWND dialogWindow = nullptr;
-    struct Finder {
-        static BOOL Procedure(HWND dialog, UINT message, WPARAM, LPARAM) {
-            if (message == WM_INITDIALOG) gFound = dialog;
-            return FALSE;
-        }
-        static inline HWND gFound = nullptr;
-    };
-    DialogBox(CoreProgramInstance(), "TextEntryBox", owner_, Finder::Procedure);
-    dialogWindow = Finder::gFound;
+    DialogBox(CoreProgramInstance(), "TextEntryBox", owner_, RememberingProcedure);
+    HWND dialogWindow = gStartedDialog;
     ASSERT_NE(dialogWindow, nullptr);
-    edit = SimDialogRuns()[0].layout.controls[0].handle;
+    HWND edit = SimDialogRuns()[0].layout.controls[0].handle;
     EXPECT_EQ(IsWindow(dialogWindow), FALSE);
     EXPECT_EQ(IsWindow(edit), FALSE);
     EXPECT_EQ(GetDlgItem(dialogWindow, kEditId), nullptr);

@@ -114,9 +114,9 @@ TEST_P(DibTest, BitmapsAreDrawnWithTheirPaletteAndClippedAtNegativePositions) {
         for (int x = 0; x < 10; ++x) rows[y][x] = static_cast<uint8_t>((x + y) % 2);
     }
     PackedDib dib{MakeDib(10, GetParam().bitCount, palette, rows)};
-    EXPECT_EQ(SetDIBitsToDevice(dc_, -3, -2, 10, 6, 0, 0, 0, 6, dib.bits(2), dib.info(),
-                                DIB_RGB_COLORS),
-              6);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc_, -3, -2, 10, 6, 0, 0, 0, 6, dib.bits(2), dib.info(), DIB_RGB_COLORS),
+        6);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 7; ++x) {
             EXPECT_EQ(At(x, y), ((x + 3 + y + 2) % 2) ? kBlue : kRed) << x << "," << y;
@@ -141,9 +141,9 @@ TEST_F(DrawingTest, BitmapsAreClippedAtTheFarEdgesToo) {
     EXPECT_EQ(At(49, 47), kWhite);
     // A picture without rows draws nothing.
     PackedDib empty{MakeDib(8, 1, {{255, 255, 255, 0}, {0, 0, 0, 0}}, {})};
-    EXPECT_EQ(SetDIBitsToDevice(dc_, 0, 0, 8, 0, 0, 0, 0, 0, empty.bits(2), empty.info(),
-                                DIB_RGB_COLORS),
-              0);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc_, 0, 0, 8, 0, 0, 0, 0, 0, empty.bits(2), empty.info(), DIB_RGB_COLORS),
+        0);
 }
 
 // The program paints its splash picture this way: a bitmap resource through a memory DC.
@@ -181,7 +181,8 @@ TEST_F(DrawingTest, BlocksAreCopiedFromTheBitmapOfAMemoryDeviceContext) {
 }
 
 TEST_F(DrawingTest, UndecodableBitmapsAreNotLoaded) {
-    PlatformBytes good = MakeDib(8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {{0, 1, 0, 1, 0, 1, 0, 1}});
+    PlatformBytes good =
+        MakeDib(8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {{0, 1, 0, 1, 0, 1, 0, 1}});
     PlatformBytes cut(good.begin(), good.end() - 1);
     PlatformBytes compressed = good;
     compressed[16] = 1;  // BI_RLE8

@@ -39,11 +39,10 @@ TEST_F(ResourcesTest, NamesAndTypeNamesMatchWithoutCase) {
     EXPECT_EQ(FindResource(instance, "MyFon", RT_RCDATA), nullptr);
     EXPECT_EQ(FindResource(nullptr, "MyFont", RT_RCDATA), nullptr);
     EXPECT_EQ(SimTakeCallLog(),
-              (std::vector<std::string>{"FindResource(MYFONT)", "LoadResource", "LockResource",
-                                        "GlobalUnlock", "FreeResource", "LockResource",
-                                        "FindResource(#12)", "FindResource(artwheel.hlp)",
-                                        "FindResource(MyFont)", "FindResource(MyFon)",
-                                        "FindResource(MyFont)"}));
+              (std::vector<std::string>{
+                  "FindResource(MYFONT)", "LoadResource", "LockResource", "GlobalUnlock",
+                  "FreeResource", "LockResource", "FindResource(#12)", "FindResource(artwheel.hlp)",
+                  "FindResource(MyFont)", "FindResource(MyFon)", "FindResource(MyFont)"}));
 }
 
 // The program unlocks and frees its font at exit even when it never found it.

@@ -98,8 +98,7 @@ TEST_F(WindowsTest, AClassIsRegisteredOnce) {
     EXPECT_EQ(RegisterClass(&again), 0);
     again.lpszClassName = "OTHER";
     EXPECT_NE(RegisterClass(&again), 0);
-    EXPECT_EQ(CreateWindow("NOSUCHCLASS", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(CreateWindow("NOSUCHCLASS", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPixmap>
 #include <QShortcut>
 #include <QTest>
 
@@ -147,6 +148,30 @@ TEST_F(ProgramWindowTest, ClientAreaShowsTheSurfacePixelForPixel) {
     TextOut(dc, 30, 300, "Picture #7", 10);
     ReleaseDC(window_, dc);
     expectShowsSurface();
+}
+
+// On a screen of twice the density every pixel of the picture is a sharp 2 x 2 block.
+TEST_F(ProgramWindowTest, HighDensityScreensScaleEachPixelByAWholeFactor) {
+    constexpr int kFactor = 2;
+    QWidget* client = desktopWindow_->clientArea();
+    QPixmap dense(client->size() * kFactor);
+    dense.setDevicePixelRatio(kFactor);
+    client->render(&dense);
+    const QImage shown = dense.toImage();
+    const SurfaceView surface = CoreWindowSurface(window_);
+    int wrong = 0;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            const COLORREF c = surface.at(x, y);
+            const QRgb expected = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+            for (int dy = 0; dy < kFactor; ++dy) {
+                for (int dx = 0; dx < kFactor; ++dx) {
+                    wrong += shown.pixel(x * kFactor + dx, y * kFactor + dy) != expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ProgramWindowTest, FixedFrameWithCaptionSystemMenuAndMinimizeBox) {

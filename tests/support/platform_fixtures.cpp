@@ -30,8 +30,8 @@ size_t Stride(int width, uint16_t bitCount) {
     return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
 }
 
-void PutInfoHeader(PlatformBytes& out, int width, int height, uint16_t bitCount,
-                   uint32_t colours, uint32_t imageSize) {
+void PutInfoHeader(PlatformBytes& out, int width, int height, uint16_t bitCount, uint32_t colours,
+                   uint32_t imageSize) {
     Put32(out, 40);
     Put32(out, static_cast<uint32_t>(width));
     Put32(out, static_cast<uint32_t>(height));
@@ -47,8 +47,7 @@ void PutInfoHeader(PlatformBytes& out, int width, int height, uint16_t bitCount,
 
 void PutPalette(PlatformBytes& out, const std::vector<RGBQUAD>& palette) {
     for (const RGBQUAD& entry : palette) {
-        out.insert(out.end(),
-                   {entry.rgbBlue, entry.rgbGreen, entry.rgbRed, entry.rgbReserved});
+        out.insert(out.end(), {entry.rgbBlue, entry.rgbGreen, entry.rgbRed, entry.rgbReserved});
     }
 }
 
@@ -62,8 +61,7 @@ PlatformBytes PackRows(int width, uint16_t bitCount,
         for (int x = 0; x < width; ++x) {
             size_t bit = static_cast<size_t>(x) * bitCount;
             unsigned shift = 8 - bitCount - bit % 8;
-            bits[stored * stride + bit / 8] |=
-                static_cast<uint8_t>(rowsTopFirst[r][x] << shift);
+            bits[stored * stride + bit / 8] |= static_cast<uint8_t>(rowsTopFirst[r][x] << shift);
         }
     }
     return bits;
@@ -142,14 +140,13 @@ PlatformBytes MakeDialogTemplate(uint32_t style, int16_t x, int16_t y, int16_t w
     return out;
 }
 
-TestResources& TestResources::Add(uint16_t typeId, const std::string& name,
-                                  PlatformBytes bytes) {
+TestResources& TestResources::Add(uint16_t typeId, const std::string& name, PlatformBytes bytes) {
     stored_.push_back(std::make_unique<Stored>(Stored{"", name, std::move(bytes), typeId}));
     return *this;
 }
 
-TestResources& TestResources::AddNamedType(const std::string& typeName,
-                                           const std::string& name, PlatformBytes bytes) {
+TestResources& TestResources::AddNamedType(const std::string& typeName, const std::string& name,
+                                           PlatformBytes bytes) {
     stored_.push_back(std::make_unique<Stored>(Stored{typeName, name, std::move(bytes), 0}));
     return *this;
 }
@@ -157,10 +154,9 @@ TestResources& TestResources::AddNamedType(const std::string& typeName,
 HINSTANCE TestResources::Instance() {
     entries_.clear();
     for (const auto& item : stored_) {
-        entries_.push_back(ResourceEntry{item->typeId,
-                                         item->typeName.empty() ? nullptr : item->typeName.c_str(),
-                                         item->name.c_str(), item->bytes.data(),
-                                         item->bytes.size()});
+        entries_.push_back(
+            ResourceEntry{item->typeId, item->typeName.empty() ? nullptr : item->typeName.c_str(),
+                          item->name.c_str(), item->bytes.data(), item->bytes.size()});
     }
     table_ = ResourceTable{entries_.data(), entries_.size()};
     return CoreMakeInstance(table_);
@@ -242,8 +238,8 @@ void RegisterTestClass(HBRUSH background) {
 
 HWND CreateTestWindow(DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
                       HMENU menu) {
-    return CreateWindow(kTestClassName, "test", style, x, y, width, height, nullptr, menu,
-                        nullptr, nullptr);
+    return CreateWindow(kTestClassName, "test", style, x, y, width, height, nullptr, menu, nullptr,
+                        nullptr);
 }
 
 std::vector<UINT> SeenMessageIds() {

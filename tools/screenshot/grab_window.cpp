@@ -1,5 +1,5 @@
-// Test tool: saves what an X window (or the whole screen) shows as a PNG file, so that a
-// person can look at the program as it ran. Usage: artwheel_grab_window OUTPUT.png [WINDOW]
+// Saves what an X window (or the whole screen) shows as a PNG file, for looking at the
+// program as it ran. Usage: artwheel_grab_window OUTPUT.png [WINDOW]
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>

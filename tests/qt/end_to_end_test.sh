@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# End-to-end test of artwheel on a virtual X server, worked with the keyboard: F7 and the
+# path of the sample library typed into the file dialog load it (the caption names it), F5
+# puts the first picture on the clipboard at its stored size, which must equal the stored
+# record row for row, and Esc ends the program with exit code 0.
+# Usage: end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
+# Exits with 77 (skipped) only when the tools are missing or no X server can be started.
+set -euo pipefail
+artwheel="$1"
+samples="$(realpath "$2")"
+grab="$3"
+screenshot="$4"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*" >&2
+    [ -f "$work/artwheel.log" ] && sed 's/^/artwheel: /' "$work/artwheel.log" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xclip; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+source "$root/tools/screenshot/x_session.sh"
+work="$(mktemp -d)"
+trap 'stop_session; rm -rf "$work"' EXIT
+start_x_server "$work" || skip "no X server can be started"
+
+# The picture record of picture 0 of an "Old PrintShop" library: 52 rows of 11 bytes from
+# the start of the .DAT file. SmallCopy gives them bottom row first, each padded with one
+# zero byte to 12.
+record_rows=52
+record_row_bytes=11
+for ((row = record_rows - 1; row >= 0; row--)); do
+    dd if="$samples/DEMO.DAT" bs=1 skip=$((row * record_row_bytes)) count=$record_row_bytes \
+        status=none
+    printf '\0'
+done >"$work/expected_rows"
+
+start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not show its window"
+main="$main_window"
+load_library "$main" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load DEMO.DAT"
+"$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
+
+press_in "$main" F5
+# The clipboard is served by artwheel once it has handled the key; ask until it answers.
+for ((try = 0; try < 100; try++)); do
+    if xclip -selection clipboard -t image/bmp -o >"$work/clip.bmp" 2>/dev/null &&
+        [ -s "$work/clip.bmp" ]; then
+        break
+    fi
+    sleep 0.1
+done
+[ -s "$work/clip.bmp" ] || fail "F5 put no image/bmp on the clipboard"
+xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png' ||
+    fail "the clipboard offers no image/png"
+
+[ "$(head -c 2 "$work/clip.bmp")" = "BM" ] || fail "the clipboard's BMP has no file header"
+read -r width height < <(od -An -t d4 -j 18 -N 8 "$work/clip.bmp")
+[ "$width $height" = "88 52" ] || fail "SmallCopy is $width x $height, not 88 x 52"
+pixel_offset="$(od -An -t u4 -j 10 -N 4 "$work/clip.bmp" | tr -d ' ')"
+tail -c +$((pixel_offset + 1)) "$work/clip.bmp" >"$work/clip_rows"
+cmp "$work/clip_rows" "$work/expected_rows" || fail "SmallCopy's rows differ from the stored record"
+
+press_in "$main" Escape
+status=0
+wait "$artwheel_pid" || status=$?
+artwheel_pid=""
+[ "$status" -eq 0 ] || fail "artwheel ended with exit code $status after Esc"
+echo "PASSED: loaded DEMO.DAT, SmallCopy equals the stored record, Esc ended with 0"

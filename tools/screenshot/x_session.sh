@@ -1,0 +1,64 @@
+# Shell functions that run artwheel on a virtual X server of its own and work it with the
+# keyboard as a user would; sourced by tools/screenshot/screenshot.sh and the end-to-end test.
+# They need Xvfb and xdotool. Each waits for what it expects for at most
+# session_patience seconds, so that a program that never shows it cannot hang the caller.
+
+session_patience=30
+
+# Starts Xvfb on a free display (1024 x 768) and exports DISPLAY. Fails when no X server
+# can be started. $1: a directory for the session's files.
+start_x_server() {
+    local work="$1" number
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    x_server_pid=$!
+    read -r -t "$session_patience" number <"$work/display" || return 1
+    export DISPLAY=":$number"
+    # Qt wants a private runtime directory; this keeps it apart from the user's.
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+}
+
+# Ends what the session started, by the process ids it kept.
+stop_session() {
+    if [ -n "${artwheel_pid:-}" ]; then kill "$artwheel_pid" 2>/dev/null || true; fi
+    if [ -n "${x_server_pid:-}" ]; then kill "$x_server_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+}
+
+# Prints the id of the first visible window whose name matches the pattern, once it shows.
+wait_for_window() {
+    timeout "$session_patience" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+# Starts artwheel with the directory as its current one and sets main_window to the id of
+# its window once it shows; fails when it does not.
+# $1: the artwheel executable, $2: the directory, $3: a file for what it prints.
+start_artwheel() {
+    (cd "$2" && exec env QT_QPA_PLATFORM=xcb "$1") >"$3" 2>&1 &
+    artwheel_pid=$!
+    main_window="$(wait_for_window '^ARTWHEEL')"
+    [ -n "$main_window" ]
+}
+
+# Gives the window the keyboard and presses the keys in it.
+press_in() {
+    local window="$1"
+    shift
+    xdotool windowfocus --sync "$window"
+    xdotool key "$@"
+}
+
+# Loads a library with F7: types its path into the file dialog and confirms it, then waits
+# for the caption that names the library. $1: main window, $2: path, $3: the name shown.
+load_library() {
+    local dialog
+    press_in "$1" F7
+    dialog="$(wait_for_window '^Select/Enter Filename$')"
+    [ -n "$dialog" ] || return 1
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+    [ -n "$(wait_for_window "^Now Clipping $3\$")" ]
+}
