@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/core/backend.h"
 #include "platform/core/desktop_hooks.h"
@@ -138,8 +139,6 @@ static WindowRecord& BuildDialog(const ParsedTemplate& parsed, const std::string
         child.style = control.style | WS_CHILD;
         child.parent = &dialog;
         child.windowRect = pixels;
-        child.controlId = control.id;
-        child.controlIndex = dialog.dialog->layout.controls.size();
         int16_t capacity =
             EqualsIgnoringAsciiCase(control.className, "EDIT") ? EditCapacity(pixels) : 0;
         dialog.dialog->layout.controls.push_back(DialogControl{

@@ -55,8 +55,6 @@ struct WindowRecord {
     RECT paintRect;
     std::vector<COLORREF> pixels;          // client area, row by row from the top
     std::unique_ptr<DialogRecord> dialog;  // a dialog made by DialogBox
-    int16_t controlId;                     // a dialog control's id
-    size_t controlIndex;                   // its place in the dialog's layout
 };
 
 struct MenuItem {
@@ -135,7 +133,6 @@ public:
     }
     void Remove(const Record* handle) { records_.erase(handle); }
     void Clear() { records_.clear(); }
-    size_t Size() const { return records_.size(); }
     template <typename Visit>
     void ForEach(Visit visit) const {
         for (const auto& entry : records_) visit(entry.second.get());

@@ -6,19 +6,21 @@
 # Usage: end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
 # Exits with 77 (skipped) only when the tools are missing or no X server can be started.
 set -euo pipefail
-artwheel="$1"
+artwheel="$(realpath "$1")"
 samples="$(realpath "$2")"
-grab="$3"
-screenshot="$4"
+grab="$(realpath "$3")"
+screenshot="$(realpath -m "$4")"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 skip() {
     echo "SKIPPED: $*"
     exit 77
 }
+# A failure leaves the whole screen in the screenshot, to show what went wrong.
 fail() {
     echo "FAILED: $*" >&2
     [ -f "$work/artwheel.log" ] && sed 's/^/artwheel: /' "$work/artwheel.log" >&2
+    "$grab" "$screenshot" && echo "the screen is in $screenshot" >&2
     exit 1
 }
 

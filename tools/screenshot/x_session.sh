@@ -28,8 +28,19 @@ stop_session() {
 }
 
 # Prints the id of the first visible window whose name matches the pattern, once it shows.
+# A search fails with an X error when a window closes while it looks at it; it is repeated.
 wait_for_window() {
-    timeout "$session_patience" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+    local deadline=$((SECONDS + session_patience)) found
+    while ((SECONDS < deadline)); do
+        found="$(timeout $((deadline - SECONDS + 1)) \
+            xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)" || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 # Starts artwheel with the directory as its current one and sets main_window to the id of
