@@ -30,7 +30,8 @@ struct DibGeometry {
     bool bottomUp;
     uint32_t colours;
     size_t stride;
-    size_t pixelOffset;  // from the start of the block
+    size_t paletteOffset;  // from the start of the block: right after the header
+    size_t pixelOffset;
 };
 
 std::optional<DibGeometry> ReadGeometry(const std::vector<BYTE>& dib) {
@@ -45,8 +46,8 @@ std::optional<DibGeometry> ReadGeometry(const std::vector<BYTE>& dib) {
     }
     DibGeometry geometry{header.biWidth, std::abs(header.biHeight), header.biHeight > 0,
                          header.biClrUsed == 0 ? kOneBitColours : header.biClrUsed,
-                         PaddedRowBytes(header.biWidth), 0};
-    geometry.pixelOffset = header.biSize + geometry.colours * kPaletteEntrySize;
+                         PaddedRowBytes(header.biWidth), header.biSize, 0};
+    geometry.pixelOffset = geometry.paletteOffset + geometry.colours * kPaletteEntrySize;
     const size_t needed =
         geometry.pixelOffset + geometry.stride * static_cast<size_t>(geometry.height);
     if (needed > dib.size()) return std::nullopt;
@@ -54,8 +55,9 @@ std::optional<DibGeometry> ReadGeometry(const std::vector<BYTE>& dib) {
 }
 
 QRgb PaletteColour(const std::vector<BYTE>& dib, const DibGeometry& geometry, uint32_t index) {
+    // A block may name a single colour; the other pixel value then shows black.
     if (index >= geometry.colours) return qRgb(0, 0, 0);
-    const size_t entry = geometry.pixelOffset - (geometry.colours - index) * kPaletteEntrySize;
+    const size_t entry = geometry.paletteOffset + index * kPaletteEntrySize;
     return qRgb(dib[entry + 2], dib[entry + 1], dib[entry]);  // stored blue, green, red
 }
 

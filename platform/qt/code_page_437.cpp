@@ -1,4 +1,5 @@
-// Code page 437: ASCII below 0x80, and the table of its upper half.
+// Code page 437, the one the system font draws: ASCII below 0x80, and a table of the
+// characters of its upper half.
 #include "platform/qt/code_page_437.h"
 
 #include <array>

@@ -42,7 +42,7 @@ protected:
             type != QEvent::KeyRelease) {
             return false;
         }
-        HWND window = CoreWindowOfWidget(qobject_cast<QWidget*>(target));
+        HWND window = CoreWindowTakingKeys(target);
         auto* key = static_cast<QKeyEvent*>(event);
         const std::optional<WPARAM> virtualKey = VirtualKeyOf(key->key());
         if (window == nullptr || !virtualKey || IsMenuMnemonic(key)) return false;
@@ -52,12 +52,16 @@ protected:
             key->accept();
             return true;
         }
-        // Held keys repeat as presses only, as on Windows.
-        if (type == QEvent::KeyRelease && key->isAutoRepeat()) return true;
+        if (type == QEvent::KeyRelease) {
+            // Held keys repeat as presses only, as on Windows.
+            if (!key->isAutoRepeat()) PostMessage(window, WM_KEYUP, *virtualKey, 0);
+            return true;
+        }
+        // The accelerator table reads the modifiers with the key press.
         const Qt::KeyboardModifiers modifiers = key->modifiers();
         CoreSetKeyModifiers(modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
                             modifiers & Qt::AltModifier);
-        PostMessage(window, type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, *virtualKey, 0);
+        PostMessage(window, WM_KEYDOWN, *virtualKey, 0);
         return true;
     }
 };

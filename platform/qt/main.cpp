@@ -1,4 +1,5 @@
-// The real desktop's entry point: starts Qt and runs the program's WinMain on it.
+// The real desktop's entry point: starts Qt and runs the program's WinMain on it, with
+// the command line the program is given (and ignores).
 #include <QApplication>
 #include <string>
 

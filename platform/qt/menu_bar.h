@@ -1,4 +1,5 @@
-// The Qt menu bar of a desktop window, built from the core's menu of that window.
+// The Qt menu bar of a desktop window, built from the core's menu of that window and
+// wrapped onto rows as Windows wraps a bar that does not fit.
 #pragma once
 
 #include <QList>

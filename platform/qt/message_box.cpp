@@ -1,4 +1,5 @@
-// MessageBox on the desktop: a modal Qt message box over its owner.
+// MessageBox on the desktop: a modal Qt message box over its owner, in the style the
+// flags ask for, answering with the button pressed.
 #include <QMessageBox>
 
 #include "platform/core/backend.h"

@@ -22,7 +22,8 @@ constexpr DWORD kControlKindMask = 0x0F;  // BS_* and SS_* kinds in a control's 
 
 // Class names match without regard to letter case, as Windows' do.
 bool IsClass(const DialogControl& control, const char* name) {
-    return QString::fromUtf8(control.className).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(control.className)
+               .compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 QRect ToQRect(const RECT& rect) {
@@ -109,8 +110,9 @@ private:
         if (IsClass(control, "STATIC")) {
             auto* label = new QLabel(this);
             if ((control.style & kControlKindMask) == SS_ICON) {
-                const QImage icon = IconImage(LoadIcon(CoreProgramInstance(), control.text.c_str()));
-                label->setPixmap(QPixmap::fromImage(icon.scaled(ToQRect(control.pixels).size())));
+                const HICON icon = LoadIcon(CoreProgramInstance(), control.text.c_str());
+                const QSize size = ToQRect(control.pixels).size();
+                label->setPixmap(QPixmap::fromImage(IconImage(icon).scaled(size)));
             } else {
                 label->setText(QString::fromUtf8(control.text));
             }

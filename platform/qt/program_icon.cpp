@@ -1,4 +1,5 @@
-// Converts the core's icons, 32 x 32 pixels each, into Qt images.
+// Converts the core's icons, 32 x 32 pixels each with a transparent background, into Qt
+// images.
 #include "platform/qt/program_icon.h"
 
 #include <QPixmap>

@@ -1,4 +1,5 @@
-// The program's icon as Qt shows it: in the caption of its windows and in its dialogs.
+// The program's icon as Qt shows it: beside the caption of its windows and in its
+// dialogs.
 #pragma once
 
 #include <QIcon>

@@ -1,4 +1,5 @@
-// The desktop's screen metrics, cursors and waiting for the user.
+// The desktop's screen metrics, the wait and arrow cursors, and waiting for the user
+// between messages.
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>

@@ -126,10 +126,16 @@ DesktopWindow* DesktopWindowOf(HWND window) {
     return found == DesktopWindows().end() ? nullptr : found->second;
 }
 
-HWND CoreWindowOfWidget(const QWidget* widget) {
+// A key that the focus widget leaves unused climbs to its parents, so the focus decides,
+// not the receiver.
+HWND CoreWindowTakingKeys(const QObject* target) {
+    const auto* widget = qobject_cast<const QWidget*>(target);
     if (widget == nullptr) return nullptr;
-    auto* desktopWindow = dynamic_cast<const DesktopWindow*>(widget->window());
-    return desktopWindow == nullptr ? nullptr : desktopWindow->window();
+    const auto* desktopWindow = dynamic_cast<const DesktopWindow*>(widget->window());
+    if (desktopWindow == nullptr) return nullptr;
+    const QWidget* focus = desktopWindow->focusWidget();
+    if (focus != nullptr && focus != desktopWindow->clientArea()) return nullptr;
+    return desktopWindow->window();
 }
 
 QWidget* OwnerWidgetOf(HWND window) {

@@ -31,8 +31,10 @@ private:
 
 // The desktop window of a core window, or null when it has none (a child, a dialog).
 DesktopWindow* DesktopWindowOf(HWND window);
-// The core window a widget belongs to, or null when it is not inside a desktop window.
-HWND CoreWindowOfWidget(const QWidget* widget);
+// The core window that takes a key delivered to this object: a desktop window whose focus
+// is on its client area, or nowhere. Null otherwise: while the user works the menu bar
+// from the keyboard, its keys are its own, even those it leaves unused.
+HWND CoreWindowTakingKeys(const QObject* target);
 // The widget to own a box or dialog for the core window: its desktop window, the modal
 // dialog it is, or null.
 QWidget* OwnerWidgetOf(HWND window);

@@ -19,6 +19,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The replacements pair malloc with free themselves; GCC cannot see that across them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

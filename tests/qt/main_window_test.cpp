@@ -19,7 +19,9 @@ constexpr const char* kSeparator = "-";
 
 QStringList ActionTexts(const QList<QAction*>& actions) {
     QStringList texts;
-    for (const QAction* action : actions) texts << (action->isSeparator() ? kSeparator : action->text());
+    for (const QAction* action : actions) {
+        texts << (action->isSeparator() ? QString(kSeparator) : action->text());
+    }
     return texts;
 }
 
@@ -250,6 +252,16 @@ TEST_F(KeyTest, KeysArePostedAsKeyDownAndKeyUp) {
         EXPECT_EQ(posted[i].message, messages[i]);
         EXPECT_EQ(posted[i].wParam, keys[i]);
     }
+}
+
+// While the user works the menu bar from the keyboard, Esc, Enter and letters are its own.
+TEST_F(ProgramWindowTest, MenuBarKeepsItsKeys) {
+    QMenuBar* row = desktopWindow_->menuRows().first();
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Escape);
+    QTest::keyClick(row, Qt::Key_Return);
+    QTest::keyClick(row, Qt::Key_X);
+    EXPECT_TRUE(TakePostedMessages(window_).empty());
 }
 
 // A desktop may bind F1 (help) or F10 (the menu bar) itself; the program's keys come first.

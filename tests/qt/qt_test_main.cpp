@@ -1,4 +1,5 @@
-// Runs the desktop backend's tests on Qt's offscreen platform, which needs no display.
+// Runs the desktop backend's tests on Qt's offscreen platform, which needs no display,
+// with the one Qt application they all share.
 #include <gtest/gtest.h>
 
 #include <QApplication>

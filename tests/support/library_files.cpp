@@ -135,9 +135,9 @@ Bytes PartnerHeaderBytes(const PartnerPicture& picture) {
 }
 
 Bytes DefaultPartnerPreamble() {
-    Bytes preamble(kPartnerSignature, kPartnerSignature + kPartnerSignatureLength);
-    const char skipped[] = " Graphics v1.0\r\n";
-    preamble.insert(preamble.end(), skipped, skipped + std::strlen(skipped));
+    const std::string text =
+        std::string(kPartnerSignature, kPartnerSignatureLength) + " Graphics v1.0\r\n";
+    Bytes preamble(text.begin(), text.end());
     preamble.push_back(kPartnerPreambleEnd);
     return preamble;
 }
