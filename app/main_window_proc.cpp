@@ -41,8 +41,10 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
         case kCommandCopy:
         case kCommandThinCopy:
         case kCommandSmallCopy:
-            if (LibraryLoaded()) return CopyToClipboard(window, command);
-            break;
+            if (!LibraryLoaded()) break;
+            // The copy reports its own failures; the command's result says nothing more.
+            CopyToClipboard(window, command);
+            return 0;
         case kCommandHelp:
             return ShowHelp(window);
         case kCommandAbout:

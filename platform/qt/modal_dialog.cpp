@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+#include <algorithm>
 
 #include "platform/core/backend.h"
 #include "platform/core/inspect.h"
@@ -19,6 +23,8 @@
 namespace {
 
 constexpr DWORD kControlKindMask = 0x0F;  // BS_* and SS_* kinds in a control's style
+// The room QLineEdit leaves between its contents rectangle and its text on each side.
+constexpr int kLineEditTextMargin = 2;
 
 // Class names match without regard to letter case, as Windows' do.
 bool IsClass(const DialogControl& control, const char* name) {
@@ -41,6 +47,44 @@ QRect DialogGeometry(const DialogLayout& layout, QWidget* owner) {
         area.moveCenter(screen->availableGeometry().center());
     }
     return area;
+}
+
+// An edit field without automatic horizontal scrolling: like the window system's, it takes
+// no more text than it shows whole, however wide the letters of Qt's font are.
+class UnscrolledEdit : public QLineEdit {
+public:
+    UnscrolledEdit(const QString& text, QWidget* parent);
+
+    // QLineEdit's own test of whether a text fits without scrolling: its width, the cursor
+    // after it and the font's overhang on either side.
+    bool showsWhole(const QString& text) const {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QRect contents = style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                                   .marginsRemoved(textMargins());
+        const QFontMetrics metrics = fontMetrics();
+        const int needed = std::max(0, -metrics.minLeftBearing()) +
+                           metrics.horizontalAdvance(text) + 1 +
+                           std::max(0, -metrics.minRightBearing());
+        return needed <= contents.width() - 2 * kLineEditTextMargin;
+    }
+};
+
+// Refuses typing and pasting that would make the field scroll.
+class VisibleWidthValidator : public QValidator {
+public:
+    explicit VisibleWidthValidator(UnscrolledEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& text, int& /*position*/) const override {
+        return edit_->showsWhole(text) ? Acceptable : Invalid;
+    }
+
+private:
+    const UnscrolledEdit* edit_;
+};
+
+UnscrolledEdit::UnscrolledEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    setValidator(new VisibleWidthValidator(this));
 }
 
 // Escape and the window's close request go to the dialog procedure as IDCANCEL or not at
@@ -92,9 +136,9 @@ private:
     QWidget* makeControl(const DialogControl& control) {
         const int16_t id = control.id;
         if (IsClass(control, "EDIT")) {
-            auto* edit = new QLineEdit(FromCodePage437(control.text), this);
+            auto* edit = new UnscrolledEdit(FromCodePage437(control.text), this);
             edit->setFrame(control.style & WS_BORDER);
-            // The field takes only what fits its width.
+            // The core keeps no more than fits in the system font's letters either.
             if (control.editCapacity > 0) edit->setMaxLength(control.editCapacity);
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
                 CoreDialogTypeText(dialog_, id, ToCodePage437(text));

@@ -10,10 +10,13 @@
 
 namespace {
 
-// The frame parts the program lays its window out with; Qt draws its own frame.
+// The frame parts the program lays its window out with; Qt draws its own frame. The program
+// makes its window 2 captions and 2 borders taller than the picture area and puts the area
+// one border down; a menu bar of a caption less two borders leaves it a client area that
+// holds the whole picture area with one border's width to spare on every side.
 constexpr int16_t kBorder = 1;
 constexpr int16_t kCaptionHeight = 20;
-constexpr int16_t kMenuBarHeight = 20;
+constexpr int16_t kMenuBarHeight = kCaptionHeight - 2 * kBorder;
 constexpr int16_t kDialogFrame = 3;
 
 int16_t ScreenExtent(int extent) {

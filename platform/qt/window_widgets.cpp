@@ -80,6 +80,17 @@ QPoint DesktopPosition(HWND window) {
     return position;
 }
 
+// The frame parts the window's style asks for. Its size is fixed to the client area the
+// core gives it, so it has no sizing frame and no maximize box, whatever the style says.
+Qt::WindowFlags FrameFlags(HWND window) {
+    const auto style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
 bool IsDesktopWindow(HWND window) {
     if (GetWindowLong(window, GWL_STYLE) & WS_CHILD) return false;
     return CoreMainWindowOf(window) == window;
@@ -87,11 +98,8 @@ bool IsDesktopWindow(HWND window) {
 
 }  // namespace
 
-// Caption, system menu and minimize box; no sizing frame and no maximize box.
 DesktopWindow::DesktopWindow(HWND window)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, FrameFlags(window)),
       window_(window),
       clientArea_(new SurfaceWidget(window, this)) {
     setCentralWidget(clientArea_);

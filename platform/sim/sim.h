@@ -14,7 +14,7 @@
 #include "platform/windows.h"
 
 // Forgets every window, class, message, script, record and clipboard content, and puts the
-// metrics back to 640 x 480 with borders 1, caption 20, menu 20 and dialog frames 3.
+// metrics back to 640 x 480 with borders 1, caption 20, menu 18 and dialog frames 3.
 void SimReset();
 void SimSetSystemMetric(int index, int16_t value);
 

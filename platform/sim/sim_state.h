@@ -15,7 +15,7 @@
 // 640 x 480 with borders 1, caption and menu bar 20 and dialog frames 3.
 inline std::map<int, int16_t> DefaultMetrics() {
     return {{SM_CXSCREEN, 640}, {SM_CYSCREEN, 480}, {SM_CXBORDER, 1},   {SM_CYBORDER, 1},
-            {SM_CYCAPTION, 20}, {SM_CYMENU, 20},    {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3}};
+            {SM_CYCAPTION, 20}, {SM_CYMENU, 18},    {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3}};
 }
 
 struct SimState {

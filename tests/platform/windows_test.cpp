@@ -83,8 +83,9 @@ TEST_F(WindowsTest, SetMenuDuringCreationShrinksTheClientArea) {
     // WM_CREATE came before CreateWindow returned.
     ASSERT_FALSE(SeenMessages().empty());
     EXPECT_EQ(SeenMessages().front().message, WM_CREATE);
-    EXPECT_EQ(duringCreate.bottom, 400);
-    EXPECT_EQ(CoreWindowSurface(window).height, 400);
+    // 442 less the borders (1 each), the caption (20) and the menu bar (18).
+    EXPECT_EQ(duringCreate.bottom, 402);
+    EXPECT_EQ(CoreWindowSurface(window).height, 402);
     SetMenu(window, nullptr);
     RECT client{};
     GetClientRect(window, &client);

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/window_geometry.h"
 #include "platform/core/inspect.h"
 
 namespace {
@@ -32,8 +33,10 @@ void Register(const char* name, WNDPROC procedure) {
 }
 
 HWND CreateShown(const char* className, DWORD style) {
-    HWND window = CreateWindow(className, "ARTWHEEL under test", style, 118, 18, 404, 442,
-                               nullptr, nullptr, CoreProgramInstance(), nullptr);
+    const WindowGeometry place = ProgramWindowGeometry();
+    HWND window = CreateWindow(className, "ARTWHEEL under test", style, place.x, place.y,
+                               place.width, place.height, nullptr, nullptr,
+                               CoreProgramInstance(), nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     // Let Qt show and activate the window, so that it has the keyboard.
@@ -54,6 +57,12 @@ std::vector<MSG> TakeUpToMarker(HWND window) {
 }
 
 }  // namespace
+
+WindowGeometry ProgramWindowGeometry() {
+    return MainWindowGeometry({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                               GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER),
+                               GetSystemMetrics(SM_CYCAPTION)});
+}
 
 HWND CreateProgramWindow() {
     gInstance = CoreProgramInstance();  // the splash picture is loaded from it

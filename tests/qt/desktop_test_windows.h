@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "app/window_geometry.h"
 #include "platform/windows.h"
 
-// The program's main window, made through CreateWindow with its class and style, so that
-// its window procedure builds the real menu bar; shown and painted (the splash).
+// Where the program places its main window on this desktop, from the desktop's metrics.
+WindowGeometry ProgramWindowGeometry();
+// The program's main window, made through CreateWindow with its class, style and place, so
+// that its window procedure builds the real menu bar; shown and painted (the splash).
 HWND CreateProgramWindow();
 // A plain captioned window whose procedure records every WM_COMMAND id.
 HWND CreateRecorderWindow();

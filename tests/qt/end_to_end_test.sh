@@ -4,7 +4,8 @@
 # puts the first picture on the clipboard at its stored size, which must equal the stored
 # record row for row, and Esc ends the program with exit code 0.
 # Usage: end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
-# Exits with 77 (skipped) only when the tools are missing or no X server can be started.
+# Exits with 77 (skipped) only when no X server can be started; where one can, a missing
+# xdotool or xclip is a failure.
 set -euo pipefail
 artwheel="$(realpath "$1")"
 samples="$(realpath "$2")"
@@ -24,8 +25,12 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xclip; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
+command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+for tool in xdotool xclip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAILED: $tool is not installed (tools/setup.sh installs it)" >&2
+        exit 1
+    fi
 done
 source "$root/tools/screenshot/x_session.sh"
 work="$(mktemp -d)"

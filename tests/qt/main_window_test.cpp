@@ -152,6 +152,18 @@ TEST_F(ProgramWindowTest, ClientAreaShowsTheSurfacePixelForPixel) {
     expectShowsSurface();
 }
 
+// The splash and every picture are laid out in the 400 x 400 picture area at the drawing
+// origin, so the client area holds all of it, down to its last row.
+TEST_F(ProgramWindowTest, ClientAreaHoldsThePictureAreaAtTheDrawingOrigin) {
+    constexpr int kPictureAreaSize = 400;
+    const WindowGeometry place = ProgramWindowGeometry();
+    const QRect pictureArea(place.originX, place.originY, kPictureAreaSize, kPictureAreaSize);
+    EXPECT_TRUE(desktopWindow_->clientArea()->rect().contains(pictureArea))
+        << "client area " << desktopWindow_->clientArea()->width() << " x "
+        << desktopWindow_->clientArea()->height() << ", picture area at " << place.originX
+        << ", " << place.originY;
+}
+
 // On a screen of twice the density every pixel of the picture is a sharp 2 x 2 block.
 TEST_F(ProgramWindowTest, HighDensityScreensScaleEachPixelByAWholeFactor) {
     constexpr int kFactor = 2;
@@ -190,12 +202,33 @@ TEST_F(ProgramWindowTest, FixedFrameWithCaptionSystemMenuAndMinimizeBox) {
     EXPECT_EQ(desktopWindow_->windowTitle(), "Now Clipping DEMO.DAT");
 }
 
+// A captioned window with a system menu and nothing more gets no minimize box.
+TEST(DesktopWindowFrame, FollowsTheWindowsStyle) {
+    HWND window = CreateRecorderWindow();
+    const Qt::WindowFlags flags = DesktopWindowOf(window)->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    DestroyTestWindow(window);
+}
+
+// The close box asks with WM_CLOSE; its default handling destroys the window, and the
+// program's WM_DESTROY ends the message loop with exit code 0.
 TEST_F(ProgramWindowTest, ClosingTheWindowAsksTheProgram) {
     desktopWindow_->close();
     EXPECT_TRUE(desktopWindow_->isVisible());
     const std::vector<MSG> posted = TakePostedMessages(window_);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_CLOSE);
+    DispatchMessage(&posted[0]);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ(DesktopWindowOf(window_), nullptr);
+    MSG quit;
+    EXPECT_FALSE(GetMessage(&quit, nullptr, 0, 0));
+    EXPECT_EQ(quit.message, WM_QUIT);
+    EXPECT_EQ(quit.wParam, 0u);
 }
 
 class KeyTest : public testing::Test {

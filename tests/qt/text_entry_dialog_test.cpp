@@ -57,6 +57,10 @@ protected:
 
 QLineEdit* EditOf(QWidget* dialog) { return dialog->findChild<QLineEdit*>(); }
 
+int CursorX(QLineEdit* edit) {
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
 QPushButton* ButtonOf(QWidget* dialog, const QString& text) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
         if (button->text() == text) return button;
@@ -121,6 +125,34 @@ TEST_F(TextEntryDialogTest, FieldTakesWhatFitsAndEnterIsOk) {
     EXPECT_EQ(*maxLength, 26);  // (216 pixels less a 4-pixel frame) / 8
     EXPECT_STREQ(gTyped, "The quick brown fox jumps ");
     EXPECT_EQ(gCommands, (std::vector<WPARAM>{IDOK}));
+}
+
+// Wide letters fill the field before its character limit does; what the field takes, it
+// shows whole, and that is what the procedure reads.
+TEST_F(TextEntryDialogTest, FieldTakesNoMoreThanItShowsWhole) {
+    struct Shown {
+        QString text;
+        int textWidth;
+        int cursorTravel;  // from the start of the text to its end, as the field shows it
+    };
+    auto shown = std::make_shared<Shown>();
+    AnswerNextModal([shown](QWidget* dialog) {
+        QLineEdit* edit = EditOf(dialog);
+        QTest::keyClicks(edit, QString(40, u'W'));
+        // The field scrolls to the cursor as it is drawn; scrolled, the start of the text is
+        // out of sight and the cursor travels less than the text is wide.
+        edit->grab();
+        const int end = CursorX(edit);
+        edit->home(false);
+        edit->grab();
+        *shown = {edit->text(), edit->fontMetrics().horizontalAdvance(edit->text()),
+                  end - CursorX(edit)};
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(shown->text.isEmpty());
+    EXPECT_NEAR(shown->cursorTravel, shown->textWidth, 1);
+    EXPECT_EQ(gTyped, shown->text.toStdString());
 }
 
 TEST_F(TextEntryDialogTest, EscapeGoesToTheProcedureAndLeavesTheDialogOpen) {
