@@ -1,4 +1,5 @@
 // The twelve command ids that the menus and the accelerator keys send as WM_COMMAND.
+// A key and the menu item for the same id behave alike in every state.
 #pragma once
 
 #include "platform/windows.h"

@@ -1,4 +1,5 @@
 // The help document's name and the closing of the help viewer when the main window goes.
+// The viewer is closed only when the last request to open it was accepted.
 #pragma once
 
 #include "platform/windows.h"

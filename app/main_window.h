@@ -1,4 +1,5 @@
 // The main window's procedure: the menu bar, command dispatch, help, about and exit.
+// Painting is in view/; every other command belongs to the area that names it.
 #pragma once
 
 #include <cstdint>
