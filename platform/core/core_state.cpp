@@ -44,7 +44,9 @@ void CoreSetKeyModifiers(bool shift, bool control, bool alt) {
 
 std::string ResourceNameText(const char* name) {
     if (name == nullptr) return "";
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (IS_INTRESOURCE(name)) {
+        return std::string(1, '#').append(std::to_string(reinterpret_cast<uintptr_t>(name)));
+    }
     return name;
 }
 
