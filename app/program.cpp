@@ -15,3 +15,4 @@ char gSharedText[kSharedTextSize];
 const char* const kMakerCompany = "Wheelwright Picture Workshop";
 const char* const kMakerWebAddress = "https://www.artwheel.example/";
 const char* const kDefaultCaption = "ARTWHEEL - a viewer for classic monochrome clip art";
+const char* const kMemoryAllocationError = "Memory Allocation Error!";

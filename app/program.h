@@ -35,3 +35,6 @@ extern const char* const kMakerWebAddress;
 // "ARTWHEEL" and the credit line: the main window's title while no library is open and
 // the caption of the program's message boxes.
 extern const char* const kDefaultCaption;
+
+// Shown system-modal with the stop icon whenever the program's own memory cannot be had.
+extern const char* const kMemoryAllocationError;

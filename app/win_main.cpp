@@ -85,7 +85,7 @@ void TearDown(HWND window) {
 
 // Every command draws through the buffers, so the program cannot run without them.
 int EndWithoutBuffers(HWND window) {
-    MessageBox(window, "Memory Allocation Error!", kDefaultCaption,
+    MessageBox(window, kMemoryAllocationError, kDefaultCaption,
                MB_SYSTEMMODAL | MB_ICONHAND);
     DestroyWindow(window);
     TearDown(window);

@@ -3,6 +3,7 @@
 #include "clipboard/copy_to_clipboard.h"
 
 #include "app/buffers.h"
+#include "app/cursor.h"
 #include "clipboard/dib_copy.h"
 #include "library/library_state.h"
 
@@ -13,11 +14,9 @@ namespace {
 constexpr const char* kOutOfMemoryText = "Out Of Memory!";
 constexpr UINT kOutOfMemoryStyle = MB_SYSTEMMODAL | MB_ICONHAND;
 
-void ShowSystemCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
-
 int16_t ReportOutOfMemory(HWND window) {
     MessageBox(window, kOutOfMemoryText, nullptr, kOutOfMemoryStyle);
-    ShowSystemCursor(IDC_ARROW);
+    ShowArrowCursor();
     return -1;
 }
 
@@ -36,7 +35,7 @@ void OfferToClipboard(HWND window, HGLOBAL block) {
 }  // namespace
 
 int16_t CopyToClipboard(HWND window, WPARAM command) {
-    ShowSystemCursor(IDC_WAIT);
+    ShowWaitCursor();
     const CopyGeometry geometry =
         PlanCopy(command, gLibrary.format, gLibrary.displayWidth, gLibrary.displayHeight);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, geometry.blockSize);
@@ -49,6 +48,6 @@ int16_t CopyToClipboard(HWND window, WPARAM command) {
     BuildCopyBlock(geometry, gDisplayHeader, gDisplayBits, bytes);
     GlobalUnlock(block);
     OfferToClipboard(window, block);
-    ShowSystemCursor(IDC_ARROW);
+    ShowArrowCursor();
     return 0;
 }

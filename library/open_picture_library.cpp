@@ -101,7 +101,7 @@ int16_t LoadNamesTable() {
     const uint16_t tableLength = static_cast<uint16_t>(length);
     if (!AllocateNamesTable(tableLength)) {
         CloseOpenedFiles();
-        MessageBox(nullptr, "Memory Allocation Error!", kDefaultCaption,
+        MessageBox(nullptr, kMemoryAllocationError, kDefaultCaption,
                    MB_SYSTEMMODAL | MB_ICONHAND);
         return -1;
     }

@@ -14,12 +14,9 @@
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/clipboard_pictures.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
-
-LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 uint16_t SystemCursorId(const char* cursor) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor));
@@ -34,13 +31,8 @@ protected:
     void SetUp() override {
         SimReset();
         ASSERT_EQ(AllocateBuffers(), 1);
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.hInstance = CoreProgramInstance();
-        windowClass.lpszClassName = "ClipboardTestWindow";
-        RegisterClass(&windowClass);
-        window_ = CreateWindow("ClipboardTestWindow", "", WS_POPUP, 0, 0, 400, 400, nullptr,
-                               nullptr, CoreProgramInstance(), nullptr);
+        RegisterTestClass();
+        window_ = CreateTestWindow(WS_POPUP, 0, 0, 400, 400);
         ASSERT_NE(window_, nullptr);
         ShowSmallPicture(OldPrintMaster, PatternedSmallPicture());
         displayHeader_.assign(gDisplayHeader, gDisplayHeader + kBitmapHeaderSize);

@@ -15,12 +15,9 @@
 #include "platform/dos.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace library_test {
-
-inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 inline int32_t DataFilePosition() { return DosSeek(gLibrary.dataFile, 0, kSeekCur); }
 
@@ -33,15 +30,8 @@ protected:
     void SetUp() override {
         SimReset();
         ASSERT_EQ(AllocateBuffers(), 1);
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.hInstance = CoreProgramInstance();
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = "LibraryTestWindow";
-        RegisterClass(&windowClass);
-        gMainWindow = CreateWindow("LibraryTestWindow", kDefaultCaption, WS_POPUP, 0, 0,
-                                   kPictureAreaSize, kPictureAreaSize, nullptr, nullptr,
-                                   CoreProgramInstance(), nullptr);
+        RegisterTestClass(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        gMainWindow = CreateTestWindow(WS_POPUP, 0, 0, kPictureAreaSize, kPictureAreaSize);
         ASSERT_NE(gMainWindow, nullptr);
         gHeldDC = GetDC(gMainWindow);
     }
