@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "app/program.h"
+#include "common/program.h"
 
 namespace {
 

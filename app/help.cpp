@@ -2,7 +2,7 @@
 // viewer at exit.
 #include "app/help.h"
 
-#include "app/cursor.h"
+#include "common/cursor.h"
 #include "app/main_window.h"
 
 int16_t gHelpOpened = 0;

@@ -1,11 +1,11 @@
 // The main window's procedure: the menu bar on creation, painting, the end of the program
 // when the window goes, and the dispatch of the twelve commands.
-#include "app/commands.h"
-#include "app/cursor.h"
+#include "common/commands.h"
+#include "common/cursor.h"
 #include "app/help.h"
 #include "app/main_window.h"
 #include "clipboard/copy_to_clipboard.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "view/picture_view.h"

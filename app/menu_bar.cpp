@@ -2,7 +2,7 @@
 // picture commands on the bar itself, and the Help menu.
 #include <span>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/main_window.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The program's entry point: registers and places the main window, takes the resources,
 // the held device context and the buffers, runs the message loop and tears everything down.
-#include "app/buffers.h"
+#include "common/buffers.h"
 #include "app/main_window.h"
-#include "app/program.h"
+#include "common/program.h"
 #include "app/window_geometry.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "platform/windows.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // as the window system's own coordinates are.
 #include "app/window_geometry.h"
 
-#include "app/program.h"
+#include "common/program.h"
 
 namespace {
 

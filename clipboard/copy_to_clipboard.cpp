@@ -2,10 +2,10 @@
 // block and hands it to the clipboard as CF_DIB.
 #include "clipboard/copy_to_clipboard.h"
 
-#include "app/buffers.h"
-#include "app/cursor.h"
+#include "common/buffers.h"
+#include "common/cursor.h"
 #include "clipboard/dib_copy.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "platform/windows.h"
 
 // 0 when the block was built, -1 after an out-of-memory message.

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/buffers.h"
-#include "app/commands.h"
+#include "common/buffers.h"
+#include "common/commands.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/library_state.h"
+#include "common/library_state.h"
 #include "platform/windows.h"
 
 // How one command shrinks the display bitmap, and the block that results.

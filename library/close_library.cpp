@@ -1,9 +1,10 @@
 // Closing the open library: its files, its names table, and the display geometry back to
 // the small picture's, so that the record always describes what is left on show.
-#include "app/buffers.h"
-#include "app/program.h"
-#include "library/library_state.h"
-#include "library/names_table.h"
+#include "common/buffers.h"
+#include "common/program.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
+#include "common/names_table.h"
 #include "platform/dos.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // becomes two side by side on two lines, the bitmap's bottom line first.
 #include <cstring>
 
-#include "app/buffers.h"
-#include "library/picture_records.h"
+#include "common/buffers.h"
+#include "common/picture_records.h"
 #include "library/show_next_picture.h"
 
 namespace {

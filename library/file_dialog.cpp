@@ -1,8 +1,8 @@
 // The program's one open-file dialog record and its buffers, prepared for Load Library,
 // Save to Library or the BMP export.
-#include "app/program.h"
+#include "common/program.h"
 #include "library/file_dialog.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
 #include "library/path_rules.h"
 
 OPENFILENAME gFileDialog;

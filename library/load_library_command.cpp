@@ -2,10 +2,11 @@
 // first picture shown, and the caption names the data file as the file system spells it.
 #include <cstdio>
 
-#include "app/cursor.h"
-#include "app/program.h"
+#include "common/cursor.h"
+#include "common/program.h"
 #include "library/file_dialog.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "platform/dos.h"

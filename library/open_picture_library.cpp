@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/program.h"
-#include "library/library_state.h"
-#include "library/names_table.h"
+#include "common/program.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
+#include "common/names_table.h"
 #include "library/partner_reader.h"
 #include "library/path_rules.h"
-#include "library/picture_records.h"
+#include "common/picture_records.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 

@@ -2,17 +2,14 @@
 // 0x1A byte, then one picture at a time, doubled in height into the display bitmap.
 #include <cstring>
 
-#include "app/buffers.h"
-#include "library/library_state.h"
-#include "library/partner_header.h"
+#include "common/buffers.h"
+#include "common/library_state.h"
+#include "common/partner_header.h"
 #include "library/partner_reader.h"
 #include "library/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
-
-// The header of the picture on show; its name is zero-terminated once the picture is read.
-BYTE gPartnerHeader[partner_header::kSize];
 
 bool ReadHeader(DosStream* stream) {
     return StreamRead(gPartnerHeader, partner_header::kSize, 1, stream) == 1;
@@ -83,8 +80,4 @@ int16_t ReadNextPartnerPicture() {
     }
     gPartnerHeader[partner_header::kName + nameLength] = 0;
     return 1;
-}
-
-const char* CurrentPartnerName() {
-    return reinterpret_cast<const char*>(gPartnerHeader + partner_header::kName);
 }

@@ -11,5 +11,3 @@
 int16_t ReadPartnerPreamble(DosStream* stream);
 // 1 when the next picture is in the display bitmap, 0 on any failure.
 int16_t ReadNextPartnerPicture();
-// The current picture's name, zero-terminated.
-const char* CurrentPartnerName();

@@ -2,11 +2,12 @@
 // into the raw picture buffer, decoded into the display bitmap and painted at once.
 #include <cstring>
 
-#include "app/buffers.h"
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/program.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "library/partner_reader.h"
-#include "library/picture_records.h"
+#include "common/picture_records.h"
 #include "library/show_next_picture.h"
 #include "platform/dos.h"
 #include "platform/windows.h"

@@ -7,13 +7,13 @@ jobs="$(nproc)"
 "$root/tools/setup.sh"
 
 echo "== Build and test"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DARTWHEEL_QT=ON >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DARTWHEEL_QT=ON -DARTWHEEL_WERROR=ON >/dev/null
 cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== Build and test with sanitizers"
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DARTWHEEL_SANITIZE=ON \
-      -DARTWHEEL_QT=OFF -DARTWHEEL_BENCHMARKS=OFF >/dev/null
+      -DARTWHEEL_QT=OFF -DARTWHEEL_BENCHMARKS=OFF -DARTWHEEL_WERROR=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 (cd "$root/build-sanitize" && \
  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

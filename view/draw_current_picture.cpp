@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/buffers.h"
-#include "app/program.h"
-#include "library/library_state.h"
-#include "library/names_table.h"
-#include "library/partner_reader.h"
+#include "common/buffers.h"
+#include "common/program.h"
+#include "common/library_state.h"
+#include "common/names_table.h"
+#include "common/partner_header.h"
 #include "view/picture_view.h"
 
 namespace {

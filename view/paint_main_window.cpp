@@ -1,8 +1,8 @@
 // The main window's WM_PAINT: the splash picture while no library is loaded, otherwise the
 // current picture through the held device context.
-#include "app/buffers.h"
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/program.h"
+#include "common/library_state.h"
 #include "view/picture_view.h"
 
 namespace {

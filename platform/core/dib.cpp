@@ -3,35 +3,34 @@
 
 #include "platform/core/resources.h"
 
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr size_t kWidthOffset = 4;
-constexpr size_t kHeightOffset = 8;
-constexpr size_t kPlanesOffset = 12;
-constexpr size_t kBitCountOffset = 14;
-constexpr size_t kCompressionOffset = 16;
-constexpr size_t kClrUsedOffset = 32;
-constexpr size_t kPaletteEntrySize = 4;
-constexpr uint32_t kBiRgb = 0;
+namespace {
+
+using bitmap_header::kInfoHeaderSize;
+using bitmap_header::kPaletteEntrySize;
+
 constexpr COLORREF kOutsidePalette = 0x00000000;
+
+}  // namespace
 
 bool DescribeDib(const uint8_t* info, size_t infoSize, DibImage* image) {
     if (info == nullptr || infoSize < kInfoHeaderSize) return false;
     ByteView view{info, infoSize};
-    uint32_t headerSize = view.U32(0);
-    auto width = static_cast<int32_t>(view.U32(kWidthOffset));
-    auto height = static_cast<int32_t>(view.U32(kHeightOffset));
-    uint16_t bitCount = view.U16(kBitCountOffset);
-    if (headerSize < kInfoHeaderSize || width <= 0 || height <= 0 || view.U16(kPlanesOffset) != 1 ||
-        view.U32(kCompressionOffset) != kBiRgb) {
+    uint32_t headerSize = view.U32(bitmap_header::kSize);
+    auto width = static_cast<int32_t>(view.U32(bitmap_header::kWidth));
+    auto height = static_cast<int32_t>(view.U32(bitmap_header::kHeight));
+    uint16_t bitCount = view.U16(bitmap_header::kBitCount);
+    if (headerSize < kInfoHeaderSize || width <= 0 || height <= 0 ||
+        view.U16(bitmap_header::kPlanes) != 1 ||
+        view.U32(bitmap_header::kCompression) != bitmap_header::kUncompressed) {
         return false;
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8) return false;
     uint32_t maxColours = 1u << bitCount;
-    uint32_t used = view.U32(kClrUsedOffset);
+    uint32_t used = view.U32(bitmap_header::kClrUsed);
     uint32_t colours = (used == 0 || used > maxColours) ? maxColours : used;
     size_t headerAndPalette = headerSize + static_cast<size_t>(colours) * kPaletteEntrySize;
     if (headerAndPalette > infoSize) return false;
-    size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+    size_t stride = DibRowStride(static_cast<size_t>(width), bitCount);
     *image =
         DibImage{width, height, bitCount, stride, info + headerSize, colours, headerAndPalette};
     return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_layout.h"
 #include "platform/core/records.h"
 
 const ResourceEntry* FindResourceEntry(HINSTANCE instance, const char* name, const char* type);
@@ -14,10 +15,6 @@ struct ByteView {
     const uint8_t* data;
     size_t size;
     bool Has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
-    uint16_t U16(size_t offset) const {
-        return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
-    }
-    uint32_t U32(size_t offset) const {
-        return static_cast<uint32_t>(U16(offset)) | (static_cast<uint32_t>(U16(offset + 2)) << 16);
-    }
+    uint16_t U16(size_t offset) const { return ReadLe16(data + offset); }
+    uint32_t U32(size_t offset) const { return ReadLe32(data + offset); }
 };

@@ -5,24 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/byte_layout.h"
+
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr size_t kPaletteEntrySize = 4;
+using bitmap_header::kPaletteEntrySize;
 constexpr uint32_t kOneBitColours = 2;
 constexpr int kMaxDimension = 0x7FFF;
-
-// The BMP file header: "BM", file size, two reserved words, offset of the pixel rows.
-namespace file_header {
-constexpr size_t kFileSize = 2;
-constexpr size_t kPixelOffset = 10;
-}  // namespace file_header
-
-void WriteLe32(BYTE* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-size_t PaddedRowBytes(int width) { return ((static_cast<size_t>(width) + 31) / 32) * 4; }
 
 struct DibGeometry {
     int width;
@@ -46,7 +35,7 @@ std::optional<DibGeometry> ReadGeometry(const std::vector<BYTE>& dib) {
     }
     DibGeometry geometry{header.biWidth, std::abs(header.biHeight), header.biHeight > 0,
                          header.biClrUsed == 0 ? kOneBitColours : header.biClrUsed,
-                         PaddedRowBytes(header.biWidth), header.biSize, 0};
+                         DibRowStride(static_cast<size_t>(header.biWidth), 1), header.biSize, 0};
     geometry.pixelOffset = geometry.paletteOffset + geometry.colours * kPaletteEntrySize;
     const size_t needed =
         geometry.pixelOffset + geometry.stride * static_cast<size_t>(geometry.height);
@@ -66,14 +55,14 @@ QRgb PaletteColour(const std::vector<BYTE>& dib, const DibGeometry& geometry, ui
 std::optional<QByteArray> BmpFileFromDib(const std::vector<BYTE>& dib) {
     const std::optional<DibGeometry> geometry = ReadGeometry(dib);
     if (!geometry) return std::nullopt;
-    QByteArray file(static_cast<qsizetype>(kFileHeaderSize + dib.size()), '\0');
+    QByteArray file(static_cast<qsizetype>(bmp_file_header::kSize + dib.size()), '\0');
     auto* bytes = reinterpret_cast<BYTE*>(file.data());
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    WriteLe32(bytes + file_header::kFileSize, static_cast<uint32_t>(file.size()));
-    WriteLe32(bytes + file_header::kPixelOffset,
-              static_cast<uint32_t>(kFileHeaderSize + geometry->pixelOffset));
-    std::memcpy(bytes + kFileHeaderSize, dib.data(), dib.size());
+    bytes[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
+    bytes[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
+    WriteLe32(bytes + bmp_file_header::kFileSize, static_cast<uint32_t>(file.size()));
+    WriteLe32(bytes + bmp_file_header::kPixelOffset,
+              static_cast<uint32_t>(bmp_file_header::kSize + geometry->pixelOffset));
+    std::memcpy(bytes + bmp_file_header::kSize, dib.data(), dib.size());
     return file;
 }
 

@@ -9,11 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/commands.h"
+#include "common/program.h"
+#include "common/library_state.h"
 #include "tests/support/app_session.h"
 #include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ const HelpSession kHelpSessions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, HelpTest, testing::ValuesIn(kHelpSessions),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ParamName());
 
 // ---- About -----------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/app_session.h"

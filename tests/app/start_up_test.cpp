@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/buffers.h"
-#include "app/commands.h"
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/commands.h"
+#include "common/program.h"
+#include "common/library_state.h"
 #include "tests/support/app_session.h"
 #include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ const MissingBuffer kMissingBuffers[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachBuffer, StartUpWithoutMemoryTest,
                          testing::ValuesIn(kMissingBuffers),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ParamName());
 
 // A second copy shares the class the first one registered, and runs on its own.
 TEST_F(StartUpTest, SecondInstanceDoesNotRegisterTheClassAgain) {
@@ -238,6 +239,6 @@ const ExitWay kExitWays[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, testing::ValuesIn(kExitWays),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ParamName());
 
 }  // namespace

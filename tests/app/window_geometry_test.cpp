@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "tests/support/app_session.h"
+#include "tests/support/param_name.h"
 
 std::ostream& operator<<(std::ostream& out, const WindowGeometry& g) {
     return out << "at " << g.x << "," << g.y << " size " << g.width << "x" << g.height
@@ -44,7 +45,7 @@ TEST_P(WindowGeometryTest, PlacesThePictureAreaInTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowGeometryTest, testing::ValuesIn(kGeometryCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ParamName());
 
 // The start-up reads the metrics and places the window and the origin by them.
 TEST(MainWindowPlacement, StartUpPlacesTheWindowByTheScreenMetrics) {

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/buffers.h"
+#include "common/buffers.h"
 #include "clipboard/copy_to_clipboard.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "library/show_next_picture.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/buffers.h"
-#include "app/commands.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/commands.h"
+#include "common/library_state.h"
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/clipboard_pictures.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ struct CommandCase {
     size_t blockSize;
 };
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
-
 class CopyCommandTest : public CopyToClipboardTest,
                         public testing::WithParamInterface<CommandCase> {};
 
@@ -84,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(SmallPicture, CopyCommandTest,
                          testing::Values(CommandCase{"Copy", kCommandCopy, 2544},
                                          CommandCase{"ThinCopy", kCommandThinCopy, 1296},
                                          CommandCase{"SmallCopy", kCommandSmallCopy, 672}),
-                         CaseName<CommandCase>);
+                         ParamName());
 
 TEST_F(CopyToClipboardTest, BusyClipboardKeepsItsContentsAndTheBlockIsFreed) {
     SimPutClipboardData(CF_DIB, earlier_);
@@ -128,6 +124,6 @@ TEST_P(CopyOutOfMemoryTest, IsReportedAndLeavesTheClipboardAlone) {
 INSTANTIATE_TEST_SUITE_P(AllocAndLock, CopyOutOfMemoryTest,
                          testing::Values(FailureCase{"GlobalAlloc", SimFailGlobalAlloc},
                                          FailureCase{"GlobalLock", SimFailGlobalLock}),
-                         CaseName<FailureCase>);
+                         ParamName());
 
 }  // namespace

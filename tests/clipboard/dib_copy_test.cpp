@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/buffers.h"
-#include "app/commands.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/commands.h"
+#include "common/library_state.h"
 #include "tests/support/clipboard_pictures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "common/program.h"
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/app_session.h"

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "tests/library/library_test_fixture.h"
 
 namespace {

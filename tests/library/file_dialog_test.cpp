@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "common/program.h"
 #include "library/file_dialog.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "platform/dos.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/buffers.h"
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/buffers.h"
+#include "common/program.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "library/show_next_picture.h"
 #include "platform/core/inspect.h"
 #include "platform/dos.h"

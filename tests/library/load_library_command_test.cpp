@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/program.h"
+#include "common/library_state.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "platform/sim/sim.h"

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "library/library_state.h"
-#include "library/names_table.h"
-#include "library/partner_header.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
+#include "common/names_table.h"
+#include "common/partner_header.h"
 #include "library/path_rules.h"
-#include "library/picture_records.h"
+#include "common/picture_records.h"
 #include "tests/library/library_test_fixture.h"
 
 namespace {

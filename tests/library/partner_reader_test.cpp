@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/partner_header.h"
+#include "common/partner_header.h"
 #include "tests/library/library_test_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "library/names_table.h"
-#include "library/picture_records.h"
+#include "common/names_table.h"
+#include "common/picture_records.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
 

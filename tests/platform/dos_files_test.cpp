@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_P(LookupTest, ReachesTheFileTheHostRulesName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LookupTest, testing::ValuesIn(kLookups),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(DosFilesTest, FindFirstGivesTheStoredName) {
     dir_.MakeDirectory("Art");
@@ -292,7 +293,7 @@ TEST_P(FaultTest, TheSecondCallOfTheKindIsHitAndNoOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FaultTest, testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(DosFilesTest, FaultsCountFromWhenTheyAreAskedForAndClearingDropsThem) {
     dir_.Write("F.DAT", "f");

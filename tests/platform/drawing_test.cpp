@@ -8,6 +8,7 @@
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_P(DibTest, BitmapsAreDrawnWithTheirPaletteAndClippedAtNegativePositions) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, DibTest,
                          testing::Values(DibCase{"one_bit", 1}, DibCase{"four_bits", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(DrawingTest, BitmapsAreClippedAtTheFarEdgesToo) {
     std::vector<std::vector<uint8_t>> rows(20, std::vector<uint8_t>(20, 1));

@@ -5,6 +5,7 @@
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_P(AcceleratorTest, MatchingKeysBecomeCommandsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AcceleratorTest, testing::ValuesIn(kAcceleratorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(MessageLoopTest, TheProgramsAcceleratorTableCoversItsTwelveKeys) {
     SimTakeCallLog();

@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_P(FittingPathTest, IsCopiedWithItsNameAndExtensionOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FittingPathTest, testing::ValuesIn(kFittingPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(OpenFileDialogTest, APathThatDoesNotFitIsRefusedWithAMessage) {
     const std::string tooLong = "C:\\ART\\CATS.DATX";  // 16 characters

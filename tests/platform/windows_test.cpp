@@ -7,6 +7,7 @@
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_P(GeometryTest, ClientAreaIsTheWindowLessFrameCaptionAndMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, GeometryTest, testing::ValuesIn(kGeometryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 // The program attaches its menu bar during WM_CREATE; the client area shrinks then.
 TEST_F(WindowsTest, SetMenuDuringCreationShrinksTheClientArea) {

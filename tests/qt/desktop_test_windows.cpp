@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "app/main_window.h"
-#include "app/program.h"
+#include "common/program.h"
 #include "app/window_geometry.h"
 #include "platform/core/inspect.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/buffers.h"
+#include "common/buffers.h"
 #include "platform/windows.h"
 #include "tests/support/resource_bytes.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/buffers.h"
+#include "common/buffers.h"
 #include "platform/core/resource_table.h"
 #include "platform/windows.h"
 #include "tests/support/resource_bytes.h"

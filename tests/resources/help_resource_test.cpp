@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "common/program.h"
 #include "platform/core/resource_table.h"
 #include "tests/support/resource_bytes.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "common/program.h"
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "platform/windows.h"

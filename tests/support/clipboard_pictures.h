@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/buffers.h"
+#include "common/buffers.h"
 #include "clipboard/dib_copy.h"
-#include "library/library_state.h"
-#include "library/picture_records.h"
+#include "common/library_state.h"
+#include "common/picture_records.h"
 #include "library/show_next_picture.h"
 #include "platform/windows.h"
 

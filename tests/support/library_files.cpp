@@ -11,8 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "library/partner_header.h"
-#include "library/picture_records.h"
+#include "common/partner_header.h"
+#include "common/picture_records.h"
 
 TempDirectory::TempDirectory() {
     std::string pattern =

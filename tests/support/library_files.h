@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/library_state.h"
+#include "common/library_state.h"
 
 using Bytes = std::vector<uint8_t>;
 

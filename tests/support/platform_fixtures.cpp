@@ -10,16 +10,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/byte_layout.h"
 #include "platform/core/inspect.h"
 
 namespace {
 void Put16(PlatformBytes& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.resize(out.size() + 2);
+    WriteLe16(out.data() + out.size() - 2, value);
 }
 void Put32(PlatformBytes& out, uint32_t value) {
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
+    out.resize(out.size() + 4);
+    WriteLe32(out.data() + out.size() - 4, value);
 }
 void PutText(PlatformBytes& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
@@ -27,12 +28,12 @@ void PutText(PlatformBytes& out, const std::string& text) {
 }
 
 size_t Stride(int width, uint16_t bitCount) {
-    return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+    return DibRowStride(static_cast<size_t>(width), bitCount);
 }
 
 void PutInfoHeader(PlatformBytes& out, int width, int height, uint16_t bitCount, uint32_t colours,
                    uint32_t imageSize) {
-    Put32(out, 40);
+    Put32(out, bitmap_header::kInfoHeaderSize);
     Put32(out, static_cast<uint32_t>(width));
     Put32(out, static_cast<uint32_t>(height));
     Put16(out, 1);

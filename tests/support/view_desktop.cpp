@@ -2,10 +2,11 @@
 // context and buffers in the start-up's order, and torn down in the teardown's.
 #include "tests/support/view_desktop.h"
 
-#include "app/buffers.h"
-#include "app/program.h"
+#include "common/buffers.h"
+#include "common/program.h"
 #include "app/window_geometry.h"
-#include "library/library_state.h"
+#include "common/library_state.h"
+#include "library/picture_library.h"
 #include "library/load_library_command.h"
 #include "platform/sim/sim.h"
 #include "view/picture_view.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "library/library_state.h"
+#include "common/program.h"
+#include "common/library_state.h"
 #include "library/show_next_picture.h"
 #include "platform/sim/sim.h"
 #include "tests/support/app_session.h"

@@ -2,6 +2,7 @@
 // flags u8, key u16, command u16, little-endian, end mark on the last entry.
 #include "tools/rc/accelerator_table.h"
 
+#include "platform/byte_layout.h"
 #include "platform/windows.h"
 
 std::vector<uint8_t> EncodeAcceleratorTable(const std::vector<AcceleratorEntry>& entries) {
@@ -10,10 +11,8 @@ std::vector<uint8_t> EncodeAcceleratorTable(const std::vector<AcceleratorEntry>&
         uint8_t* entry = bytes.data() + i * kAccelEntrySize;
         const bool last = i + 1 == entries.size();
         entry[kAccelFlagsOffset] = static_cast<uint8_t>(entries[i].flags | (last ? FACCEL_END : 0));
-        entry[kAccelKeyOffset] = static_cast<uint8_t>(entries[i].key);
-        entry[kAccelKeyOffset + 1] = static_cast<uint8_t>(entries[i].key >> 8);
-        entry[kAccelCommandOffset] = static_cast<uint8_t>(entries[i].command);
-        entry[kAccelCommandOffset + 1] = static_cast<uint8_t>(entries[i].command >> 8);
+        WriteLe16(entry + kAccelKeyOffset, entries[i].key);
+        WriteLe16(entry + kAccelCommandOffset, entries[i].command);
     }
     return bytes;
 }

@@ -2,18 +2,17 @@
 // class name and text; every number little-endian, every text zero-terminated.
 #include "tools/rc/dialog_template.h"
 
+#include "platform/byte_layout.h"
 #include "platform/core/resource_table.h"
 
 namespace {
 
 void Put16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
-    bytes[offset] = static_cast<uint8_t>(value);
-    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    WriteLe16(bytes.data() + offset, value);
 }
 
 void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-    Put16(bytes, offset, static_cast<uint16_t>(value));
-    Put16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
+    WriteLe32(bytes.data() + offset, value);
 }
 
 void AppendText(std::vector<uint8_t>& bytes, const std::string& text) {

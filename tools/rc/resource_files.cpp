@@ -5,11 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+#include "platform/byte_layout.h"
 
-// The .bmp file header that a DIB resource leaves out: "BM", file size, two reserved
-// words, offset of the bits.
-constexpr size_t kBitmapFileHeaderSize = 14;
+namespace {
 
 // The .ico directory header: reserved 0, type 1, image count; then 16 bytes per image.
 constexpr size_t kIconHeaderSize = 6;
@@ -17,7 +15,7 @@ constexpr size_t kIconDirectoryEntrySize = 16;
 constexpr uint16_t kIconType = 1;
 
 uint16_t Le16(const std::vector<uint8_t>& bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    return ReadLe16(bytes.data() + offset);
 }
 
 bool IsIconFile(const std::vector<uint8_t>& bytes) {
@@ -28,7 +26,10 @@ bool IsIconFile(const std::vector<uint8_t>& bytes) {
 }
 
 bool IsBitmapFile(const std::vector<uint8_t>& bytes) {
-    return bytes.size() > kBitmapFileHeaderSize && bytes[0] == 'B' && bytes[1] == 'M';
+    // A DIB resource is the .bmp file less its file header.
+    return bytes.size() > bmp_file_header::kSize &&
+           bytes[bmp_file_header::kSignature] == bmp_file_header::kSignatureFirst &&
+           bytes[bmp_file_header::kSignature + 1] == bmp_file_header::kSignatureSecond;
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ bool LoadResourceFile(const std::filesystem::path& path, ResourceFileKind kind,
             error = path.string() + " is not a .bmp file";
             return false;
         }
-        bytes.erase(bytes.begin(), bytes.begin() + kBitmapFileHeaderSize);
+        bytes.erase(bytes.begin(), bytes.begin() + bmp_file_header::kSize);
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/library_state.h"
+#include "common/library_state.h"
 
 // One small picture: 88 x 52 one-bit pixels, top row first, bit 7 leftmost, a set bit black.
 constexpr uint32_t kSmallPictureWidth = 88;

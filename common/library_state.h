@@ -1,11 +1,10 @@
-// The one record of the open library, its opening by extension and its closing.
-//
-// Only CloseLibrary resets the record; dataPath and namesPath survive it.
+// The one record of the open library and the four library formats. Opening and closing
+// are in library/; only CloseLibrary resets the record, and dataPath and namesPath survive it.
 #pragma once
 
 #include <cstdint>
 
-#include "app/program.h"
+#include "common/program.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 
@@ -38,8 +37,3 @@ struct LibraryState {
 };
 
 extern LibraryState gLibrary;
-
-// 0 when the library is open, -1 after a failure whose message has been shown. Always
-// closes the previous library first.
-int16_t OpenPictureLibrary(const char* path);
-void CloseLibrary();

@@ -1,6 +1,6 @@
 // The five picture buffers, taken once from global memory at start-up and released at
 // teardown, and the display bitmap header's first values.
-#include "app/buffers.h"
+#include "common/buffers.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Trimming the padding off the name records as they are loaded, and handing out one
 // picture's name as text without reading past its record or the table.
-#include "library/names_table.h"
+#include "common/names_table.h"
 
 #include <cstring>
 
-#include "library/library_state.h"
+#include "common/library_state.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// The layout of a PrintPartner .GPH file: its signature, the byte that ends the preamble,
-// and the 24-byte header in front of every picture.
+// The layout of a PrintPartner .GPH file (its signature, the byte that ends the preamble,
+// the 24-byte header in front of every picture) and the header of the picture on show.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/windows.h"
 
 inline constexpr char kPartnerSignature[] = "PrintPartner";  // compared without ASCII case
 constexpr size_t kPartnerSignatureLength = sizeof kPartnerSignature - 1;
@@ -20,3 +22,8 @@ constexpr size_t kRows = 22;         // unsigned
 constexpr size_t kBytesPerRow = 23;  // unsigned; the picture is 8 pixels a byte wide
 constexpr uint8_t kUncompressed = 1;
 }  // namespace partner_header
+
+// The header of the PrintPartner picture on show, read by the reader in library/ and drawn by
+// the view; its name is zero-terminated once the picture is read.
+extern BYTE gPartnerHeader[partner_header::kSize];
+const char* CurrentPartnerName();

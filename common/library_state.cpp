@@ -1,5 +1,5 @@
 // The one record of the open library. It starts in the reset state that CloseLibrary
 // returns it to: nothing open, the small picture's display geometry.
-#include "library/library_state.h"
+#include "common/library_state.h"
 
 LibraryState gLibrary;

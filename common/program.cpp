@@ -1,6 +1,6 @@
 // The program-wide handles, the drawing origin, the shared text buffer and the fixed texts
 // that name the program and its maker.
-#include "app/program.h"
+#include "common/program.h"
 
 HINSTANCE gInstance = nullptr;
 HWND gMainWindow = nullptr;
@@ -13,6 +13,6 @@ int16_t gOriginY = 0;
 char gSharedText[kSharedTextSize];
 
 const char* const kMakerCompany = "Wheelwright Picture Workshop";
-const char* const kMakerWebAddress = "https://www.artwheel.example/";
+const char* const kMakerWebAddress = "https://example.com/artwheel";
 const char* const kDefaultCaption = "ARTWHEEL - a viewer for classic monochrome clip art";
 const char* const kMemoryAllocationError = "Memory Allocation Error!";

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/picture_records.h"
+#include "common/picture_records.h"
 #include "platform/windows.h"
 
 // The longest names file whose length fits the table's 16-bit length; a longer one is refused.

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks the stack of folders: every #include of a file of ours names a folder that the
+including folder may use. Prints each wrong include and exits 1 when there is one.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository this script is in)
+"""
+import pathlib
+import re
+import sys
+
+# The program's folders, bottom first, and the program folders each may include besides
+# itself. The README's table says the same.
+PROGRAM_USES = {
+    "common": [],
+    "view": ["common"],
+    "library": ["view", "common"],
+    "clipboard": ["common"],
+    "editing": ["library", "view", "common"],
+    "export": ["editing", "library", "view", "common"],
+    "app": ["export", "editing", "clipboard", "library", "view", "common"],
+}
+
+# The platform headers the program sees. file_faults.h is public too, but for tests only.
+PROGRAM_PLATFORM_HEADERS = {"platform/windows.h", "platform/dos.h", "platform/byte_layout.h"}
+PUBLIC_PLATFORM_HEADERS = PROGRAM_PLATFORM_HEADERS | {"platform/file_faults.h"}
+
+# The platform's own folders and the platform folders each may include besides the public
+# headers and itself.
+PLATFORM_USES = {
+    "platform/core": [],
+    "platform/sim": ["platform/core"],
+    "platform/qt": ["platform/core"],
+}
+
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
+SOURCE_SUFFIXES = {".h", ".cpp"}
+
+
+def folder_of(relative):
+    parts = relative.parts
+    if parts[0] == "platform" and len(parts) > 2:
+        return "platform/" + parts[1]
+    if parts[0] == "platform":
+        return "platform"
+    return parts[0]
+
+
+def allowed_quoted(folder, target):
+    if folder == "platform":
+        return target in PUBLIC_PLATFORM_HEADERS
+    if folder in PLATFORM_USES:
+        own = [folder] + PLATFORM_USES[folder]
+        return target in PUBLIC_PLATFORM_HEADERS or any(target.startswith(f + "/") for f in own)
+    if folder in PROGRAM_USES:
+        own = [folder] + PROGRAM_USES[folder]
+        return target in PROGRAM_PLATFORM_HEADERS or any(target.startswith(f + "/") for f in own)
+    return True
+
+
+def is_qt(header):
+    return header.startswith("Q") or header.lower().startswith("qt")
+
+
+def allowed_angle(folder, header):
+    # Only the Qt backend sees Qt.
+    return folder == "platform/qt" or not is_qt(header)
+
+
+def wrong_includes(root):
+    checked = list(PROGRAM_USES) + ["platform"]
+    for top in checked:
+        for path in sorted((root / top).rglob("*")):
+            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+                continue
+            relative = path.relative_to(root)
+            folder = folder_of(relative)
+            for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                quoted = QUOTED_INCLUDE.match(line)
+                if quoted and not allowed_quoted(folder, quoted.group(1)):
+                    yield f"{relative}:{number}: {folder}/ may not include \"{quoted.group(1)}\""
+                angle = ANGLE_INCLUDE.match(line)
+                if angle and not allowed_angle(folder, angle.group(1)):
+                    yield f"{relative}:{number}: {folder}/ may not include <{angle.group(1)}>"
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+    problems = list(wrong_includes(root.resolve()))
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
