@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xclip xdotool x11-utils
+    desktop-file-utils appstream
 )
 
 missing=()
