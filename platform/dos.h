@@ -1,10 +1,11 @@
 // DOS-style file services on the host file system: descriptors, buffered binary streams,
-// rename, remove and find-first, all in binary mode.
+// rename, replace, remove, cutting back, find-first and file identity, all in binary mode.
 //
 // Host rules: '/', '\' and ':' all separate path components; a component is matched to an
 // existing entry without regard to ASCII letter case (an exact match wins); a rename never
-// replaces an existing file; only a regular file whose name does not begin with '.' is an
-// ordinary file. Descriptors are 16-bit and -1 when closed; streams are null when closed.
+// replaces an existing file (only DosReplaceFile does); only a regular file whose name does
+// not begin with '.' is an ordinary file, and a new file never gets a name beginning with
+// '.'. Descriptors are 16-bit and -1 when closed; streams are null when closed.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,7 @@ int32_t DosWrite(int16_t descriptor, const void* buffer, uint32_t count);
 int32_t DosSeek(int16_t descriptor, int32_t offset, int origin);
 // Returns the file's length, or -1.
 int32_t DosFileLength(int16_t descriptor);
+// 0 on success. The descriptor is released even when the host reports a failure.
 int16_t DosClose(int16_t descriptor);
 
 struct DosStream;
@@ -47,12 +49,39 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin);
 // Back to offset 0, clearing the end-of-file and error state.
 void StreamRewind(DosStream* stream);
 bool StreamAtEnd(DosStream* stream);
+// Hands what the stream holds to the host: 0 on success.
+int StreamFlush(DosStream* stream);
+// Flushes and waits until the host has the data on its storage (fsync): 0 on success.
+int StreamSync(DosStream* stream);
+// 0 only when the last flush and the close both succeeded, so a write counts as done only
+// once its data reached the file. The stream is released whatever the result.
 int StreamClose(DosStream* stream);
+
+// Creates a new file beside besidePath, in the same directory as spelled there: the base
+// of besidePath's file name (cut at its last '.') with the first of the extensions ".$00"
+// to ".$99" that names no existing entry, created exclusively and opened as "wb" would.
+// The new file's path (the directory as spelled, then the new name) goes into createdPath.
+// Null when no such file can be made or its path does not fit in capacity bytes.
+DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity);
 
 // 0 on success; fails when the new name exists already or the old one does not.
 int DosRename(const char* oldPath, const char* newPath);
+// Moves the ordinary file newPath over existingPath in one step (the host's rename), the
+// only call that may replace a file. existingPath is matched by the host rules, so a
+// different letter case reaches the existing file and its stored name is kept; when no
+// entry matches, the file takes existingPath's spelling. 0 on success; fails when the
+// target is anything but an ordinary file or a new ordinary name.
+int DosReplaceFile(const char* newPath, const char* existingPath);
 // 0 on success.
 int DosRemove(const char* path);
+// Cuts an ordinary file back to length bytes: 0 on success; fails for a negative length
+// or one beyond the file's end, which would add bytes.
+int DosTruncate(const char* path, int32_t length);
+// The length of an ordinary file, or -1 (also when longer than INT32_MAX).
+int32_t DosFileLengthByPath(const char* path);
+// Whether both paths name one existing ordinary file (the same device and inode), however
+// they reach it: another letter case, a relative path, a symbolic or a hard link.
+bool DosSameFile(const char* a, const char* b);
 
 // Find-first attribute bits; with a mask of 0 only ordinary files match.
 constexpr uint8_t kDosAttrReadOnly = 0x01;

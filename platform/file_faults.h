@@ -1,18 +1,36 @@
-// Test-only fault seam of the file services: makes the Nth open, read, write, seek, rename
-// or remove from now on fail or move fewer bytes, so tests can sweep every failure point.
+// Test-only fault seam of the file services: makes the Nth open, read, write, seek, flush,
+// sync, close, truncate, rename, replace or remove from now on fail or move fewer bytes, so
+// tests can sweep every failure point.
 //
-// Descriptor and stream calls share the counters. Nothing here is used by the program.
+// Descriptor and stream calls share the counters. Nothing here is used by the program, and
+// nothing is counted until the first InjectFileFault or ClearFileFaults.
 #pragma once
 
-enum class FileOp { Open, Read, Write, Seek, Rename, Remove };
+// Each call counts once, under its own kind: a StreamSync is a Sync (not also a Flush), a
+// StreamClose or DosClose a Close, a StreamCreateTemporary an Open, a DosReplaceFile a
+// Replace (not a Rename).
+enum class FileOp {
+    Open,
+    Read,
+    Write,
+    Seek,
+    Rename,
+    Remove,
+    Flush,
+    Sync,
+    Close,
+    Truncate,
+    Replace,
+};
 enum class FaultKind {
     Fail,     // the call fails as the host would: -1, null or 0 items
-    Shorten,  // a read or write moves fewer bytes than asked (half, rounded down)
+    Shorten,  // a read or write moves fewer bytes than asked (half, rounded down); any
+              // other call fails
 };
 
 // nth counts from 1 among the calls of that kind made after this call.
 void InjectFileFault(FileOp op, int nth, FaultKind kind);
 // Drops every pending fault and restarts the counters.
 void ClearFileFaults();
-// Calls of that kind since the last ClearFileFaults.
+// Calls of that kind since the last ClearFileFaults (at most INT_MAX).
 int FileOpCount(FileOp op);

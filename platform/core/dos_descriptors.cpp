@@ -1,5 +1,5 @@
 // DOS-style file descriptors over host descriptors: open, read, write, seek, length and
-// close of ordinary files, each open, read, write and seek counted by the fault seam.
+// close of ordinary files, each open, read, write, seek and close counted by the fault seam.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,7 +110,9 @@ int32_t DosFileLength(int16_t descriptor) {
 }
 
 int16_t DosClose(int16_t descriptor) {
+    // A close that fails still gives the descriptor up, as the host's does.
+    bool failed = CountFileOp(FileOp::Close) != FaultOutcome::None;
     if (!IsOpen(descriptor)) return -1;
     OpenDescriptors().erase(descriptor);
-    return close(descriptor) == 0 ? 0 : -1;
+    return close(descriptor) == 0 && !failed ? 0 : -1;
 }

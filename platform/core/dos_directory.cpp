@@ -1,5 +1,5 @@
-// Directory operations on ordinary files: rename that never replaces, remove, and
-// find-first with DOS attributes.
+// Directory operations on ordinary files: rename that never replaces, the one replace that
+// does, remove, and find-first with DOS attributes.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -36,6 +36,19 @@ int DosRename(const char* oldPath, const char* newPath) {
         return -1;
     }
     return RenameWithoutReplacing(from, to) ? 0 : -1;
+}
+
+int DosReplaceFile(const char* newPath, const char* existingPath) {
+    if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
+    std::string from;
+    std::string to;
+    if (!ResolveHostPath(newPath, LastComponent::MustExist, &from) || !IsOrdinaryFile(from) ||
+        !ResolveHostPath(existingPath, LastComponent::MayBeMissing, &to)) {
+        return -1;
+    }
+    // Only an ordinary file is replaced; a missing target gets an ordinary name.
+    if (Exists(to) ? !IsOrdinaryFile(to) : StoredName(to)[0] == '.') return -1;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
 int DosRemove(const char* path) {

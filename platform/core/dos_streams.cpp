@@ -1,9 +1,11 @@
-// Buffered binary streams over ordinary files. Streams that write are unbuffered, so that
-// a write that fails (a full disk) says so at once instead of at the close.
+// Buffered binary streams over ordinary files, and new temporary files beside one. Streams
+// that write are unbuffered, so that a write that fails (a full disk) says so at once
+// instead of at the close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +43,18 @@ const StreamMode* FindMode(const char* mode) {
 }
 }  // namespace
 
+// The stream over a freshly opened host descriptor; the descriptor is closed when that
+// fails. Streams that write are unbuffered.
+static DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
+    FILE* file = fdopen(descriptor, hostMode);
+    if (file == nullptr) {
+        close(descriptor);
+        return nullptr;
+    }
+    if (writes) setvbuf(file, nullptr, _IONBF, 0);
+    return new DosStream{file};
+}
+
 DosStream* StreamOpen(const char* path, const char* mode) {
     if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
     const StreamMode* known = FindMode(mode);
@@ -53,13 +67,7 @@ DosStream* StreamOpen(const char* path, const char* mode) {
     int descriptor =
         open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
     if (descriptor < 0) return nullptr;
-    FILE* file = fdopen(descriptor, known->hostMode);
-    if (file == nullptr) {
-        close(descriptor);
-        return nullptr;
-    }
-    if (known->flags != O_RDONLY) setvbuf(file, nullptr, _IONBF, 0);
-    return new DosStream{file};
+    return WrapDescriptor(descriptor, known->hostMode, known->flags != O_RDONLY);
 }
 
 size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
@@ -102,9 +110,63 @@ void StreamRewind(DosStream* stream) {
 
 bool StreamAtEnd(DosStream* stream) { return stream == nullptr || std::feof(stream->file) != 0; }
 
+int StreamFlush(DosStream* stream) {
+    if (CountFileOp(FileOp::Flush) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    return std::fflush(stream->file) == 0 ? 0 : kStreamEof;
+}
+
+int StreamSync(DosStream* stream) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    if (std::fflush(stream->file) != 0) return kStreamEof;
+    return fsync(fileno(stream->file)) == 0 ? 0 : kStreamEof;
+}
+
 int StreamClose(DosStream* stream) {
+    // A close that fails still releases the stream, as the host's does.
+    bool failed = CountFileOp(FileOp::Close) != FaultOutcome::None;
     if (stream == nullptr) return kStreamEof;
+    // fclose fails when its final flush or the host's close does.
     int result = std::fclose(stream->file);
     delete stream;
-    return result == 0 ? 0 : kStreamEof;
+    return result == 0 && !failed ? 0 : kStreamEof;
+}
+
+// The candidate names of a temporary file: the base with ".$00" to ".$99".
+constexpr int kTemporaryNames = 100;
+
+static std::string TemporaryName(const std::string& base, int index) {
+    return base + ".$" + static_cast<char>('0' + index / 10) + static_cast<char>('0' + index % 10);
+}
+
+DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
+    if (besidePath == nullptr || createdPath == nullptr) return nullptr;
+    const std::string beside = besidePath;
+    size_t nameStart = beside.find_last_of("/\\:") + 1;  // 0 when there is no directory
+    std::string base = beside.substr(nameStart);
+    base = base.substr(0, base.find_last_of('.'));
+    if (base.empty() || base[0] == '.') return nullptr;  // a new name never begins with '.'
+    const std::string directory = beside.substr(0, nameStart);
+    for (int index = 0; index < kTemporaryNames; ++index) {
+        std::string candidate = directory + TemporaryName(base, index);
+        std::string hostPath;
+        if (candidate.size() >= capacity ||
+            !ResolveHostPath(candidate.c_str(), LastComponent::MayBeMissing, &hostPath)) {
+            return nullptr;
+        }
+        // A name matching an existing entry in any letter case resolves to it, so the
+        // exclusive create refuses it too.
+        int descriptor = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                              kNewFilePermissions);
+        if (descriptor < 0 && errno == EEXIST) continue;
+        if (descriptor < 0) return nullptr;
+        DosStream* stream = WrapDescriptor(descriptor, "wb", true);
+        if (stream == nullptr) {
+            unlink(hostPath.c_str());
+            return nullptr;
+        }
+        std::memcpy(createdPath, candidate.c_str(), candidate.size() + 1);
+        return stream;
+    }
+    return nullptr;
 }

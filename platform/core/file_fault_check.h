@@ -1,5 +1,5 @@
-// How the file services consult the fault seam: every call of a kind is counted, and the
-// one a test scheduled learns how it must fail. Private to the core.
+// How the file services consult the fault seam: once a test has armed it, every call of a
+// kind is counted, and the one a test scheduled learns how it must fail. Private to the core.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 enum class FaultOutcome { None, Fail, Shorten };
 
+// Called first thing by every counted service, whatever its arguments.
 FaultOutcome CountFileOp(FileOp op);
 
 // The bytes a read or write may move under this outcome (half of them when shortened).

@@ -1,21 +1,27 @@
 // The file services' fault seam: per-kind call counters and the failures tests schedule.
+// It stays idle, counting nothing, until a test first clears or schedules faults.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/file_fault_check.h"
 
 namespace {
-constexpr size_t kOpKinds = 6;
+constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Replace) + 1;
 
 struct ScheduledFault {
     FileOp op;
-    int atCall;  // the counter value of the call that fails
+    uint64_t atCall;  // the counter value of the call that fails
     FaultKind kind;
 };
 
 struct FaultState {
-    std::array<int, kOpKinds> counts{};
+    // Off in the program, which never touches the seam, so it never counts its calls.
+    bool armed = false;
+    // 64 bits: a test could not make enough calls to wrap them.
+    std::array<uint64_t, kOpKinds> counts{};
     std::vector<ScheduledFault> scheduled;
 };
 
@@ -24,20 +30,28 @@ FaultState& Faults() {
     return state;
 }
 
-int& CountOf(FileOp op) { return Faults().counts[static_cast<size_t>(op)]; }
+uint64_t& CountOf(FileOp op) { return Faults().counts[static_cast<size_t>(op)]; }
 }  // namespace
 
 void InjectFileFault(FileOp op, int nth, FaultKind kind) {
     if (nth < 1) return;
-    Faults().scheduled.push_back(ScheduledFault{op, CountOf(op) + nth, kind});
+    Faults().armed = true;
+    Faults().scheduled.push_back(
+        ScheduledFault{op, CountOf(op) + static_cast<uint64_t>(nth), kind});
 }
 
-void ClearFileFaults() { Faults() = FaultState{}; }
+void ClearFileFaults() {
+    Faults() = FaultState{};
+    Faults().armed = true;
+}
 
-int FileOpCount(FileOp op) { return CountOf(op); }
+int FileOpCount(FileOp op) {
+    return static_cast<int>(std::min<uint64_t>(CountOf(op), INT_MAX));
+}
 
 FaultOutcome CountFileOp(FileOp op) {
-    int call = ++CountOf(op);
+    if (!Faults().armed) return FaultOutcome::None;
+    uint64_t call = ++CountOf(op);
     auto& scheduled = Faults().scheduled;
     auto hit = std::find_if(scheduled.begin(), scheduled.end(), [&](const ScheduledFault& f) {
         return f.op == op && f.atCall == call;

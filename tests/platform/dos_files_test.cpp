@@ -255,6 +255,52 @@ std::vector<long> RenamesAndRemoves(const PlatformTempDir& dir) {
     return results;
 }
 
+std::vector<long> Flushes(const PlatformTempDir& dir) {
+    DosStream* s = StreamOpen(dir.Path("OUT.DAT").c_str(), "wb");
+    std::vector<long> results{StreamFlush(s), StreamFlush(s), StreamFlush(s)};
+    StreamClose(s);
+    return results;
+}
+
+std::vector<long> Syncs(const PlatformTempDir& dir) {
+    DosStream* s = StreamOpen(dir.Path("OUT.DAT").c_str(), "wb");
+    std::vector<long> results{StreamSync(s), StreamSync(s), StreamSync(s)};
+    StreamClose(s);
+    return results;
+}
+
+std::vector<long> StreamAndDescriptorCloses(const PlatformTempDir& dir) {
+    DosStream* s = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
+    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadOnly);
+    DosStream* t = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
+    return {StreamClose(s), DosClose(d), StreamClose(t)};
+}
+
+std::vector<long> Truncates(const PlatformTempDir& dir) {
+    return {DosTruncate(dir.Path("F.DAT").c_str(), 20), DosTruncate(dir.Path("F.DAT").c_str(), 19),
+            DosTruncate(dir.Path("F.DAT").c_str(), 18)};
+}
+
+std::vector<long> Replaces(const PlatformTempDir& dir) {
+    std::vector<long> results;
+    for (const char* name : {"P.DAT", "Q.DAT", "R.DAT"}) {
+        dir.Write(name, name);
+        results.push_back(DosReplaceFile(dir.Path(name).c_str(), dir.Path("F.DAT").c_str()));
+    }
+    return results;
+}
+
+std::vector<long> TemporaryCreations(const PlatformTempDir& dir) {
+    std::vector<long> results;
+    for (int i = 0; i < 3; ++i) {
+        char created[512];
+        DosStream* s = StreamCreateTemporary(dir.Path("F.DAT").c_str(), created, sizeof created);
+        results.push_back(s != nullptr);
+        StreamClose(s);
+    }
+    return results;
+}
+
 const FaultCase kFaults[] = {
     {"read_fail", FileOp::Read, FaultKind::Fail, ThreeDescriptorReads},
     {"read_short", FileOp::Read, FaultKind::Shorten, ThreeDescriptorReads},
@@ -264,6 +310,13 @@ const FaultCase kFaults[] = {
     {"open_short_is_fail", FileOp::Open, FaultKind::Shorten, Opens},
     {"seek_fail", FileOp::Seek, FaultKind::Fail, Seeks},
     {"rename_fail", FileOp::Rename, FaultKind::Fail, RenamesAndRemoves},
+    {"flush_fail", FileOp::Flush, FaultKind::Fail, Flushes},
+    {"sync_fail", FileOp::Sync, FaultKind::Fail, Syncs},
+    {"close_fail", FileOp::Close, FaultKind::Fail, StreamAndDescriptorCloses},
+    {"close_short_is_fail", FileOp::Close, FaultKind::Shorten, StreamAndDescriptorCloses},
+    {"truncate_fail", FileOp::Truncate, FaultKind::Fail, Truncates},
+    {"replace_fail", FileOp::Replace, FaultKind::Fail, Replaces},
+    {"temporary_open_fail", FileOp::Open, FaultKind::Fail, TemporaryCreations},
 };
 
 // The second call of the kind is hit, whether made through a stream or a descriptor, and

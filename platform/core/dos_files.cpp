@@ -1,0 +1,47 @@
+// Services on a whole ordinary file named by its path: its length, cutting it back, and
+// whether two paths name the same file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "platform/core/file_fault_check.h"
+#include "platform/core/host_paths.h"
+#include "platform/dos.h"
+
+int DosTruncate(const char* path, int32_t length) {
+    if (CountFileOp(FileOp::Truncate) != FaultOutcome::None || length < 0) return -1;
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
+        return -1;
+    }
+    int descriptor = open(hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return -1;
+    // The length is checked on the file that is cut, never on what the path named earlier.
+    struct stat info {};
+    bool cut = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && length <= info.st_size &&
+               ftruncate(descriptor, length) == 0;
+    bool closed = close(descriptor) == 0;
+    return cut && closed ? 0 : -1;
+}
+
+// The host's record of the ordinary file a path names; false when there is none.
+static bool OrdinaryFileInfo(const char* path, struct stat* info) {
+    std::string hostPath;
+    return ResolveHostPath(path, LastComponent::MustExist, &hostPath) &&
+           IsOrdinaryFile(hostPath) && stat(hostPath.c_str(), info) == 0;
+}
+
+int32_t DosFileLengthByPath(const char* path) {
+    struct stat info {};
+    if (!OrdinaryFileInfo(path, &info) || info.st_size > INT32_MAX) return -1;
+    return static_cast<int32_t>(info.st_size);
+}
+
+bool DosSameFile(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return OrdinaryFileInfo(a, &first) && OrdinaryFileInfo(b, &second) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}

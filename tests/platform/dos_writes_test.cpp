@@ -1,0 +1,291 @@
+// The file services that make writes safe: flush, sync and closes that report failure,
+// cutting a file back, telling whether two paths name one file, the atomic replace and
+// temporary files beside a file, and a fault seam that stays idle until a test arms it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/file_faults.h"
+#include "tests/support/platform_fixtures.h"
+
+namespace {
+
+// How many descriptors the process holds: a released stream or descriptor gives its one back.
+size_t HostDescriptorsInUse() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The whole content of a file read through a stream, or "<none>".
+std::string ReadThrough(const std::string& path) {
+    DosStream* stream = StreamOpen(path.c_str(), "rb");
+    if (stream == nullptr) return "<none>";
+    std::string content;
+    for (int c = StreamGetc(stream); c != kStreamEof; c = StreamGetc(stream)) {
+        content += static_cast<char>(c);
+    }
+    StreamClose(stream);
+    return content;
+}
+
+class DosWritesTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+
+    PlatformTempDir dir_;
+};
+
+TEST_F(DosWritesTest, FlushAndSyncHandTheDataToTheFileBeforeTheClose) {
+    DosStream* stream = StreamOpen(dir_.Path("OUT.DAT").c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3u);
+    EXPECT_EQ(StreamFlush(stream), 0);
+    EXPECT_EQ(dir_.Read("OUT.DAT"), "abc");
+    EXPECT_EQ(StreamWrite("de", 1, 2, stream), 2u);
+    EXPECT_EQ(StreamSync(stream), 0);
+    EXPECT_EQ(dir_.Read("OUT.DAT"), "abcde");
+    EXPECT_EQ(StreamClose(stream), 0);
+    EXPECT_NE(StreamFlush(nullptr), 0);
+    EXPECT_NE(StreamSync(nullptr), 0);
+    EXPECT_NE(StreamClose(nullptr), 0);
+}
+
+// A close that fails is reported, yet gives the stream or descriptor up as the host does,
+// so a caller that reports the failure leaks nothing.
+TEST_F(DosWritesTest, AFailedCloseIsReportedAndStillReleases) {
+    dir_.Write("F.DAT", "f");
+    const size_t before = HostDescriptorsInUse();
+    DosStream* stream = StreamOpen(dir_.Path("OUT.DAT").c_str(), "wb");
+    int16_t descriptor = DosOpen(dir_.Path("F.DAT").c_str(), kDosReadWrite);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3u);
+    InjectFileFault(FileOp::Close, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Close, 2, FaultKind::Fail);
+    EXPECT_NE(StreamClose(stream), 0);
+    EXPECT_NE(DosClose(descriptor), 0);
+    EXPECT_EQ(HostDescriptorsInUse(), before);
+    EXPECT_EQ(DosWrite(descriptor, "x", 1), -1);  // no longer open
+    EXPECT_EQ(DosClose(descriptor), -1);
+}
+
+struct TruncateCase {
+    const char* name;
+    const char* path;  // under the directory, which holds LIB.NAM ("0123456789") and DIR.NAM/
+    int32_t length;
+    int result;
+    const char* content;  // of LIB.NAM afterwards
+};
+
+const TruncateCase kTruncates[] = {
+    {"shorter", "LIB.NAM", 4, 0, "0123"},
+    {"to_nothing", "LIB.NAM", 0, 0, ""},
+    {"same_length", "LIB.NAM", 10, 0, "0123456789"},
+    {"other_letter_case", "lib.nam", 3, 0, "012"},
+    {"beyond_the_end_would_add_bytes", "LIB.NAM", 11, -1, "0123456789"},
+    {"negative", "LIB.NAM", -1, -1, "0123456789"},
+    {"missing_file", "OTHER.NAM", 0, -1, "0123456789"},
+    {"directory", "DIR.NAM", 0, -1, "0123456789"},
+};
+
+class TruncateTest : public DosWritesTest, public testing::WithParamInterface<TruncateCase> {};
+
+TEST_P(TruncateTest, CutsAnOrdinaryFileBackAndNothingElse) {
+    dir_.Write("LIB.NAM", "0123456789");
+    dir_.MakeDirectory("DIR.NAM");
+    const TruncateCase& c = GetParam();
+    EXPECT_EQ(DosTruncate(dir_.Path(c.path).c_str(), c.length), c.result);
+    EXPECT_EQ(dir_.Read("LIB.NAM"), c.content);
+    EXPECT_EQ(DosFileLengthByPath(dir_.Path("lib.nam").c_str()),
+              static_cast<int32_t>(std::string(c.content).size()));
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"DIR.NAM", "LIB.NAM"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TruncateTest, testing::ValuesIn(kTruncates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DosWritesTest, TheLengthByPathIsOnlyForOrdinaryFiles) {
+    dir_.Write(".HIDDEN", "hidden");
+    dir_.MakeDirectory("DIR.NAM");
+    EXPECT_EQ(DosFileLengthByPath(dir_.Path("MISSING.NAM").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(dir_.Path("DIR.NAM").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(dir_.Path(".HIDDEN").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(nullptr), -1);
+}
+
+struct SameFileCase {
+    const char* name;
+    const char* a;  // under the directory
+    const char* b;  // under the directory, or through the working directory when relative
+    bool relative;
+    bool same;
+};
+
+// The directory holds Art/Cats.dat, Art/Dogs.dat (the same bytes), Art/Link.dat (a symbolic
+// link to Cats.dat), Art/Hard.dat (a hard link to it) and Art/Sub/.
+const SameFileCase kSameFiles[] = {
+    {"itself", "Art/Cats.dat", "Art/Cats.dat", false, true},
+    {"other_letter_case", "Art/Cats.dat", "ART/CATS.DAT", false, true},
+    {"dos_separators", "Art/Cats.dat", "art\\sub\\..:cats.dat", false, true},
+    {"relative_path", "Art/Cats.dat", "Art/Cats.dat", true, true},
+    {"symbolic_link", "Art/Link.dat", "art/cats.dat", false, true},
+    {"hard_link", "Art/Hard.dat", "Art/Cats.dat", false, true},
+    {"two_files_alike", "Art/Cats.dat", "Art/Dogs.dat", false, false},
+    {"a_missing_file", "Art/Cats.dat", "Art/Mice.dat", false, false},
+    {"a_directory", "Art/Sub", "art/sub", false, false},
+};
+
+class SameFileTest : public DosWritesTest, public testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileTest, NamesOneFileHoweverItIsReached) {
+    dir_.MakeDirectory("Art/Sub");
+    dir_.Write("Art/Cats.dat", "picture");
+    dir_.Write("Art/Dogs.dat", "picture");
+    ASSERT_EQ(symlink("Cats.dat", dir_.Path("Art/Link.dat").c_str()), 0);
+    ASSERT_EQ(link(dir_.Path("Art/Cats.dat").c_str(), dir_.Path("Art/Hard.dat").c_str()), 0);
+    const SameFileCase& c = GetParam();
+    const std::string b =
+        c.relative ? (std::filesystem::relative(dir_.path()) / c.b).string() : dir_.Path(c.b);
+    EXPECT_EQ(DosSameFile(dir_.Path(c.a).c_str(), b.c_str()), c.same);
+    EXPECT_EQ(DosSameFile(b.c_str(), dir_.Path(c.a).c_str()), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SameFileTest, testing::ValuesIn(kSameFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The export's way of writing: a complete new file beside the old one, then moved over it.
+TEST_F(DosWritesTest, AReplaceMovesTheNewFileOverTheOldOneAndKeepsItsStoredName) {
+    dir_.Write("Sheet.Bmp", "old");
+    dir_.Write("SHEET.$00", "new");
+    EXPECT_EQ(DosReplaceFile(dir_.Path("sheet.$00").c_str(), dir_.Path("SHEET.BMP").c_str()), 0);
+    EXPECT_EQ(dir_.List(), std::vector<std::string>{"Sheet.Bmp"});
+    EXPECT_EQ(dir_.Read("Sheet.Bmp"), "new");
+    // With nothing to replace the file takes the spelling given.
+    dir_.Write("SHEET.$00", "first");
+    EXPECT_EQ(DosReplaceFile(dir_.Path("SHEET.$00").c_str(), dir_.Path("First.Bmp").c_str()), 0);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"First.Bmp", "Sheet.Bmp"}));
+    EXPECT_EQ(dir_.Read("First.Bmp"), "first");
+}
+
+TEST_F(DosWritesTest, AReplaceTakesAndCoversOnlyOrdinaryFiles) {
+    dir_.Write("NEW.$00", "new");
+    dir_.Write(".HIDDEN", "hidden");
+    dir_.MakeDirectory("FOLDER.BMP");
+    for (const char* target : {"FOLDER.BMP", ".HIDDEN", ".NEW"}) {
+        EXPECT_NE(DosReplaceFile(dir_.Path("NEW.$00").c_str(), dir_.Path(target).c_str()), 0)
+            << target;
+    }
+    for (const char* source : {"MISSING.$00", "FOLDER.BMP", ".HIDDEN"}) {
+        EXPECT_NE(DosReplaceFile(dir_.Path(source).c_str(), dir_.Path("X.BMP").c_str()), 0)
+            << source;
+    }
+    EXPECT_NE(DosReplaceFile(dir_.Path("NEW.$00").c_str(), dir_.Path("NOPE/X.BMP").c_str()), 0);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{".HIDDEN", "FOLDER.BMP", "NEW.$00"}));
+    EXPECT_EQ(dir_.Read(".HIDDEN"), "hidden");
+}
+
+// A rename still refuses an existing name in any letter case; replacing is never its job,
+// and the seam counts the two apart.
+TEST_F(DosWritesTest, ARenameNeverFallsBackOnReplacing) {
+    dir_.Write("A.DAT", "a");
+    dir_.Write("b.dat", "b");
+    EXPECT_NE(DosRename(dir_.Path("A.DAT").c_str(), dir_.Path("B.DAT").c_str()), 0);
+    EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
+    EXPECT_EQ(FileOpCount(FileOp::Replace), 0);
+    EXPECT_EQ(DosReplaceFile(dir_.Path("A.DAT").c_str(), dir_.Path("B.DAT").c_str()), 0);
+    EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
+    EXPECT_EQ(FileOpCount(FileOp::Replace), 1);
+    EXPECT_EQ(dir_.List(), std::vector<std::string>{"b.dat"});
+    EXPECT_EQ(dir_.Read("b.dat"), "a");
+}
+
+struct TemporaryCase {
+    const char* name;
+    const char* beside;                 // under the directory, which holds Art/ and My.Dir/
+    std::vector<const char*> existing;  // files made under the directory first
+    const char* created;                // the path given back, under the directory; or null
+};
+
+const TemporaryCase kTemporaries[] = {
+    {"base_and_first_extension", "Art/Sheet.BMP", {}, "Art/Sheet.$00"},
+    {"beside_an_existing_file", "Art/Sheet.BMP", {"Art/Sheet.BMP"}, "Art/Sheet.$00"},
+    {"directory_as_spelled", "ART\\SHEET.BMP", {}, "ART\\SHEET.$00"},
+    {"no_extension", "art:Sheet", {}, "art:Sheet.$00"},
+    {"dot_in_the_directory_name", "My.Dir/SHEET", {}, "My.Dir/SHEET.$00"},
+    {"last_dot_cuts", "Art/A.B.BMP", {}, "Art/A.B.$00"},
+    {"taken_names_skipped", "Art/X.BMP", {"Art/X.$00", "Art/x.$01"}, "Art/X.$02"},
+    {"name_would_begin_with_a_dot", "Art/.BMP", {}, nullptr},
+    {"missing_directory", "Nope/X.BMP", {}, nullptr},
+};
+
+class TemporaryTest : public DosWritesTest, public testing::WithParamInterface<TemporaryCase> {};
+
+TEST_P(TemporaryTest, MakesAFreshFileBesideTheGivenOne) {
+    dir_.MakeDirectory("Art");
+    dir_.MakeDirectory("My.Dir");
+    const TemporaryCase& c = GetParam();
+    for (const char* name : c.existing) dir_.Write(name, "taken");
+    char created[512] = "untouched";
+    DosStream* stream =
+        StreamCreateTemporary(dir_.Path(c.beside).c_str(), created, sizeof created);
+    if (c.created == nullptr) {
+        EXPECT_EQ(stream, nullptr);
+        EXPECT_STREQ(created, "untouched");
+        return;
+    }
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(created, dir_.Path(c.created));
+    EXPECT_EQ(StreamWrite("new", 1, 3, stream), 3u);
+    EXPECT_EQ(StreamClose(stream), 0);
+    EXPECT_EQ(ReadThrough(created), "new");
+    for (const char* name : c.existing) EXPECT_EQ(dir_.Read(name), "taken") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryTest, testing::ValuesIn(kTemporaries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DosWritesTest, ATemporaryFileIsRefusedWhenItsPathCannotFitOrEveryNameIsTaken) {
+    const std::string beside = dir_.Path("X.BMP");
+    const size_t needed = dir_.Path("X.$00").size() + 1;
+    char created[512];
+    EXPECT_EQ(StreamCreateTemporary(beside.c_str(), created, needed - 1), nullptr);
+    EXPECT_TRUE(dir_.List().empty());
+    DosStream* fits = StreamCreateTemporary(beside.c_str(), created, needed);
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(StreamClose(fits), 0);
+    for (int i = 1; i < 100; ++i) {
+        dir_.Write("X.$" + std::string(1, static_cast<char>('0' + i / 10)) +
+                       static_cast<char>('0' + i % 10),
+                   "");
+    }
+    EXPECT_EQ(StreamCreateTemporary(beside.c_str(), created, sizeof created), nullptr);
+    EXPECT_EQ(dir_.List().size(), 100u);
+}
+
+// The shipped program never arms the seam, so in a fresh process (the death test's own)
+// nothing is counted, however many calls it makes, until the first ClearFileFaults.
+TEST(FileFaultSeamDeathTest, CountsNothingUntilATestArmsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DosStream* none = StreamOpen(nullptr, "rb");
+            DosClose(DosOpen(nullptr, kDosReadOnly));
+            StreamClose(none);
+            bool idle = FileOpCount(FileOp::Open) == 0 && FileOpCount(FileOp::Close) == 0;
+            ClearFileFaults();
+            DosClose(DosOpen(nullptr, kDosReadOnly));
+            bool counting = FileOpCount(FileOp::Open) == 1 && FileOpCount(FileOp::Close) == 1;
+            std::_Exit(idle && counting ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
