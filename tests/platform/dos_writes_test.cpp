@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_P(TruncateTest, CutsAnOrdinaryFileBackAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TruncateTest, testing::ValuesIn(kTruncates),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(DosWritesTest, TheLengthByPathIsOnlyForOrdinaryFiles) {
     dir_.Write(".HIDDEN", "hidden");
@@ -159,7 +160,7 @@ TEST_P(SameFileTest, NamesOneFileHoweverItIsReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SameFileTest, testing::ValuesIn(kSameFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 // The export's way of writing: a complete new file beside the old one, then moved over it.
 TEST_F(DosWritesTest, AReplaceMovesTheNewFileOverTheOldOneAndKeepsItsStoredName) {
@@ -250,7 +251,7 @@ TEST_P(TemporaryTest, MakesAFreshFileBesideTheGivenOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TemporaryTest, testing::ValuesIn(kTemporaries),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(DosWritesTest, ATemporaryFileIsRefusedWhenItsPathCannotFitOrEveryNameIsTaken) {
     const std::string beside = dir_.Path("X.BMP");
