@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/commands.h"
-#include "common/program.h"
 #include "common/library_state.h"
+#include "common/program.h"
 #include "tests/support/app_session.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
@@ -82,10 +82,7 @@ protected:
 
     // At the start of the script: F7 opens a library of three pictures.
     void ScriptLoadLibrary() {
-        const SmallLibraryPaths library = WriteSmallLibrary(
-            directory_.path(), "ANIMALS", OldPrintShop,
-            {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)},
-            {"CAT", "DOG", "OWL"});
+        const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
         SimAnswerOpenFile(library.dataPath);
         SimPressKey(VK_F7);
         SimThen([] { ASSERT_EQ(gLibrary.loaded, 1); });

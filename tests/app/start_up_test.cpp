@@ -10,8 +10,8 @@
 
 #include "common/buffers.h"
 #include "common/commands.h"
-#include "common/program.h"
 #include "common/library_state.h"
+#include "common/program.h"
 #include "tests/support/app_session.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"

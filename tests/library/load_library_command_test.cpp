@@ -27,10 +27,7 @@ class LoadLibraryCommandTest : public ViewDesktop {
 protected:
     // A three-picture library on show at its second picture, and the log drained.
     void ShowAnimalsAtSecondPicture() {
-        const SmallLibraryPaths library = WriteSmallLibrary(
-            directory_.path(), "ANIMALS", OldPrintShop,
-            {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)},
-            {"CAT", "DOG", "OWL"});
+        const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
         LoadThroughCommand(library.dataPath);
         ShowNextPicture();
         SimTakeCallLog();

@@ -18,10 +18,6 @@ using library_test::DataFilePosition;
 using library_test::LibraryTest;
 using library_test::RawPicture;
 
-std::vector<Bytes> ThreePictures() {
-    return {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)};
-}
-
 struct SteppingCase {
     LibraryFormat format;
     std::vector<int32_t> positions;  // of the data file after each of five steps
@@ -31,7 +27,7 @@ class SteppingTest : public LibraryTest, public testing::WithParamInterface<Step
 
 TEST_P(SteppingTest, ShowsEachPictureInTurnAndWraps) {
     const SteppingCase& c = GetParam();
-    const auto pictures = ThreePictures();
+    const auto pictures = ThreePatternedPictures();
     const auto paths =
         WriteSmallLibrary(directory_.path(), "THREE", c.format, pictures, {"A", "B", "C"});
     ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
@@ -91,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, NamelessTest,
 
 // A picture the data file does not hold is white, never the previous picture again.
 TEST_F(LibraryTest, PicturesMissingFromTheDataFileAreWhite) {
-    const auto pictures = ThreePictures();
+    const auto pictures = ThreePatternedPictures();
     const auto paths = WriteSmallLibrary(directory_.path(), "SHORT", OldPrintShop,
                                          {pictures[0], pictures[1]}, {"A", "B", "C", "D"});
     ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
@@ -111,7 +107,7 @@ TEST_F(LibraryTest, PicturesMissingFromTheDataFileAreWhite) {
 }
 
 TEST_F(LibraryTest, TruncatedLastRecordKeepsWhatArrivedAndIsWhiteBeyond) {
-    const auto pictures = ThreePictures();
+    const auto pictures = ThreePatternedPictures();
     const Bytes data = Truncated(DataFileBytes(OldPrintMaster, pictures), 2 * 577 + 4 + 300);
     const auto paths = WriteSmallLibraryFiles(directory_.path(), "CUT", OldPrintMaster, data,
                                               NamesFileBytes({"A", "B", "C"}));

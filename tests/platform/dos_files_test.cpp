@@ -6,8 +6,8 @@
 
 #include "platform/dos.h"
 #include "platform/file_faults.h"
-#include "tests/support/platform_fixtures.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
         return content;
     }
 
-    PlatformTempDir dir_;
+    TempDirectory dir_;
 };
 
 struct LookupCase {
@@ -76,21 +76,21 @@ TEST_F(DosFilesTest, FindFirstGivesTheStoredName) {
     dir_.MakeDirectory("Art");
     dir_.Write("Art/Animals.Dat", "12345");
     DosFindData found{};
-    ASSERT_EQ(DosFindFirst(dir_.Path("ART/ANIMALS.DAT").c_str(), 0, &found), 0);
+    ASSERT_EQ(DosFindFirst(dir_.File("ART/ANIMALS.DAT").c_str(), 0, &found), 0);
     EXPECT_STREQ(found.name, "Animals.Dat");
     EXPECT_EQ(found.size, 5u);
     EXPECT_EQ(found.attributes, 0);
-    EXPECT_NE(DosFindFirst(dir_.Path("ART/ANIMALS.NAM").c_str(), 0, &found), 0);
-    EXPECT_NE(DosFindFirst(dir_.Path("NOPE/ANIMALS.DAT").c_str(), 0, &found), 0);
+    EXPECT_NE(DosFindFirst(dir_.File("ART/ANIMALS.NAM").c_str(), 0, &found), 0);
+    EXPECT_NE(DosFindFirst(dir_.File("NOPE/ANIMALS.DAT").c_str(), 0, &found), 0);
 }
 
 TEST_F(DosFilesTest, AReadOnlyFileIsOrdinaryAndSaysSo) {
     dir_.Write("LOCKED.DAT", "x");
-    chmod(dir_.Path("LOCKED.DAT").c_str(), 0444);
+    chmod(dir_.File("LOCKED.DAT").c_str(), 0444);
     DosFindData found{};
-    ASSERT_EQ(DosFindFirst(dir_.Path("locked.dat").c_str(), 0, &found), 0);
+    ASSERT_EQ(DosFindFirst(dir_.File("locked.dat").c_str(), 0, &found), 0);
     EXPECT_EQ(found.attributes, kDosAttrReadOnly);
-    EXPECT_TRUE(DosIsOrdinaryFile(dir_.Path("locked.dat").c_str()));
+    EXPECT_TRUE(DosIsOrdinaryFile(dir_.File("locked.dat").c_str()));
 }
 
 // Hidden (dot) files, directories and other kinds of entry are not ordinary files: the
@@ -98,9 +98,9 @@ TEST_F(DosFilesTest, AReadOnlyFileIsOrdinaryAndSaysSo) {
 TEST_F(DosFilesTest, OnlyRegularFilesWithoutALeadingDotAreOrdinary) {
     dir_.Write(".HIDDEN.DAT", "h");
     dir_.MakeDirectory("FOLDER.DAT");
-    mkfifo(dir_.Path("PIPE.DAT").c_str(), 0644);
+    mkfifo(dir_.File("PIPE.DAT").c_str(), 0644);
     for (const char* name : {".hidden.dat", "folder.dat", "pipe.dat"}) {
-        const std::string path = dir_.Path(name);
+        const std::string path = dir_.File(name);
         DosFindData found{};
         EXPECT_NE(DosFindFirst(path.c_str(), 0, &found), 0) << name;
         EXPECT_FALSE(DosIsOrdinaryFile(path.c_str())) << name;
@@ -108,13 +108,13 @@ TEST_F(DosFilesTest, OnlyRegularFilesWithoutALeadingDotAreOrdinary) {
         EXPECT_EQ(StreamOpen(path.c_str(), "rb"), nullptr) << name;
         EXPECT_EQ(StreamOpen(path.c_str(), "wb"), nullptr) << name;
         EXPECT_NE(DosRemove(path.c_str()), 0) << name;
-        EXPECT_NE(DosRename(path.c_str(), dir_.Path("NEW.DAT").c_str()), 0) << name;
+        EXPECT_NE(DosRename(path.c_str(), dir_.File("NEW.DAT").c_str()), 0) << name;
     }
-    EXPECT_EQ(StreamOpen(dir_.Path(".NEW").c_str(), "wb"), nullptr);  // nor created
+    EXPECT_EQ(StreamOpen(dir_.File(".NEW").c_str(), "wb"), nullptr);  // nor created
     DosFindData found{};
-    ASSERT_EQ(DosFindFirst(dir_.Path("folder.dat").c_str(), kDosAttrDirectory, &found), 0);
+    ASSERT_EQ(DosFindFirst(dir_.File("folder.dat").c_str(), kDosAttrDirectory, &found), 0);
     EXPECT_EQ(found.attributes & kDosAttrDirectory, kDosAttrDirectory);
-    ASSERT_EQ(DosFindFirst(dir_.Path(".HIDDEN.DAT").c_str(), kDosAttrHidden, &found), 0);
+    ASSERT_EQ(DosFindFirst(dir_.File(".HIDDEN.DAT").c_str(), kDosAttrHidden, &found), 0);
     EXPECT_EQ(dir_.Read(".HIDDEN.DAT"), "h");
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{".HIDDEN.DAT", "FOLDER.DAT", "PIPE.DAT"}));
 }
@@ -122,38 +122,38 @@ TEST_F(DosFilesTest, OnlyRegularFilesWithoutALeadingDotAreOrdinary) {
 TEST_F(DosFilesTest, WritingCreatesUnderTheGivenSpellingOrReusesTheExistingFile) {
     dir_.MakeDirectory("Art");
     dir_.Write("Art/OLD.DAT", "old content");
-    DosStream* created = StreamOpen(dir_.Path("ART/NewLib.Dat").c_str(), "wb");
+    DosStream* created = StreamOpen(dir_.File("ART/NewLib.Dat").c_str(), "wb");
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(StreamWrite("abc", 1, 3, created), 3u);
     EXPECT_EQ(StreamClose(created), 0);
-    DosStream* truncated = StreamOpen(dir_.Path("art/old.dat").c_str(), "wb");
+    DosStream* truncated = StreamOpen(dir_.File("art/old.dat").c_str(), "wb");
     ASSERT_NE(truncated, nullptr);
     EXPECT_EQ(StreamClose(truncated), 0);
     EXPECT_EQ(dir_.List("Art"), (std::vector<std::string>{"NewLib.Dat", "OLD.DAT"}));
     EXPECT_EQ(dir_.Read("Art/NewLib.Dat"), "abc");
     EXPECT_EQ(dir_.Read("Art/OLD.DAT"), "");
     // A missing directory is never created.
-    EXPECT_EQ(StreamOpen(dir_.Path("Nope/X.DAT").c_str(), "wb"), nullptr);
-    EXPECT_EQ(StreamOpen(dir_.Path("Art/X.DAT").c_str(), "rb"), nullptr);
+    EXPECT_EQ(StreamOpen(dir_.File("Nope/X.DAT").c_str(), "wb"), nullptr);
+    EXPECT_EQ(StreamOpen(dir_.File("Art/X.DAT").c_str(), "rb"), nullptr);
 }
 
 TEST_F(DosFilesTest, StreamModesAppendAndUpdateWithoutTruncating) {
     dir_.Write("LIB.NAM", "0123456789");
-    DosStream* append = StreamOpen(dir_.Path("lib.nam").c_str(), "ab");
+    DosStream* append = StreamOpen(dir_.File("lib.nam").c_str(), "ab");
     ASSERT_NE(append, nullptr);
     EXPECT_EQ(StreamSeek(append, 0, kSeekSet), 0);
     EXPECT_EQ(StreamWrite("AB", 1, 2, append), 2u);  // at the end all the same
     StreamClose(append);
-    DosStream* update = StreamOpen(dir_.Path("LIB.NAM").c_str(), "rb+w");
+    DosStream* update = StreamOpen(dir_.File("LIB.NAM").c_str(), "rb+w");
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(StreamSeek(update, 3, kSeekSet), 0);
     EXPECT_EQ(StreamWrite("xy", 1, 2, update), 2u);
     StreamClose(update);
     EXPECT_EQ(dir_.Read("LIB.NAM"), "012xy56789AB");
     for (const char* mode : {"r", "w+", "rt", "", "rb+x"}) {
-        EXPECT_EQ(StreamOpen(dir_.Path("LIB.NAM").c_str(), mode), nullptr) << mode;
+        EXPECT_EQ(StreamOpen(dir_.File("LIB.NAM").c_str(), mode), nullptr) << mode;
     }
-    DosStream* read = StreamOpen(dir_.Path("LIB.NAM").c_str(), "rb");
+    DosStream* read = StreamOpen(dir_.File("LIB.NAM").c_str(), "rb");
     char item[15];
     EXPECT_EQ(StreamRead(item, 5, 3, read), 2u);  // whole items only
     EXPECT_TRUE(StreamAtEnd(read));
@@ -165,7 +165,7 @@ TEST_F(DosFilesTest, StreamModesAppendAndUpdateWithoutTruncating) {
 
 TEST_F(DosFilesTest, DescriptorsSeekAndReportTheLength) {
     dir_.Write("X.DAT", "abcdefgh");
-    int16_t descriptor = DosOpen(dir_.Path("x.dat").c_str(), kDosReadWrite);
+    int16_t descriptor = DosOpen(dir_.File("x.dat").c_str(), kDosReadWrite);
     ASSERT_GE(descriptor, 0);
     EXPECT_EQ(DosFileLength(descriptor), 8);
     EXPECT_EQ(DosSeek(descriptor, -2, kSeekEnd), 6);
@@ -178,21 +178,21 @@ TEST_F(DosFilesTest, DescriptorsSeekAndReportTheLength) {
     DosClose(descriptor);
     EXPECT_EQ(DosRead(descriptor, buffer, 1), -1);
     EXPECT_EQ(DosRead(0, buffer, 1), -1);  // never the host's own descriptors
-    EXPECT_EQ(DosOpen(dir_.Path("x.dat").c_str(), 1), -1);
+    EXPECT_EQ(DosOpen(dir_.File("x.dat").c_str(), 1), -1);
 }
 
 TEST_F(DosFilesTest, ARenameNeverReplacesAnExistingFile) {
     dir_.Write("A.DAT", "a");
     dir_.Write("B.DAT", "b");
-    EXPECT_NE(DosRename(dir_.Path("A.DAT").c_str(), dir_.Path("B.DAT").c_str()), 0);
-    EXPECT_NE(DosRename(dir_.Path("A.DAT").c_str(), dir_.Path("b.dat").c_str()), 0);
-    EXPECT_NE(DosRename(dir_.Path("MISSING.DAT").c_str(), dir_.Path("C.DAT").c_str()), 0);
+    EXPECT_NE(DosRename(dir_.File("A.DAT").c_str(), dir_.File("B.DAT").c_str()), 0);
+    EXPECT_NE(DosRename(dir_.File("A.DAT").c_str(), dir_.File("b.dat").c_str()), 0);
+    EXPECT_NE(DosRename(dir_.File("MISSING.DAT").c_str(), dir_.File("C.DAT").c_str()), 0);
     EXPECT_EQ(dir_.Read("A.DAT"), "a");
     EXPECT_EQ(dir_.Read("B.DAT"), "b");
-    EXPECT_EQ(DosRename(dir_.Path("a.dat").c_str(), dir_.Path("A.DA$").c_str()), 0);
+    EXPECT_EQ(DosRename(dir_.File("a.dat").c_str(), dir_.File("A.DA$").c_str()), 0);
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DA$", "B.DAT"}));
-    EXPECT_EQ(DosRemove(dir_.Path("a.da$").c_str()), 0);
-    EXPECT_NE(DosRemove(dir_.Path("a.da$").c_str()), 0);
+    EXPECT_EQ(DosRemove(dir_.File("a.da$").c_str()), 0);
+    EXPECT_NE(DosRemove(dir_.File("a.da$").c_str()), 0);
     EXPECT_EQ(dir_.List(), std::vector<std::string>{"B.DAT"});
 }
 
@@ -201,11 +201,11 @@ struct FaultCase {
     FileOp op;
     FaultKind kind;
     // Runs the operation once more than the fault's position and reports each result.
-    std::vector<long> (*run)(const PlatformTempDir& dir);
+    std::vector<long> (*run)(const TempDirectory& dir);
 };
 
-std::vector<long> ThreeDescriptorReads(const PlatformTempDir& dir) {
-    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadOnly);
+std::vector<long> ThreeDescriptorReads(const TempDirectory& dir) {
+    int16_t d = DosOpen(dir.File("F.DAT").c_str(), kDosReadOnly);
     char buffer[7];
     std::vector<long> results;
     for (int i = 0; i < 3; ++i) results.push_back(DosRead(d, buffer, 7));
@@ -213,9 +213,9 @@ std::vector<long> ThreeDescriptorReads(const PlatformTempDir& dir) {
     return results;
 }
 
-std::vector<long> StreamAndDescriptorWrites(const PlatformTempDir& dir) {
-    DosStream* s = StreamOpen(dir.Path("OUT.DAT").c_str(), "wb");
-    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadWrite);
+std::vector<long> StreamAndDescriptorWrites(const TempDirectory& dir) {
+    DosStream* s = StreamOpen(dir.File("OUT.DAT").c_str(), "wb");
+    int16_t d = DosOpen(dir.File("F.DAT").c_str(), kDosReadWrite);
     std::vector<long> results{static_cast<long>(StreamWrite("1234567", 1, 7, s)),
                               DosWrite(d, "1234567", 7),
                               static_cast<long>(StreamWrite("1234567", 1, 7, s))};
@@ -224,13 +224,13 @@ std::vector<long> StreamAndDescriptorWrites(const PlatformTempDir& dir) {
     return results;
 }
 
-std::vector<long> Opens(const PlatformTempDir& dir) {
+std::vector<long> Opens(const TempDirectory& dir) {
     std::vector<long> results;
-    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadOnly);
+    int16_t d = DosOpen(dir.File("F.DAT").c_str(), kDosReadOnly);
     results.push_back(d >= 0);
-    DosStream* s = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
+    DosStream* s = StreamOpen(dir.File("F.DAT").c_str(), "rb");
     results.push_back(s != nullptr);
-    DosStream* t = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
+    DosStream* t = StreamOpen(dir.File("F.DAT").c_str(), "rb");
     results.push_back(t != nullptr);
     DosClose(d);
     StreamClose(s);
@@ -238,9 +238,9 @@ std::vector<long> Opens(const PlatformTempDir& dir) {
     return results;
 }
 
-std::vector<long> Seeks(const PlatformTempDir& dir) {
-    DosStream* s = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
-    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadOnly);
+std::vector<long> Seeks(const TempDirectory& dir) {
+    DosStream* s = StreamOpen(dir.File("F.DAT").c_str(), "rb");
+    int16_t d = DosOpen(dir.File("F.DAT").c_str(), kDosReadOnly);
     std::vector<long> results{StreamSeek(s, 1, kSeekSet), DosSeek(d, 2, kSeekSet),
                               StreamSeek(s, 3, kSeekSet)};
     StreamClose(s);
@@ -248,53 +248,53 @@ std::vector<long> Seeks(const PlatformTempDir& dir) {
     return results;
 }
 
-std::vector<long> RenamesAndRemoves(const PlatformTempDir& dir) {
-    std::vector<long> results{DosRename(dir.Path("F.DAT").c_str(), dir.Path("G.DAT").c_str()),
-                              DosRename(dir.Path("G.DAT").c_str(), dir.Path("H.DAT").c_str()),
-                              DosRemove(dir.Path("H.DAT").c_str())};
+std::vector<long> RenamesAndRemoves(const TempDirectory& dir) {
+    std::vector<long> results{DosRename(dir.File("F.DAT").c_str(), dir.File("G.DAT").c_str()),
+                              DosRename(dir.File("G.DAT").c_str(), dir.File("H.DAT").c_str()),
+                              DosRemove(dir.File("H.DAT").c_str())};
     return results;
 }
 
-std::vector<long> Flushes(const PlatformTempDir& dir) {
-    DosStream* s = StreamOpen(dir.Path("OUT.DAT").c_str(), "wb");
+std::vector<long> Flushes(const TempDirectory& dir) {
+    DosStream* s = StreamOpen(dir.File("OUT.DAT").c_str(), "wb");
     std::vector<long> results{StreamFlush(s), StreamFlush(s), StreamFlush(s)};
     StreamClose(s);
     return results;
 }
 
-std::vector<long> Syncs(const PlatformTempDir& dir) {
-    DosStream* s = StreamOpen(dir.Path("OUT.DAT").c_str(), "wb");
+std::vector<long> Syncs(const TempDirectory& dir) {
+    DosStream* s = StreamOpen(dir.File("OUT.DAT").c_str(), "wb");
     std::vector<long> results{StreamSync(s), StreamSync(s), StreamSync(s)};
     StreamClose(s);
     return results;
 }
 
-std::vector<long> StreamAndDescriptorCloses(const PlatformTempDir& dir) {
-    DosStream* s = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
-    int16_t d = DosOpen(dir.Path("F.DAT").c_str(), kDosReadOnly);
-    DosStream* t = StreamOpen(dir.Path("F.DAT").c_str(), "rb");
+std::vector<long> StreamAndDescriptorCloses(const TempDirectory& dir) {
+    DosStream* s = StreamOpen(dir.File("F.DAT").c_str(), "rb");
+    int16_t d = DosOpen(dir.File("F.DAT").c_str(), kDosReadOnly);
+    DosStream* t = StreamOpen(dir.File("F.DAT").c_str(), "rb");
     return {StreamClose(s), DosClose(d), StreamClose(t)};
 }
 
-std::vector<long> Truncates(const PlatformTempDir& dir) {
-    return {DosTruncate(dir.Path("F.DAT").c_str(), 20), DosTruncate(dir.Path("F.DAT").c_str(), 19),
-            DosTruncate(dir.Path("F.DAT").c_str(), 18)};
+std::vector<long> Truncates(const TempDirectory& dir) {
+    return {DosTruncate(dir.File("F.DAT").c_str(), 20), DosTruncate(dir.File("F.DAT").c_str(), 19),
+            DosTruncate(dir.File("F.DAT").c_str(), 18)};
 }
 
-std::vector<long> Replaces(const PlatformTempDir& dir) {
+std::vector<long> Replaces(const TempDirectory& dir) {
     std::vector<long> results;
     for (const char* name : {"P.DAT", "Q.DAT", "R.DAT"}) {
         dir.Write(name, name);
-        results.push_back(DosReplaceFile(dir.Path(name).c_str(), dir.Path("F.DAT").c_str()));
+        results.push_back(DosReplaceFile(dir.File(name).c_str(), dir.File("F.DAT").c_str()));
     }
     return results;
 }
 
-std::vector<long> TemporaryCreations(const PlatformTempDir& dir) {
+std::vector<long> TemporaryCreations(const TempDirectory& dir) {
     std::vector<long> results;
     for (int i = 0; i < 3; ++i) {
         char created[512];
-        DosStream* s = StreamCreateTemporary(dir.Path("F.DAT").c_str(), created, sizeof created);
+        DosStream* s = StreamCreateTemporary(dir.File("F.DAT").c_str(), created, sizeof created);
         results.push_back(s != nullptr);
         StreamClose(s);
     }
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FaultTest, testing::ValuesIn(kFaults),
 
 TEST_F(DosFilesTest, FaultsCountFromWhenTheyAreAskedForAndClearingDropsThem) {
     dir_.Write("F.DAT", "f");
-    const std::string path = dir_.Path("F.DAT");
+    const std::string path = dir_.File("F.DAT");
     DosClose(DosOpen(path.c_str(), kDosReadOnly));
     InjectFileFault(FileOp::Open, 1, FaultKind::Fail);
     EXPECT_EQ(FileOpCount(FileOp::Open), 1);

@@ -9,8 +9,8 @@
 
 #include "platform/dos.h"
 #include "platform/file_faults.h"
-#include "tests/support/platform_fixtures.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ protected:
     void SetUp() override { ClearFileFaults(); }
     void TearDown() override { ClearFileFaults(); }
 
-    PlatformTempDir dir_;
+    TempDirectory dir_;
 };
 
 TEST_F(DosWritesTest, FlushAndSyncHandTheDataToTheFileBeforeTheClose) {
-    DosStream* stream = StreamOpen(dir_.Path("OUT.DAT").c_str(), "wb");
+    DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3u);
     EXPECT_EQ(StreamFlush(stream), 0);
@@ -64,8 +64,8 @@ TEST_F(DosWritesTest, FlushAndSyncHandTheDataToTheFileBeforeTheClose) {
 TEST_F(DosWritesTest, AFailedCloseIsReportedAndStillReleases) {
     dir_.Write("F.DAT", "f");
     const size_t before = HostDescriptorsInUse();
-    DosStream* stream = StreamOpen(dir_.Path("OUT.DAT").c_str(), "wb");
-    int16_t descriptor = DosOpen(dir_.Path("F.DAT").c_str(), kDosReadWrite);
+    DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
+    int16_t descriptor = DosOpen(dir_.File("F.DAT").c_str(), kDosReadWrite);
     ASSERT_NE(stream, nullptr);
     ASSERT_GE(descriptor, 0);
     EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3u);
@@ -103,9 +103,9 @@ TEST_P(TruncateTest, CutsAnOrdinaryFileBackAndNothingElse) {
     dir_.Write("LIB.NAM", "0123456789");
     dir_.MakeDirectory("DIR.NAM");
     const TruncateCase& c = GetParam();
-    EXPECT_EQ(DosTruncate(dir_.Path(c.path).c_str(), c.length), c.result);
+    EXPECT_EQ(DosTruncate(dir_.File(c.path).c_str(), c.length), c.result);
     EXPECT_EQ(dir_.Read("LIB.NAM"), c.content);
-    EXPECT_EQ(DosFileLengthByPath(dir_.Path("lib.nam").c_str()),
+    EXPECT_EQ(DosFileLengthByPath(dir_.File("lib.nam").c_str()),
               static_cast<int32_t>(std::string(c.content).size()));
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{"DIR.NAM", "LIB.NAM"}));
 }
@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TruncateTest, testing::ValuesIn(kTruncates),
 TEST_F(DosWritesTest, TheLengthByPathIsOnlyForOrdinaryFiles) {
     dir_.Write(".HIDDEN", "hidden");
     dir_.MakeDirectory("DIR.NAM");
-    EXPECT_EQ(DosFileLengthByPath(dir_.Path("MISSING.NAM").c_str()), -1);
-    EXPECT_EQ(DosFileLengthByPath(dir_.Path("DIR.NAM").c_str()), -1);
-    EXPECT_EQ(DosFileLengthByPath(dir_.Path(".HIDDEN").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(dir_.File("MISSING.NAM").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(dir_.File("DIR.NAM").c_str()), -1);
+    EXPECT_EQ(DosFileLengthByPath(dir_.File(".HIDDEN").c_str()), -1);
     EXPECT_EQ(DosFileLengthByPath(nullptr), -1);
 }
 
@@ -150,13 +150,13 @@ TEST_P(SameFileTest, NamesOneFileHoweverItIsReached) {
     dir_.MakeDirectory("Art/Sub");
     dir_.Write("Art/Cats.dat", "picture");
     dir_.Write("Art/Dogs.dat", "picture");
-    ASSERT_EQ(symlink("Cats.dat", dir_.Path("Art/Link.dat").c_str()), 0);
-    ASSERT_EQ(link(dir_.Path("Art/Cats.dat").c_str(), dir_.Path("Art/Hard.dat").c_str()), 0);
+    ASSERT_EQ(symlink("Cats.dat", dir_.File("Art/Link.dat").c_str()), 0);
+    ASSERT_EQ(link(dir_.File("Art/Cats.dat").c_str(), dir_.File("Art/Hard.dat").c_str()), 0);
     const SameFileCase& c = GetParam();
     const std::string b =
-        c.relative ? (std::filesystem::relative(dir_.path()) / c.b).string() : dir_.Path(c.b);
-    EXPECT_EQ(DosSameFile(dir_.Path(c.a).c_str(), b.c_str()), c.same);
-    EXPECT_EQ(DosSameFile(b.c_str(), dir_.Path(c.a).c_str()), c.same);
+        c.relative ? (std::filesystem::relative(dir_.path()) / c.b).string() : dir_.File(c.b);
+    EXPECT_EQ(DosSameFile(dir_.File(c.a).c_str(), b.c_str()), c.same);
+    EXPECT_EQ(DosSameFile(b.c_str(), dir_.File(c.a).c_str()), c.same);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SameFileTest, testing::ValuesIn(kSameFiles),
@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, SameFileTest, testing::ValuesIn(kSameFiles),
 TEST_F(DosWritesTest, AReplaceMovesTheNewFileOverTheOldOneAndKeepsItsStoredName) {
     dir_.Write("Sheet.Bmp", "old");
     dir_.Write("SHEET.$00", "new");
-    EXPECT_EQ(DosReplaceFile(dir_.Path("sheet.$00").c_str(), dir_.Path("SHEET.BMP").c_str()), 0);
+    EXPECT_EQ(DosReplaceFile(dir_.File("sheet.$00").c_str(), dir_.File("SHEET.BMP").c_str()), 0);
     EXPECT_EQ(dir_.List(), std::vector<std::string>{"Sheet.Bmp"});
     EXPECT_EQ(dir_.Read("Sheet.Bmp"), "new");
     // With nothing to replace the file takes the spelling given.
     dir_.Write("SHEET.$00", "first");
-    EXPECT_EQ(DosReplaceFile(dir_.Path("SHEET.$00").c_str(), dir_.Path("First.Bmp").c_str()), 0);
+    EXPECT_EQ(DosReplaceFile(dir_.File("SHEET.$00").c_str(), dir_.File("First.Bmp").c_str()), 0);
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{"First.Bmp", "Sheet.Bmp"}));
     EXPECT_EQ(dir_.Read("First.Bmp"), "first");
 }
@@ -181,14 +181,14 @@ TEST_F(DosWritesTest, AReplaceTakesAndCoversOnlyOrdinaryFiles) {
     dir_.Write(".HIDDEN", "hidden");
     dir_.MakeDirectory("FOLDER.BMP");
     for (const char* target : {"FOLDER.BMP", ".HIDDEN", ".NEW"}) {
-        EXPECT_NE(DosReplaceFile(dir_.Path("NEW.$00").c_str(), dir_.Path(target).c_str()), 0)
+        EXPECT_NE(DosReplaceFile(dir_.File("NEW.$00").c_str(), dir_.File(target).c_str()), 0)
             << target;
     }
     for (const char* source : {"MISSING.$00", "FOLDER.BMP", ".HIDDEN"}) {
-        EXPECT_NE(DosReplaceFile(dir_.Path(source).c_str(), dir_.Path("X.BMP").c_str()), 0)
+        EXPECT_NE(DosReplaceFile(dir_.File(source).c_str(), dir_.File("X.BMP").c_str()), 0)
             << source;
     }
-    EXPECT_NE(DosReplaceFile(dir_.Path("NEW.$00").c_str(), dir_.Path("NOPE/X.BMP").c_str()), 0);
+    EXPECT_NE(DosReplaceFile(dir_.File("NEW.$00").c_str(), dir_.File("NOPE/X.BMP").c_str()), 0);
     EXPECT_EQ(dir_.List(), (std::vector<std::string>{".HIDDEN", "FOLDER.BMP", "NEW.$00"}));
     EXPECT_EQ(dir_.Read(".HIDDEN"), "hidden");
 }
@@ -198,10 +198,10 @@ TEST_F(DosWritesTest, AReplaceTakesAndCoversOnlyOrdinaryFiles) {
 TEST_F(DosWritesTest, ARenameNeverFallsBackOnReplacing) {
     dir_.Write("A.DAT", "a");
     dir_.Write("b.dat", "b");
-    EXPECT_NE(DosRename(dir_.Path("A.DAT").c_str(), dir_.Path("B.DAT").c_str()), 0);
+    EXPECT_NE(DosRename(dir_.File("A.DAT").c_str(), dir_.File("B.DAT").c_str()), 0);
     EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
     EXPECT_EQ(FileOpCount(FileOp::Replace), 0);
-    EXPECT_EQ(DosReplaceFile(dir_.Path("A.DAT").c_str(), dir_.Path("B.DAT").c_str()), 0);
+    EXPECT_EQ(DosReplaceFile(dir_.File("A.DAT").c_str(), dir_.File("B.DAT").c_str()), 0);
     EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
     EXPECT_EQ(FileOpCount(FileOp::Replace), 1);
     EXPECT_EQ(dir_.List(), std::vector<std::string>{"b.dat"});
@@ -236,14 +236,14 @@ TEST_P(TemporaryTest, MakesAFreshFileBesideTheGivenOne) {
     for (const char* name : c.existing) dir_.Write(name, "taken");
     char created[512] = "untouched";
     DosStream* stream =
-        StreamCreateTemporary(dir_.Path(c.beside).c_str(), created, sizeof created);
+        StreamCreateTemporary(dir_.File(c.beside).c_str(), created, sizeof created);
     if (c.created == nullptr) {
         EXPECT_EQ(stream, nullptr);
         EXPECT_STREQ(created, "untouched");
         return;
     }
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(created, dir_.Path(c.created));
+    EXPECT_EQ(created, dir_.File(c.created));
     EXPECT_EQ(StreamWrite("new", 1, 3, stream), 3u);
     EXPECT_EQ(StreamClose(stream), 0);
     EXPECT_EQ(ReadThrough(created), "new");
@@ -254,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TemporaryTest, testing::ValuesIn(kTemporaries),
                          ParamName());
 
 TEST_F(DosWritesTest, ATemporaryFileIsRefusedWhenItsPathCannotFitOrEveryNameIsTaken) {
-    const std::string beside = dir_.Path("X.BMP");
-    const size_t needed = dir_.Path("X.$00").size() + 1;
+    const std::string beside = dir_.File("X.BMP");
+    const size_t needed = dir_.File("X.$00").size() + 1;
     char created[512];
     EXPECT_EQ(StreamCreateTemporary(beside.c_str(), created, needed - 1), nullptr);
     EXPECT_TRUE(dir_.List().empty());

@@ -7,16 +7,11 @@
 
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
-#include "tests/support/platform_fixtures.h"
+#include "tests/support/colours.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
-
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kBlack = 0x00000000;
-constexpr COLORREF kRed = 0x000000FF;
-constexpr COLORREF kBlue = 0x00FF0000;
-constexpr COLORREF kGreen = 0x0000FF00;
 
 class DrawingTest : public testing::Test {
 protected:

@@ -4,14 +4,11 @@
 
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
-#include "tests/support/platform_fixtures.h"
+#include "tests/support/colours.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
-
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kGrey = 0x00808080;
-constexpr COLORREF kLightGrey = 0x00C0C0C0;
 
 class MessageLoopTest : public testing::Test {
 protected:

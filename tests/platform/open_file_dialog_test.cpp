@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/sim/sim.h"
-#include "tests/support/platform_fixtures.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
-#include "tests/support/platform_fixtures.h"
 #include "tests/support/param_name.h"
+#include "tests/support/platform_fixtures.h"
 
 namespace {
 

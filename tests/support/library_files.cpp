@@ -2,8 +2,6 @@
 // from pictures given as bytes and names given as texts.
 #include "tests/support/library_files.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -13,22 +11,6 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
-
-TempDirectory::TempDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "artwheel-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
-    }
-    path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDirectory::File(const std::string& name) const { return path_ + "/" + name; }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -57,6 +39,10 @@ Bytes PatternBytes(size_t count, uint8_t seed) {
 Bytes SmallPicture(uint8_t fill) { return Bytes(kSmallPictureSize, fill); }
 
 Bytes PatternedSmallPicture(uint8_t seed) { return PatternBytes(kSmallPictureSize, seed); }
+
+std::vector<Bytes> ThreePatternedPictures() {
+    return {PatternedSmallPicture(1), PatternedSmallPicture(2), PatternedSmallPicture(3)};
+}
 
 Bytes Truncated(const Bytes& bytes, size_t length) {
     return Bytes(bytes.begin(), bytes.begin() + std::min(length, bytes.size()));
@@ -110,6 +96,11 @@ SmallLibraryPaths WriteSmallLibrary(const std::string& directory, const std::str
                                     const std::vector<std::string>& names) {
     return WriteSmallLibraryFiles(directory, baseName, format, DataFileBytes(format, pictures),
                                   NamesFileBytes(names));
+}
+
+SmallLibraryPaths WriteAnimalsLibrary(const std::string& directory, LibraryFormat format) {
+    return WriteSmallLibrary(directory, "ANIMALS", format, ThreePatternedPictures(),
+                             {"CAT", "DOG", "OWL"});
 }
 
 PartnerPicture MakePartnerPicture(const std::string& name, uint8_t rows, uint8_t bytesPerRow,

@@ -1,8 +1,8 @@
 // Test helpers that write small picture libraries of every format into a fresh temporary
 // directory: pictures given as bytes, names as padded texts, truncated files, GPH headers.
 //
-// Everything is built from the record layouts in library/picture_records.h and
-// library/partner_header.h, so a test states only what is special about its library.
+// Everything is built from the record layouts in common/picture_records.h and
+// common/partner_header.h, so a test states only what is special about its library.
 #pragma once
 
 #include <cstddef>
@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "common/library_state.h"
+#include "tests/support/temp_directory.h"
 
 using Bytes = std::vector<uint8_t>;
-
-// A new empty directory under the system's temporary directory, removed with everything in
-// it when the object goes.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    // path() + "/" + name.
-    std::string File(const std::string& name) const;
-
-private:
-    std::string path_;
-};
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 // The whole file; empty when it cannot be read.
@@ -59,6 +43,9 @@ constexpr uint8_t kFramingFill = 0xA5;
 // the pictures in order, each written as given and framed as the container requires.
 Bytes DataFileBytes(LibraryFormat format, const std::vector<Bytes>& pictures);
 
+// Three patterned pictures, told apart by their seeds 1, 2 and 3.
+std::vector<Bytes> ThreePatternedPictures();
+
 // The two files of a small-picture library.
 struct SmallLibraryPaths {
     std::string dataPath;
@@ -69,6 +56,10 @@ struct SmallLibraryPaths {
 SmallLibraryPaths WriteSmallLibrary(const std::string& directory, const std::string& baseName,
                                     LibraryFormat format, const std::vector<Bytes>& pictures,
                                     const std::vector<std::string>& names);
+// The library many tests start from: directory/ANIMALS in format, the three patterned
+// pictures named CAT, DOG and OWL.
+SmallLibraryPaths WriteAnimalsLibrary(const std::string& directory,
+                                      LibraryFormat format = OldPrintShop);
 // The same with the files' contents given whole, for truncated or odd files.
 SmallLibraryPaths WriteSmallLibraryFiles(const std::string& directory,
                                          const std::string& baseName, LibraryFormat format,

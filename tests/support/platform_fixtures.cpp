@@ -1,5 +1,4 @@
-// Fixtures for the platform's own tests: resource builders, temporary directories and the
-// recording window class.
+// Fixtures for the platform's own tests: resource builders and the recording window class.
 #include "tests/support/platform_fixtures.h"
 
 #include <stdlib.h>
@@ -161,49 +160,6 @@ HINSTANCE TestResources::Instance() {
     }
     table_ = ResourceTable{entries_.data(), entries_.size()};
     return CoreMakeInstance(table_);
-}
-
-PlatformTempDir::PlatformTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "artwheel-platform-XXXXXX");
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    path_ = made != nullptr ? made : "";
-}
-
-PlatformTempDir::~PlatformTempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-void PlatformTempDir::Write(const std::string& relative, const std::string& content) const {
-    std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string PlatformTempDir::Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-bool PlatformTempDir::Has(const std::string& relative) const {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ignored));
-}
-
-void PlatformTempDir::MakeDirectory(const std::string& relative) const {
-    std::filesystem::create_directories(Path(relative));
-}
-
-std::vector<std::string> PlatformTempDir::List(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path(relative))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const char* const kTestClassName = "PLATFORMTEST";

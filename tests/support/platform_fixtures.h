@@ -1,6 +1,6 @@
 // Fixtures for the platform's own tests: resources of our own making (bitmaps, icons,
-// accelerator tables, dialog templates) under a test instance, a temporary directory,
-// and a window class whose procedure records what it receives.
+// accelerator tables, dialog templates) under a test instance, and a window class whose
+// procedure records what it receives.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "platform/core/resource_table.h"
 #include "platform/windows.h"
+#include "tests/support/temp_directory.h"
 
 using PlatformBytes = std::vector<uint8_t>;
 
@@ -62,26 +63,6 @@ private:
     std::vector<std::unique_ptr<Stored>> stored_;
     std::vector<ResourceEntry> entries_;
     ResourceTable table_{};
-};
-
-// A fresh directory under the system's temporary directory, removed with its contents.
-class PlatformTempDir {
-public:
-    PlatformTempDir();
-    ~PlatformTempDir();
-    PlatformTempDir(const PlatformTempDir&) = delete;
-    PlatformTempDir& operator=(const PlatformTempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string Path(const std::string& relative) const { return path_ + "/" + relative; }
-    void Write(const std::string& relative, const std::string& content) const;
-    std::string Read(const std::string& relative) const;  // empty when missing
-    bool Has(const std::string& relative) const;
-    void MakeDirectory(const std::string& relative) const;
-    // The directory's entries, sorted, without "." and "..".
-    std::vector<std::string> List(const std::string& relative = "") const;
-
-private:
-    std::string path_;
 };
 
 // A window class "PLATFORMTEST" whose procedure logs each message and can be told how to

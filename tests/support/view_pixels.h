@@ -12,11 +12,7 @@
 
 #include "platform/core/inspect.h"
 #include "platform/windows.h"
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+#include "tests/support/colours.h"
 
 // A stored 88 x 52 small picture shown doubled both ways with its top-left corner at (x, y).
 testing::AssertionResult SmallPictureShownAt(const SurfaceView& surface, int x, int y,
