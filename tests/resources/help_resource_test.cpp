@@ -1,5 +1,5 @@
 // The help document "ARTWHEEL.HLP": found by its file name as the help request names it,
-// and covering every command, every library file and the maker's address.
+// covering every command, every library file and the maker's address, in plain columns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,13 @@ TEST(HelpResource, NamesEveryCommandAndLibraryFileAndTheMakersAddress) {
     for (const char* mention : mentions) {
         EXPECT_NE(text.find(mention), std::string::npos) << mention;
     }
+}
+
+// The tables are lined up with spaces; a tab would jump to a stop that no fixed-width
+// font agrees with.
+TEST(HelpResource, LinesUpItsColumnsWithSpacesOnly) {
+    const std::string text = HelpText("ARTWHEEL.HLP");
+    EXPECT_EQ(text.find('\t'), std::string::npos);
 }
 
 }  // namespace
