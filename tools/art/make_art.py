@@ -1,7 +1,7 @@
 # Draws the program's icon (resources/artwheel.ico) and splash picture (resources/splash.bmp):
 # an artist's colour wheel, and the title page with the product name, credit line and maker.
 #
-# Run by hand (python3 tools/art/make_art.py) after changing the texts in app/program.cpp or
+# Run by hand (python3 tools/art/make_art.py) after changing the texts in common/program.cpp or
 # the font; the build only reads the results. Both pictures use the 16 standard colours of
 # Windows' VGA palette, 4 bits per pixel. The texts are drawn with resources/cp437-8x16.fnt.
 
@@ -12,7 +12,7 @@ import struct
 import sys
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
-PROGRAM_SOURCE = REPOSITORY / "app" / "program.cpp"
+PROGRAM_SOURCE = REPOSITORY / "common" / "program.cpp"
 FONT_FILE = REPOSITORY / "resources" / "cp437-8x16.fnt"
 ICON_FILE = REPOSITORY / "resources" / "artwheel.ico"
 SPLASH_FILE = REPOSITORY / "resources" / "splash.bmp"
