@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "clipboard/copy_to_clipboard.h"
 #include "common/library_state.h"
+#include "export/export_library_to_bmp.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "view/picture_view.h"
@@ -28,11 +29,12 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command) {
         case kCommandLoadLibrary:
             return LoadLibraryCommand(window);
-        // Change Text, Save to Library, Export Library to BMP and Delete Current Clip are
-        // not written yet; until they are, their ids get the default handling.
+        case kCommandExportToBmp:
+            return ExportLibraryToBmp(window);
+        // Change Text, Save to Library and Delete Current Clip are not written yet; until
+        // they are, their ids get the default handling.
         case kCommandChangeText:
         case kCommandSaveToLibrary:
-        case kCommandExportToBmp:
         case kCommandDeleteClip:
             break;
         case kCommandNext:

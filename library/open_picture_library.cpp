@@ -7,8 +7,9 @@
 #include "common/library_state.h"
 #include "library/picture_library.h"
 #include "common/names_table.h"
+#include "library/library_paths.h"
 #include "library/partner_reader.h"
-#include "library/path_rules.h"
+#include "library/path_too_long.h"
 #include "common/picture_records.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
@@ -22,39 +23,6 @@ void ShowRefusal(const char* format, const char* path) {
     char text[kMessageSize];
     std::snprintf(text, sizeof text, format, path);
     MessageBox(nullptr, text, kDefaultCaption, MB_ICONHAND);
-}
-
-// The first row of the extension table that names this extension, data file first; a
-// path with any other extension is read as an Old PrintShop library.
-LibraryFormat FormatOfExtension(const char* extension) {
-    for (int16_t row = OldPrintShop; row <= PrintPartner; ++row) {
-        const LibraryExtensions& names = kLibraryExtensions[row];
-        if (SameTextIgnoringAsciiCase(extension, names.data) ||
-            SameTextIgnoringAsciiCase(extension, names.names)) {
-            return static_cast<LibraryFormat>(row);
-        }
-    }
-    return OldPrintShop;
-}
-
-// Sets format, dataPath and namesPath from the chosen path. False, with both paths empty,
-// when the path or a name built from it does not fit the path buffers.
-bool DeriveLibraryPaths(const char* path) {
-    const size_t baseLength = PathBaseLength(path);
-    const char* extension = path + baseLength;
-    if (*extension == '\0') {
-        extension = kLibraryExtensions[OldPrintShop].data;
-    }
-    gLibrary.format = FormatOfExtension(extension);
-    const LibraryExtensions& names = kLibraryExtensions[gLibrary.format];
-    if (std::strlen(path) >= kPathCapacity ||
-        !BuildPath(gLibrary.dataPath, kPathCapacity, path, baseLength, names.data) ||
-        !BuildPath(gLibrary.namesPath, kPathCapacity, path, baseLength, names.names)) {
-        gLibrary.dataPath[0] = '\0';
-        gLibrary.namesPath[0] = '\0';
-        return false;
-    }
-    return true;
 }
 
 void CloseOpenedFiles() {
@@ -141,8 +109,8 @@ int16_t OpenSmallPictureLibrary() {
 
 int16_t OpenPictureLibrary(const char* path) {
     CloseLibrary();
-    if (!DeriveLibraryPaths(path)) {
-        ShowRefusal("Error! The path %s is too long.", path);
+    if (!DeriveLibraryPaths(path, &gLibrary.format, gLibrary.dataPath, gLibrary.namesPath)) {
+        ShowPathTooLong(nullptr, path);
         return -1;
     }
     if (gLibrary.format == PrintPartner) {
