@@ -19,7 +19,7 @@ namespace {
 // folder/name, without doubling a separator the folder ends in.
 std::string InFolder(const std::string& folder, const std::string& name) {
     if (!folder.empty() && IsPathSeparator(folder.back())) return folder + name;
-    return InFolder(folder, name);
+    return folder + "/" + name;
 }
 
 struct FolderLibrary {
