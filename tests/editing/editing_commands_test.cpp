@@ -76,7 +76,8 @@ TEST(EditingSession, SaveRenameAndDeleteWorkOnTheFiles) {
 
     EXPECT_EQ(ReadFileBytes(directory.File("NEW.DAT")), PatternedSmallPicture(2));
     EXPECT_EQ(ReadFileBytes(directory.File("NEW.NAM")), NameRecord("DOG", 0));
-    EXPECT_EQ(renamed, Concatenated({NameRecord("CAT"), NameRecord("HOUND", 0), NameRecord("OWL")}));
+    EXPECT_EQ(renamed,
+              Concatenated({NameRecord("CAT"), NameRecord("HOUND", 0), NameRecord("OWL")}));
     EXPECT_EQ(ReadFileBytes(animals.dataPath),
               Concatenated({PatternedSmallPicture(1), PatternedSmallPicture(3)}));
     EXPECT_EQ(ReadFileBytes(animals.namesPath),
