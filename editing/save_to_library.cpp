@@ -57,8 +57,8 @@ bool TargetsOpenLibrary(const SaveTargets& targets) {
 
 // One more record would make a names file too long to open as a library.
 bool NamesFileFull(const char* namesPath) {
-    return DosFileLengthByPath(namesPath) + static_cast<int32_t>(kNameRecordSize) >
-           kMaxNamesFileLength;
+    return DosFileLengthByPath(namesPath) >
+           kMaxNamesFileLength - static_cast<int32_t>(kNameRecordSize);
 }
 
 void ShowLibraryFull(HWND window, const char* namesPath) {
