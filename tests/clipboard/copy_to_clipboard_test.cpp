@@ -19,12 +19,7 @@
 
 namespace {
 
-uint16_t SystemCursorId(const char* cursor) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor));
-}
-
-const std::vector<uint16_t> kWaitThenArrow = {SystemCursorId(IDC_WAIT),
-                                              SystemCursorId(IDC_ARROW)};
+const std::vector<uint16_t> kWaitThenArrow = {IDC_WAIT.id, IDC_ARROW.id};
 
 // A window to own the clipboard and the messages, and a small picture on show.
 class CopyToClipboardTest : public testing::Test {

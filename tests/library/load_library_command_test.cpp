@@ -19,10 +19,6 @@
 
 namespace {
 
-uint16_t SystemCursorId(const char* name) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-}
-
 class LoadLibraryCommandTest : public ViewDesktop {
 protected:
     // A three-picture library on show at its second picture, and the log drained.
@@ -100,7 +96,7 @@ TEST_F(LoadLibraryCommandTest, FirstPictureIsReadUnderTheHourGlassAndThenCaption
         directory_.path(), "ANIMALS", OldPrintShop, {PatternedSmallPicture(1)}, {"CAT"});
     LoadThroughCommand(library.dataPath);
 
-    const std::vector<uint16_t> expected = {SystemCursorId(IDC_WAIT), SystemCursorId(IDC_ARROW)};
+    const std::vector<uint16_t> expected = {IDC_WAIT.id, IDC_ARROW.id};
     EXPECT_EQ(SimCursorChanges(), expected);
     // The picture is drawn before the arrow comes back, and the caption set after it.
     const std::vector<std::string> log = SimTakeCallLog();
