@@ -64,6 +64,7 @@ TEST_P(CopyCommandTest, HandsItsBlockToTheClipboard) {
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->size(), c.blockSize);
     EXPECT_EQ(*data, BuildCopyOfDisplay(c.command));
+    EXPECT_EQ(SimClipboardBlockFlags(CF_DIB), UINT{GMEM_MOVEABLE});  // nothing else
     EXPECT_EQ(SimLiveGlobalBlocks(), blocksBefore + 1);  // the clipboard's, nothing else
     EXPECT_EQ(std::vector<BYTE>(gDisplayHeader, gDisplayHeader + kBitmapHeaderSize),
               displayHeader_);

@@ -113,11 +113,12 @@ TEST_F(LoadLibraryCommandTest, OpenFailureRepaintsAtOnceWithTheSplash) {
     SimAnswerOpenFile(directory_.File("LONELY.DAT"));
     LoadLibraryCommand(window_);
 
-    // Painted before the command returns, not left for the message loop.
-    const std::vector<std::string> log = SimTakeCallLog();
-    const size_t invalidated = FindCall(log, "InvalidateRect");
-    EXPECT_LT(invalidated, log.size());
-    EXPECT_LT(FindCall(log, "UpdateWindow", invalidated), log.size());
+    // The message first, then painted before the command returns, not left for the loop.
+    const std::vector<std::string> order =
+        CallsAmong(SimTakeCallLog(), {"MessageBox", "InvalidateRect", "UpdateWindow"});
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "MessageBox(Error! Unable to open " + directory_.File("LONELY.NAM") + ".)",
+                         "InvalidateRect", "UpdateWindow"}));
     EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
     EXPECT_EQ(SimMessageBoxes().size(), 1u);
     EXPECT_EQ(gLibrary.loaded, 0);

@@ -226,17 +226,12 @@ TEST_P(PartnerRefusalTest, ClosesTheLibraryWithAMessage) {
     Step(static_cast<int>(c.pictures.size()) - 1);
     ASSERT_TRUE(SimMessageBoxes().empty()) << c.what;
     const Bytes bitsBefore(gDisplayBits, gDisplayBits + kDisplayBitsSize);
+    SimTakeCallLog();
 
     EXPECT_EQ(ShowNextPicture(), 0);
 
-    ASSERT_EQ(SimMessageBoxes().size(), 1u) << c.what;
-    const SimMessageBox& box = SimMessageBoxes()[0];
-    EXPECT_EQ(box.text, "Error! Unsupported format.");
-    EXPECT_EQ(box.owner, nullptr);
-    EXPECT_EQ(box.caption, kDefaultCaption);
-    EXPECT_EQ(box.flags, MB_ICONHAND);
-    EXPECT_EQ(gLibrary.partnerStream, nullptr) << c.what;
-    EXPECT_EQ(gLibrary.format, OldPrintShop);
+    SCOPED_TRACE(c.what);
+    ExpectClosedAfterRepaintWith("Error! Unsupported format.");
     EXPECT_EQ(gLibrary.loaded, 0);
     EXPECT_EQ(gLibrary.displayWidth, kSmallDisplayWidth);
     EXPECT_EQ(gLibrary.displayHeight, kSmallDisplayHeight);
