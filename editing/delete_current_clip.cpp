@@ -14,6 +14,7 @@
 #include "editing/lesson_plan_refusal.h"
 #include "editing/message_text.h"
 #include "library/file_dialog.h"
+#include "library/library_files.h"
 #include "library/load_library_command.h"
 #include "library/path_rules.h"
 #include "library/picture_library.h"
@@ -109,8 +110,9 @@ bool CreateNew(RewrittenFile& file) {
     return file.created;
 }
 
-bool ReadWhole(void* buffer, uint32_t size, DosStream* stream) {
-    return StreamRead(buffer, 1, size, stream) == size;
+// A read the host cuts short is carried on; only the end of the backup or a failure stops it.
+bool ReadRecord(void* buffer, uint32_t size, DosStream* stream) {
+    return ReadWhole(stream, buffer, size) == static_cast<int32_t>(size);
 }
 
 bool WriteWhole(const void* buffer, uint32_t size, DosStream* stream) {
@@ -126,7 +128,7 @@ bool CopyRest(RewrittenFile& file) {
                         : 0;
     while (rest > 0) {
         const uint32_t chunk = std::min<uint32_t>(rest, kRawPictureBufferSize);
-        if (!ReadWhole(gRawPicture, chunk, file.backupStream) ||
+        if (!ReadRecord(gRawPicture, chunk, file.backupStream) ||
             !WriteWhole(gRawPicture, chunk, file.newStream)) {
             return false;
         }
@@ -142,8 +144,8 @@ bool CopyAllButCurrent(RewrittenFile& data, RewrittenFile& names) {
     for (uint32_t i = 0; i < gLibrary.pictureCount; ++i) {
         // Both backups are read at every index, the skipped one included, so they stay in
         // step; a backup shorter than the library needs ends the copy as a failure.
-        if (!ReadWhole(gRawPicture, kSmallPictureSize, data.backupStream) ||
-            !ReadWhole(name, kNameRecordSize, names.backupStream)) {
+        if (!ReadRecord(gRawPicture, kSmallPictureSize, data.backupStream) ||
+            !ReadRecord(name, kNameRecordSize, names.backupStream)) {
             return false;
         }
         if (i == gLibrary.currentIndex) continue;

@@ -361,7 +361,7 @@ TEST_F(DeleteTest, ALibraryThatCannotBeOpenedAgainIsStillDeletedFrom) {
     EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
 }
 
-// The copy fails when a backup reads short, a new file is written short, or cannot be
+// The copy fails when a backup cannot be read, a new file is written short, or cannot be
 // synced to the disk or closed: the backups go back and the library is shown again.
 TEST_F(DeleteTest, AFailedCopyPutsTheLibraryBack) {
     struct Case {
@@ -371,7 +371,7 @@ TEST_F(DeleteTest, AFailedCopyPutsTheLibraryBack) {
         FaultKind kind;
     };
     const Case cases[] = {
-        {"backup read short", FileOp::Read, 3, FaultKind::Shorten},
+        {"backup read fails", FileOp::Read, 3, FaultKind::Fail},
         {"picture written short", FileOp::Write, 3, FaultKind::Shorten},
         {"names file not synced", FileOp::Sync, 1, FaultKind::Fail},
         {"data file not synced", FileOp::Sync, 2, FaultKind::Fail},

@@ -63,7 +63,6 @@ protected:
                 for (int nth = 1; nth <= counts[k]; ++nth) {
                     SCOPED_TRACE(std::string(kOps[k].name) + " #" + std::to_string(nth) +
                                  (kind == FaultKind::Fail ? " fails" : " falls short"));
-                    faulted_ = kOps[k].op;
                     Fresh(prepare);
                     InjectFileFault(kOps[k].op, nth, kind);
                     command();
@@ -94,8 +93,7 @@ protected:
     }
 
     // A loaded library shows what its files hold: the next step reads the record its names
-    // say it will, and the names table is the names file's. The library's reader checks
-    // none of its reads, so after a read that failed only the count is compared.
+    // say it will, and the names table is the names file's.
     void ExpectShownAsOnDisk() {
         if (gLibrary.loaded != 1) {
             EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
@@ -105,7 +103,6 @@ protected:
         const Bytes data = ReadFileBytes(gLibrary.dataPath);
         const Bytes names = ReadFileBytes(gLibrary.namesPath);
         EXPECT_EQ(gLibrary.pictureCount, names.size() / kNameRecordSize);
-        if (faulted_ == FileOp::Read) return;
         for (uint16_t i = 0; i < gLibrary.pictureCount && tableMatchesFile_; ++i) {
             Bytes record = Records(names, kNameRecordSize, {i});
             TrimNameRecord(record.data());
@@ -121,7 +118,6 @@ protected:
         return texts.empty() ? std::string() : texts.back();
     }
 
-    FileOp faulted_ = FileOp::Replace;
     // Cleared by a check whose message says the screen shows a name the file does not hold.
     bool tableMatchesFile_ = true;
 };

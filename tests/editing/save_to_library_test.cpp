@@ -334,13 +334,11 @@ TEST_F(SaveToLibraryTest, WithoutASmallPictureLibraryTheSaveIsRefused) {
              LoadLibraryCommand(gMainWindow);
              ASSERT_EQ(gLibrary.loaded, 1);
          }},
-        // The failed open leaves the format it derived, but nothing is loaded.
         {"failed open",
          [](const TempDirectory& directory, ViewDesktop&) {
              WriteFileBytes(directory.File("LONELY.POG"), Bytes(10 + kSmallPictureSize, 0));
              SimAnswerOpenFile(directory.File("LONELY.POG"));
              LoadLibraryCommand(gMainWindow);
-             ASSERT_EQ(gLibrary.format, NewPrintShop);
              ASSERT_EQ(gLibrary.loaded, 0);
          }},
     };

@@ -80,6 +80,26 @@ protected:
     HACCEL accelerators_ = nullptr;
 };
 
+TEST(HelpViewer, ShowsTheHelpDocumentUntilQuit) {
+    ASSERT_TRUE(WinHelp(nullptr, "ARTWHEEL.HLP", HELP_INDEX, 0));
+    QTextBrowser* help = ShownHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isModal());
+    EXPECT_FALSE(help->toPlainText().isEmpty());
+    EXPECT_FALSE(help->windowTitle().isEmpty());
+
+    ASSERT_TRUE(WinHelp(nullptr, "ARTWHEEL.HLP", HELP_INDEX, 0));  // F1 again: one window
+    EXPECT_EQ(ShownHelpWindow(), help);
+
+    WinHelp(nullptr, "ARTWHEEL.HLP", HELP_QUIT, 0);
+    EXPECT_EQ(ShownHelpWindow(), nullptr);
+}
+
+TEST(HelpViewer, MissingDocumentIsRefused) {
+    EXPECT_FALSE(WinHelp(nullptr, "NOSUCH.HLP", HELP_INDEX, 0));
+    EXPECT_EQ(ShownHelpWindow(), nullptr);
+}
+
 TEST_F(HelpWindowTest, UserClosesItAndF1OpensItAgain) {
     for (const UserClose& userClose : kUserCloses) {
         SCOPED_TRACE(userClose.how);
