@@ -5,6 +5,9 @@
 #include "app/help.h"
 #include "app/main_window.h"
 #include "clipboard/copy_to_clipboard.h"
+#include "editing/change_text.h"
+#include "editing/delete_current_clip.h"
+#include "editing/save_to_library.h"
 #include "common/library_state.h"
 #include "export/export_library_to_bmp.h"
 #include "library/load_library_command.h"
@@ -31,12 +34,12 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
             return LoadLibraryCommand(window);
         case kCommandExportToBmp:
             return ExportLibraryToBmp(window);
-        // Change Text, Save to Library and Delete Current Clip are not written yet; until
-        // they are, their ids get the default handling.
         case kCommandChangeText:
+            return ChangeText(window);
         case kCommandSaveToLibrary:
+            return SaveToLibrary(window);
         case kCommandDeleteClip:
-            break;
+            return DeleteCurrentClip(window);
         case kCommandNext:
             if (LibraryLoaded()) return ShowNextPictureCommand();
             break;

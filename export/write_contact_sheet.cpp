@@ -10,6 +10,7 @@
 #include "common/program.h"
 #include "export/contact_sheet_layout.h"
 #include "export/sheet_bands.h"
+#include "library/library_files.h"
 #include "platform/dos.h"
 
 using namespace contact_sheet;
@@ -35,10 +36,11 @@ struct SheetWork {
 
 enum class Read { Whole, End, Error };
 
-// A read that stops at the end of the file is not an error; one that stops before it is.
-Read ReadExactly(DosStream* stream, void* buffer, size_t count) {
-    if (StreamRead(buffer, 1, count, stream) == count) return Read::Whole;
-    return StreamAtEnd(stream) ? Read::End : Read::Error;
+// A read that stops at the end of the file is not an error; one that fails before it is.
+Read ReadExactly(DosStream* stream, void* buffer, uint32_t count) {
+    const int32_t read = ReadWhole(stream, buffer, count);
+    if (read < 0) return Read::Error;
+    return static_cast<uint32_t>(read) == count ? Read::Whole : Read::End;
 }
 
 bool WriteAll(DosStream* stream, const void* bytes, size_t count) {

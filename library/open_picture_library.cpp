@@ -1,10 +1,8 @@
 // Opening a picture library from any one of its files: the extension picks the format and
 // the files, the picture-data file is opened and the whole names file is loaded and trimmed.
-#include <cstdio>
-#include <cstring>
-
 #include "common/program.h"
 #include "common/library_state.h"
+#include "library/library_files.h"
 #include "library/picture_library.h"
 #include "common/names_table.h"
 #include "library/library_paths.h"
@@ -16,14 +14,8 @@
 
 namespace {
 
-// Room for a whole path and the longest message around it.
-constexpr size_t kMessageSize = kPathCapacity + 96;
-
-void ShowRefusal(const char* format, const char* path) {
-    char text[kMessageSize];
-    std::snprintf(text, sizeof text, format, path);
-    MessageBox(nullptr, text, kDefaultCaption, MB_ICONHAND);
-}
+constexpr char kUnopenable[] = "Error! Unable to open %s.";
+constexpr char kUnreadable[] = "Error! Unable to read %s.";
 
 void CloseOpenedFiles() {
     if (gLibrary.dataFile != -1) {
@@ -39,13 +31,16 @@ void CloseOpenedFiles() {
 int16_t OpenPartnerLibrary() {
     gLibrary.partnerStream = StreamOpen(gLibrary.dataPath, "rb");
     if (gLibrary.partnerStream == nullptr) {
-        ShowRefusal("Error! Unable to open %s.", gLibrary.dataPath);
+        ShowFileMessage(kUnopenable, gLibrary.dataPath);
         return -1;
     }
-    if (ReadPartnerPreamble(gLibrary.partnerStream) == 0) {
+    const int16_t preamble = ReadPartnerPreamble(gLibrary.partnerStream);
+    if (preamble != kPartnerReadDone) {
         StreamClose(gLibrary.partnerStream);
         gLibrary.partnerStream = nullptr;
-        ShowRefusal("Error! %s has an invalid header.", gLibrary.dataPath);
+        ShowFileMessage(preamble == kPartnerReadFailed ? kUnreadable
+                                                       : "Error! %s has an invalid header.",
+                        gLibrary.dataPath);
         return -1;
     }
     return 0;
@@ -56,15 +51,15 @@ int16_t LoadNamesTable() {
     const int32_t length = DosFileLength(gLibrary.namesFile);
     if (length < 0) {
         CloseOpenedFiles();
-        ShowRefusal("Error! Unable to open %s.", gLibrary.namesPath);
+        ShowFileMessage(kUnopenable, gLibrary.namesPath);
         return -1;
     }
     // The table's length is 16-bit; a longer file taken modulo 65,536 would look like a
     // small library, and a later edit would write that small library back.
     if (length > kMaxNamesFileLength) {
         CloseOpenedFiles();
-        ShowRefusal("Error! %s is too large to be a picture library names file.",
-                    gLibrary.namesPath);
+        ShowFileMessage("Error! %s is too large to be a picture library names file.",
+                        gLibrary.namesPath);
         return -1;
     }
     const uint16_t tableLength = static_cast<uint16_t>(length);
@@ -74,9 +69,14 @@ int16_t LoadNamesTable() {
                    MB_SYSTEMMODAL | MB_ICONHAND);
         return -1;
     }
-    // The read is not checked: the table is zeroed, so a read that comes up short leaves
-    // empty names rather than stray bytes.
-    DosRead(gLibrary.namesFile, gLibrary.namesTable, tableLength);
+    // The table is zeroed, so a file that ends sooner than it did leaves empty names rather
+    // than stray bytes; a read that fails would leave every name empty, so it is refused.
+    if (ReadWhole(gLibrary.namesFile, gLibrary.namesTable, tableLength) < 0) {
+        CloseOpenedFiles();
+        FreeNamesTable();
+        ShowFileMessage(kUnreadable, gLibrary.namesPath);
+        return -1;
+    }
     DosClose(gLibrary.namesFile);
     gLibrary.namesFile = -1;
 
@@ -88,27 +88,19 @@ int16_t LoadNamesTable() {
 int16_t OpenSmallPictureLibrary() {
     gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
     if (gLibrary.dataFile == -1) {
-        ShowRefusal("Error! Unable to open %s.", gLibrary.dataPath);
+        ShowFileMessage(kUnopenable, gLibrary.dataPath);
         return -1;
-    }
-    // Past a .POG file's header, so that the first step reads picture 0.
-    BYTE header[kNewPrintShopHeaderSize];
-    if (DataFileHeaderSize(gLibrary.format) != 0) {
-        DosRead(gLibrary.dataFile, header, DataFileHeaderSize(gLibrary.format));
     }
     gLibrary.namesFile = DosOpen(gLibrary.namesPath, kDosReadOnly);
     if (gLibrary.namesFile == -1) {
         CloseOpenedFiles();
-        ShowRefusal("Error! Unable to open %s.", gLibrary.namesPath);
+        ShowFileMessage(kUnopenable, gLibrary.namesPath);
         return -1;
     }
     return LoadNamesTable();
 }
 
-}  // namespace
-
-int16_t OpenPictureLibrary(const char* path) {
-    CloseLibrary();
+int16_t OpenLibraryFiles(const char* path) {
     if (!DeriveLibraryPaths(path, &gLibrary.format, gLibrary.dataPath, gLibrary.namesPath)) {
         ShowPathTooLong(nullptr, path);
         return -1;
@@ -117,4 +109,16 @@ int16_t OpenPictureLibrary(const char* path) {
         return OpenPartnerLibrary();
     }
     return OpenSmallPictureLibrary();
+}
+
+}  // namespace
+
+int16_t OpenPictureLibrary(const char* path) {
+    CloseLibrary();
+    const int16_t result = OpenLibraryFiles(path);
+    // No library is open: nothing may go by the format of the one that was tried.
+    if (result != 0) {
+        gLibrary.format = OldPrintShop;
+    }
+    return result;
 }

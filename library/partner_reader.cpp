@@ -5,14 +5,31 @@
 #include "common/buffers.h"
 #include "common/library_state.h"
 #include "common/partner_header.h"
+#include "library/library_files.h"
 #include "library/partner_reader.h"
 #include "library/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
 
-bool ReadHeader(DosStream* stream) {
-    return StreamRead(gPartnerHeader, partner_header::kSize, 1, stream) == 1;
+// The next header into the current header: its bytes read, fewer than a header's only at
+// the end of the file, or kPartnerReadFailed.
+int32_t ReadHeader(DosStream* stream) {
+    return ReadWhole(stream, gPartnerHeader, partner_header::kSize);
+}
+
+// Reads the header at the start of the pictures again, after the last picture.
+int16_t StartOver(DosStream* stream) {
+    const int16_t preamble = ReadPartnerPreamble(stream);
+    if (preamble != kPartnerReadDone) {
+        return preamble;
+    }
+    const int32_t got = ReadHeader(stream);
+    if (got < 0) {
+        return kPartnerReadFailed;
+    }
+    return got == static_cast<int32_t>(partner_header::kSize) ? kPartnerReadDone
+                                                               : kPartnerRefused;
 }
 
 // Copies each stored row, top row first, to the two bottom-up display lines it becomes.
@@ -31,40 +48,51 @@ void DoubleRowsIntoDisplay(const BYTE* rows, uint32_t rowCount, uint32_t bytesPe
 int16_t ReadPartnerPreamble(DosStream* stream) {
     StreamRewind(stream);
     char signature[kPartnerSignatureLength + 1] = {};
-    StreamRead(signature, 1, kPartnerSignatureLength, stream);
+    if (ReadWhole(stream, signature, kPartnerSignatureLength) < 0) {
+        return kPartnerReadFailed;
+    }
     if (!SameTextIgnoringAsciiCase(signature, kPartnerSignature)) {
-        return 0;
+        return kPartnerRefused;
     }
     for (int c = StreamGetc(stream); c != kStreamEof; c = StreamGetc(stream)) {
         if (c == kPartnerPreambleEnd) {
-            return 1;
+            return kPartnerReadDone;
         }
     }
-    return 0;
+    return StreamAtEnd(stream) ? kPartnerRefused : kPartnerReadFailed;
 }
 
 int16_t ReadNextPartnerPicture() {
     DosStream* stream = gLibrary.partnerStream;
-    // Fewer than a header's bytes left is the end of the pictures: start over.
-    if (!ReadHeader(stream)) {
-        ReadPartnerPreamble(stream);
-        if (!ReadHeader(stream)) {
-            return 0;
+    const int32_t got = ReadHeader(stream);
+    if (got < 0) {
+        return kPartnerReadFailed;
+    }
+    // Fewer than a header's bytes left is the end of the pictures: start over. A file that
+    // no longer starts as it did, or holds no picture then, cannot go on.
+    if (got < static_cast<int32_t>(partner_header::kSize)) {
+        const int16_t restart = StartOver(stream);
+        if (restart != kPartnerReadDone) {
+            return restart;
         }
     }
     if (gPartnerHeader[partner_header::kType] != partner_header::kUncompressed) {
-        return 0;
+        return kPartnerRefused;
     }
     const uint32_t rows = gPartnerHeader[partner_header::kRows];
     const uint32_t bytesPerRow = gPartnerHeader[partner_header::kBytesPerRow];
     const uint32_t lineLength = PaddedRowBytes(bytesPerRow);
     // A picture the display bitmap cannot hold is refused before anything is read into it.
     if (2 * rows * lineLength > kDisplayBitsSize) {
-        return 0;
+        return kPartnerRefused;
     }
-    const size_t byteCount = rows * bytesPerRow;
-    if (byteCount != 0 && StreamRead(gRawPicture, 1, byteCount, stream) < byteCount) {
-        return 0;
+    const uint32_t byteCount = rows * bytesPerRow;
+    const int32_t bitmap = ReadWhole(stream, gRawPicture, byteCount);
+    if (bitmap < 0) {
+        return kPartnerReadFailed;
+    }
+    if (static_cast<uint32_t>(bitmap) < byteCount) {
+        return kPartnerRefused;  // cut short by the end of the file
     }
 
     gLibrary.displayWidth = static_cast<int16_t>(8 * bytesPerRow);
@@ -79,5 +107,5 @@ int16_t ReadNextPartnerPicture() {
         nameLength = partner_header::kNameCapacity;
     }
     gPartnerHeader[partner_header::kName + nameLength] = 0;
-    return 1;
+    return kPartnerReadDone;
 }

@@ -5,6 +5,7 @@
 #include "common/buffers.h"
 #include "common/program.h"
 #include "common/library_state.h"
+#include "library/library_files.h"
 #include "library/picture_library.h"
 #include "library/partner_reader.h"
 #include "common/picture_records.h"
@@ -17,36 +18,28 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// Reads and drops framing bytes that carry nothing the program uses.
-void SkipBytes(uint32_t count) {
-    BYTE skipped[kNewPrintShopHeaderSize];
-    static_assert(kNewPrintShopHeaderSize >= kPrintMasterPrefixSize &&
-                  kNewPrintShopHeaderSize >= kPrintMasterTrailerSize);
-    if (count != 0) {
-        DosRead(gLibrary.dataFile, skipped, count);
-    }
-}
-
-// Moves the indices on; after the last picture, back to the first record of the file.
+// Moves the indices on; after the last picture, back to the first.
 void StepIndices() {
     if (gLibrary.nextIndex < gLibrary.pictureCount) {
         gLibrary.currentIndex = gLibrary.nextIndex;
         ++gLibrary.nextIndex;
         return;
     }
-    DosSeek(gLibrary.dataFile, 0, kSeekSet);
-    SkipBytes(DataFileHeaderSize(gLibrary.format));
     gLibrary.currentIndex = 0;
     gLibrary.nextIndex = 1;
 }
 
-// Reads one record, framing included, so that the file stands at the next one. What the
-// file does not hold stays white rather than showing the previous picture under this name.
-void ReadSmallPicture() {
+// Reads the current picture from its own record, so that no earlier read, failed or short,
+// can put it under another number. What the file does not hold stays white rather than
+// showing the previous picture under this name. False when the file cannot be read.
+bool ReadSmallPicture() {
     std::memset(gRawPicture, 0, kSmallPictureSize);
-    SkipBytes(RecordPrefixSize(gLibrary.format));
-    DosRead(gLibrary.dataFile, gRawPicture, kSmallPictureSize);
-    SkipBytes(RecordTrailerSize(gLibrary.format));
+    const uint32_t offset = PictureRecordOffset(gLibrary.format, gLibrary.currentIndex) +
+                            RecordPrefixSize(gLibrary.format);
+    if (DosSeek(gLibrary.dataFile, static_cast<int32_t>(offset), kSeekSet) < 0) {
+        return false;
+    }
+    return ReadWhole(gLibrary.dataFile, gRawPicture, kSmallPictureSize) >= 0;
 }
 
 void PaintCurrentPicture() {
@@ -54,27 +47,35 @@ void PaintCurrentPicture() {
     DrawCurrentPicture(gLibrary.currentIndex, gLibrary.displayWidth, gLibrary.displayHeight);
 }
 
-// A picture that cannot be read ends the library: the user has to load it again.
-void ClosePartnerLibraryWithMessage() {
+// A picture that cannot be read ends the library: the user has to load it again. The
+// splash shows before the message does.
+void CloseLibraryWithMessage(const char* format) {
     CloseLibrary();
     InvalidateRect(gMainWindow, nullptr, TRUE);
     UpdateWindow(gMainWindow);
-    MessageBox(nullptr, "Error! Unsupported format.", kDefaultCaption, MB_ICONHAND);
+    ShowFileMessage(format, gLibrary.dataPath);
 }
+
+constexpr char kUnreadable[] = "Error! Unable to read %s.";
 
 }  // namespace
 
 int16_t ShowNextPicture() {
     if (gLibrary.format == PrintPartner) {
-        if (ReadNextPartnerPicture() == 0) {
-            ClosePartnerLibraryWithMessage();
+        const int16_t read = ReadNextPartnerPicture();
+        if (read != kPartnerReadDone) {
+            CloseLibraryWithMessage(read == kPartnerReadFailed ? kUnreadable
+                                                               : "Error! Unsupported format.");
             return 0;
         }
         PaintCurrentPicture();
         return 0;
     }
     StepIndices();
-    ReadSmallPicture();
+    if (!ReadSmallPicture()) {
+        CloseLibraryWithMessage(kUnreadable);
+        return 0;
+    }
     ExpandSmallPicture(gRawPicture, gDisplayBits);
     PaintCurrentPicture();
     return 0;

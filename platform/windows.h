@@ -59,6 +59,13 @@ inline const char* MAKEINTRESOURCE(uint16_t id) {
 inline bool IS_INTRESOURCE(const char* name) {
     return reinterpret_cast<uintptr_t>(name) <= 0xFFFF;
 }
+// The RT_* and IDC_* ids: constants that need no start-up code, so initialisers of other
+// files may read them whatever the order of initialisation. Each turns into the
+// MAKEINTRESOURCE name where it is passed.
+struct IntResource {
+    uint16_t id;
+    operator const char*() const { return MAKEINTRESOURCE(id); }
+};
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
@@ -252,13 +259,13 @@ int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* message);
 
 // ---- Resources ---------------------------------------------------------------------
 
-inline const char* const RT_CURSOR = MAKEINTRESOURCE(1);
-inline const char* const RT_BITMAP = MAKEINTRESOURCE(2);
-inline const char* const RT_ICON = MAKEINTRESOURCE(3);
-inline const char* const RT_DIALOG = MAKEINTRESOURCE(5);
-inline const char* const RT_ACCELERATOR = MAKEINTRESOURCE(9);
-inline const char* const RT_RCDATA = MAKEINTRESOURCE(10);
-inline const char* const RT_GROUP_ICON = MAKEINTRESOURCE(14);
+inline constexpr IntResource RT_CURSOR{1};
+inline constexpr IntResource RT_BITMAP{2};
+inline constexpr IntResource RT_ICON{3};
+inline constexpr IntResource RT_DIALOG{5};
+inline constexpr IntResource RT_ACCELERATOR{9};
+inline constexpr IntResource RT_RCDATA{10};
+inline constexpr IntResource RT_GROUP_ICON{14};
 
 // Names match without regard to letter case.
 HRSRC FindResource(HINSTANCE instance, const char* name, const char* type);
@@ -270,8 +277,8 @@ BOOL FreeResource(HGLOBAL resource);
 
 HICON LoadIcon(HINSTANCE instance, const char* name);
 
-inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
-inline const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
+inline constexpr IntResource IDC_ARROW{32512};
+inline constexpr IntResource IDC_WAIT{32514};
 
 // With a null instance only the system cursors IDC_ARROW and IDC_WAIT exist.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);

@@ -82,6 +82,14 @@ std::optional<std::vector<BYTE>> CoreClipboardBytes(UINT format) {
     return BytesOf(held->second);
 }
 
+std::optional<UINT> CoreClipboardBlockFlags(UINT format) {
+    auto held = Holding(format);
+    if (held == Clipboard().contents.end()) return std::nullopt;
+    const GlobalBlockRecord* block = LiveBlock(held->second);
+    if (block == nullptr) return std::nullopt;
+    return block->allocFlags;
+}
+
 void CorePutClipboardData(UINT format, const std::vector<BYTE>& data) {
     auto block = std::make_unique<GlobalBlockRecord>();
     block->bytes = data;

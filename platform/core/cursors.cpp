@@ -2,12 +2,8 @@
 #include "platform/core/backend.h"
 #include "platform/core/records.h"
 
-static uint16_t SystemCursorId(const char* name) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-}
-
-static CursorRecord gArrow{SystemCursorId(IDC_ARROW)};
-static CursorRecord gWait{SystemCursorId(IDC_WAIT)};
+constinit static CursorRecord gArrow{IDC_ARROW.id};
+constinit static CursorRecord gWait{IDC_WAIT.id};
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     if (instance != nullptr) return nullptr;

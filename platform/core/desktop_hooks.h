@@ -52,4 +52,6 @@ const std::vector<CoreHelpCall>& CoreHelpCalls();
 
 // What the clipboard holds in a format, and data put there as another program would.
 std::optional<std::vector<BYTE>> CoreClipboardBytes(UINT format);
+// The flags GlobalAlloc was given for the block the clipboard holds in a format.
+std::optional<UINT> CoreClipboardBlockFlags(UINT format);
 void CorePutClipboardData(UINT format, const std::vector<BYTE>& data);

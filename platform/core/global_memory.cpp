@@ -28,12 +28,13 @@ int CoreLiveGlobalBlocks() {
     return live;
 }
 
-HGLOBAL GlobalAlloc(UINT /*flags*/, DWORD size) {
+HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
     LogCall("GlobalAlloc(" + std::to_string(size) + ")");
     if (FailsNow(Core().allocFault) || size > kLargestBlock) return nullptr;
     auto block = std::make_unique<GlobalBlockRecord>();
     block->bytes.assign(size, 0);  // always zeroed: GMEM_ZEROINIT or not, nothing is left over
     block->counted = true;
+    block->allocFlags = flags;
     return Core().blocks.Add(std::move(block));
 }
 

@@ -117,6 +117,7 @@ struct GlobalBlockRecord {
     int locks;
     bool ownedByClipboard;
     bool counted;  // allocated by the program, so counted among the live blocks
+    UINT allocFlags;  // as GlobalAlloc was asked, for tests that check them
 };
 
 // Owns records of one kind; a handle is valid while its record is registered here.

@@ -23,10 +23,6 @@ int16_t ScreenExtent(int extent) {
     return static_cast<int16_t>(std::clamp(extent, 0, static_cast<int>(INT16_MAX)));
 }
 
-uint16_t SystemCursorId(const char* name) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-}
-
 bool gWaitCursorShown = false;
 
 }  // namespace
@@ -48,7 +44,7 @@ int16_t BackendSystemMetric(int index) {
 }
 
 void BackendSetCursor(uint16_t systemCursorId) {
-    if (systemCursorId == SystemCursorId(IDC_WAIT)) {
+    if (systemCursorId == IDC_WAIT.id) {
         if (gWaitCursorShown) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         gWaitCursorShown = true;
@@ -57,7 +53,7 @@ void BackendSetCursor(uint16_t systemCursorId) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
-    if (systemCursorId == SystemCursorId(IDC_ARROW) && gWaitCursorShown) {
+    if (systemCursorId == IDC_ARROW.id && gWaitCursorShown) {
         QApplication::restoreOverrideCursor();
         gWaitCursorShown = false;
     }

@@ -89,6 +89,8 @@ bool SimHelpShowing();
 // Clipboard.
 void SimSetClipboardBusy(bool busy);  // OpenClipboard fails while another program holds it
 std::optional<std::vector<BYTE>> SimClipboardData(UINT format);
+// The flags the program passed to GlobalAlloc for the block the clipboard holds.
+std::optional<UINT> SimClipboardBlockFlags(UINT format);
 void SimPutClipboardData(UINT format, std::vector<BYTE> data);  // as another program would
 
 // Global memory: the Nth GlobalAlloc or GlobalLock from now on fails.

@@ -59,6 +59,10 @@ std::optional<std::vector<BYTE>> SimClipboardData(UINT format) {
     return CoreClipboardBytes(format);
 }
 
+std::optional<UINT> SimClipboardBlockFlags(UINT format) {
+    return CoreClipboardBlockFlags(format);
+}
+
 void SimPutClipboardData(UINT format, std::vector<BYTE> data) {
     CorePutClipboardData(format, data);
 }

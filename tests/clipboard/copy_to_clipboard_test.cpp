@@ -19,12 +19,7 @@
 
 namespace {
 
-uint16_t SystemCursorId(const char* cursor) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor));
-}
-
-const std::vector<uint16_t> kWaitThenArrow = {SystemCursorId(IDC_WAIT),
-                                              SystemCursorId(IDC_ARROW)};
+const std::vector<uint16_t> kWaitThenArrow = {IDC_WAIT.id, IDC_ARROW.id};
 
 // A window to own the clipboard and the messages, and a small picture on show.
 class CopyToClipboardTest : public testing::Test {
@@ -69,6 +64,7 @@ TEST_P(CopyCommandTest, HandsItsBlockToTheClipboard) {
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->size(), c.blockSize);
     EXPECT_EQ(*data, BuildCopyOfDisplay(c.command));
+    EXPECT_EQ(SimClipboardBlockFlags(CF_DIB), UINT{GMEM_MOVEABLE});  // nothing else
     EXPECT_EQ(SimLiveGlobalBlocks(), blocksBefore + 1);  // the clipboard's, nothing else
     EXPECT_EQ(std::vector<BYTE>(gDisplayHeader, gDisplayHeader + kBitmapHeaderSize),
               displayHeader_);

@@ -262,15 +262,23 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
             }
         }
     }
-    // Shortened reads and writes are failures too.
-    for (FileOp op : {FileOp::Read, FileOp::Write}) {
+    // A read that the host cuts short is carried on; a write cut short is a failure.
+    struct Shortened {
+        FileOp op;
+        bool written;
+    };
+    for (const Shortened shortened : {Shortened{FileOp::Read, true}, {FileOp::Write, false}}) {
         directory_.Write("SHEET.BMP", "earlier");
         ClearFileFaults();
-        InjectFileFault(op, 3, FaultKind::Shorten);
+        InjectFileFault(shortened.op, 2, FaultKind::Shorten);
         const std::vector<SimMessageBox> boxes = Export(sheet);
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[1].text, NotSaved(sheet));
-        EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+        EXPECT_EQ(boxes[1].text, shortened.written ? Saved(sheet) : NotSaved(sheet));
+        if (shortened.written) {
+            EXPECT_EQ(ReadFileBytes(sheet), good);
+        } else {
+            EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+        }
         EXPECT_EQ(directory_.List(), files);
     }
 }

@@ -19,10 +19,6 @@
 
 namespace {
 
-uint16_t SystemCursorId(const char* name) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-}
-
 class LoadLibraryCommandTest : public ViewDesktop {
 protected:
     // A three-picture library on show at its second picture, and the log drained.
@@ -100,7 +96,7 @@ TEST_F(LoadLibraryCommandTest, FirstPictureIsReadUnderTheHourGlassAndThenCaption
         directory_.path(), "ANIMALS", OldPrintShop, {PatternedSmallPicture(1)}, {"CAT"});
     LoadThroughCommand(library.dataPath);
 
-    const std::vector<uint16_t> expected = {SystemCursorId(IDC_WAIT), SystemCursorId(IDC_ARROW)};
+    const std::vector<uint16_t> expected = {IDC_WAIT.id, IDC_ARROW.id};
     EXPECT_EQ(SimCursorChanges(), expected);
     // The picture is drawn before the arrow comes back, and the caption set after it.
     const std::vector<std::string> log = SimTakeCallLog();
@@ -117,11 +113,12 @@ TEST_F(LoadLibraryCommandTest, OpenFailureRepaintsAtOnceWithTheSplash) {
     SimAnswerOpenFile(directory_.File("LONELY.DAT"));
     LoadLibraryCommand(window_);
 
-    // Painted before the command returns, not left for the message loop.
-    const std::vector<std::string> log = SimTakeCallLog();
-    const size_t invalidated = FindCall(log, "InvalidateRect");
-    EXPECT_LT(invalidated, log.size());
-    EXPECT_LT(FindCall(log, "UpdateWindow", invalidated), log.size());
+    // The message first, then painted before the command returns, not left for the loop.
+    const std::vector<std::string> order =
+        CallsAmong(SimTakeCallLog(), {"MessageBox", "InvalidateRect", "UpdateWindow"});
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "MessageBox(Error! Unable to open " + directory_.File("LONELY.NAM") + ".)",
+                         "InvalidateRect", "UpdateWindow"}));
     EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
     EXPECT_EQ(SimMessageBoxes().size(), 1u);
     EXPECT_EQ(gLibrary.loaded, 0);

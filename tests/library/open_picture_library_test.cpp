@@ -12,6 +12,7 @@
 #include "common/partner_header.h"
 #include "library/path_rules.h"
 #include "common/picture_records.h"
+#include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
 
 namespace {
@@ -130,13 +131,6 @@ TEST_F(LibraryTest, TrimsTheNamesAsItLoadsThem) {
               Concatenated({NameRecord("CAT", 0), NameRecord("DOG", 0)}));
 }
 
-TEST_F(LibraryTest, PositionsANewPrintShopFileAfterItsHeader) {
-    const auto paths = WriteSmallLibrary(directory_.path(), "POG", NewPrintShop,
-                                         {SmallPicture()}, {"ONE"});
-    ASSERT_EQ(OpenPictureLibrary(paths.namesPath.c_str()), 0);
-    EXPECT_EQ(library_test::DataFilePosition(), 10);
-}
-
 // Reopening the open library, as the delete does, passes one of the library's own paths.
 TEST_F(LibraryTest, ReopensFromItsOwnPaths) {
     const auto paths = WriteSmallLibrary(directory_.path(), "AGAIN", OldPrintMaster,
@@ -187,6 +181,7 @@ protected:
         EXPECT_EQ(gLibrary.partnerStream, nullptr);
         EXPECT_EQ(gLibrary.namesTable, nullptr);
         EXPECT_EQ(gLibrary.pictureCount, 0);
+        EXPECT_EQ(gLibrary.format, OldPrintShop);  // not the format of the file tried
         EXPECT_EQ(CoreWindowText(gMainWindow), kDefaultCaption);
         EXPECT_EQ(DosSeek(previousDataFile_, 0, kSeekCur), -1);  // closed
         EXPECT_EQ(SimLiveGlobalBlocks(), blocksWithoutLibrary_);  // no names table left
@@ -226,6 +221,23 @@ TEST_F(OpenFailureTest, PartnerPreambleNeverEnds) {
         directory_.path(), "NOEND", {}, Bytes(kPartnerSignature, kPartnerSignature + 12),
         Bytes(100, 'x'));
     EXPECT_EQ(Refuse(path), "Error! " + path + " has an invalid header.");
+}
+
+// A names file that cannot be read would show every picture nameless.
+TEST_F(OpenFailureTest, UnreadableNamesFile) {
+    const auto paths = WriteAnimalsLibrary(directory_.path(), OldPrintMaster);
+    ClearFileFaults();
+    InjectFileFault(FileOp::Read, 1, FaultKind::Fail);
+    EXPECT_EQ(Refuse(paths.dataPath), "Error! Unable to read " + paths.namesPath + ".");
+}
+
+TEST_F(LibraryTest, NamesFileReadCutShortIsReadOn) {
+    const auto paths = WriteAnimalsLibrary(directory_.path(), NewPrintShop);
+    ClearFileFaults();
+    InjectFileFault(FileOp::Read, 1, FaultKind::Shorten);
+    ASSERT_EQ(OpenPictureLibrary(paths.namesPath.c_str()), 0);
+    EXPECT_EQ(Bytes(gLibrary.namesTable, gLibrary.namesTable + 48),
+              Concatenated({NameRecord("CAT", 0), NameRecord("DOG", 0), NameRecord("OWL", 0)}));
 }
 
 class NoMemoryTest : public OpenFailureTest, public testing::WithParamInterface<void (*)(int)> {};

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/partner_header.h"
+#include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -224,17 +226,12 @@ TEST_P(PartnerRefusalTest, ClosesTheLibraryWithAMessage) {
     Step(static_cast<int>(c.pictures.size()) - 1);
     ASSERT_TRUE(SimMessageBoxes().empty()) << c.what;
     const Bytes bitsBefore(gDisplayBits, gDisplayBits + kDisplayBitsSize);
+    SimTakeCallLog();
 
     EXPECT_EQ(ShowNextPicture(), 0);
 
-    ASSERT_EQ(SimMessageBoxes().size(), 1u) << c.what;
-    const SimMessageBox& box = SimMessageBoxes()[0];
-    EXPECT_EQ(box.text, "Error! Unsupported format.");
-    EXPECT_EQ(box.owner, nullptr);
-    EXPECT_EQ(box.caption, kDefaultCaption);
-    EXPECT_EQ(box.flags, MB_ICONHAND);
-    EXPECT_EQ(gLibrary.partnerStream, nullptr) << c.what;
-    EXPECT_EQ(gLibrary.format, OldPrintShop);
+    SCOPED_TRACE(c.what);
+    ExpectClosedAfterRepaintWith("Error! Unsupported format.");
     EXPECT_EQ(gLibrary.loaded, 0);
     EXPECT_EQ(gLibrary.displayWidth, kSmallDisplayWidth);
     EXPECT_EQ(gLibrary.displayHeight, kSmallDisplayHeight);
@@ -255,6 +252,83 @@ TEST_F(PartnerTest, TrailingHeaderThatIsNoPictureClosesTheLibrary) {
     ASSERT_EQ(SimMessageBoxes().size(), 1u);
     EXPECT_EQ(SimMessageBoxes()[0].text, "Error! Unsupported format.");
     EXPECT_EQ(gLibrary.partnerStream, nullptr);
+}
+
+// Reads that fail end the library with a message naming the file; reads the host cuts short
+// are carried on. Each case steps to the second picture (or, at the wrap, the first again)
+// with the nth read of that step faulted.
+struct PartnerFaultCase {
+    const char* name;
+    int stepsBefore;  // of the two-picture library, before the faulted one
+    int nthRead;      // 1 the header, 2 the bitmap; at the wrap 2 is the signature
+    FaultKind kind;
+    const char* shown;  // the picture then on show, or null for the message
+};
+
+class PartnerFaultTest : public PartnerTest,
+                         public testing::WithParamInterface<PartnerFaultCase> {};
+
+TEST_P(PartnerFaultTest, FailsWithAMessageOrShowsTheRightPicture) {
+    const PartnerFaultCase& c = GetParam();
+    const std::vector<PartnerPicture> pictures = {MakePartnerPicture("ONE", 3, 2, 1),
+                                                  MakePartnerPicture("TWO", 4, 3, 2)};
+    Open(pictures);
+    Step(c.stepsBefore);
+    SimTakeCallLog();
+    ClearFileFaults();
+    InjectFileFault(FileOp::Read, c.nthRead, c.kind);
+    ShowNextPicture();
+
+    if (c.shown == nullptr) {
+        ExpectClosedAfterRepaintWith("Error! Unable to read " + directory_.File("PICS.GPH") +
+                                     ".");
+        return;
+    }
+    EXPECT_TRUE(SimMessageBoxes().empty());
+    EXPECT_STREQ(CurrentPartnerName(), c.shown);
+    const PartnerPicture& picture = pictures[c.shown == std::string("ONE") ? 0 : 1];
+    EXPECT_EQ(Bytes(gRawPicture, gRawPicture + picture.bitmap.size()), picture.bitmap);
+    EXPECT_EQ(Step(1), std::vector<std::string>{c.shown == std::string("ONE") ? "TWO" : "ONE"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, PartnerFaultTest,
+    testing::Values(PartnerFaultCase{"header_fails", 1, 1, FaultKind::Fail, nullptr},
+                    PartnerFaultCase{"bitmap_fails", 1, 2, FaultKind::Fail, nullptr},
+                    PartnerFaultCase{"signature_fails_at_the_wrap", 2, 2, FaultKind::Fail,
+                                     nullptr},
+                    PartnerFaultCase{"preamble_byte_fails_at_the_wrap", 2, 3, FaultKind::Fail,
+                                     nullptr},
+                    PartnerFaultCase{"header_cut_short", 1, 1, FaultKind::Shorten, "TWO"},
+                    PartnerFaultCase{"bitmap_cut_short", 1, 2, FaultKind::Shorten, "TWO"},
+                    PartnerFaultCase{"signature_cut_short_at_the_wrap", 2, 2,
+                                     FaultKind::Shorten, "ONE"}),
+    ParamName());
+
+// Starting over finds the file changed: what follows is no longer a picture of it.
+TEST_F(PartnerTest, StartingOverOnAFileThatNoLongerStartsAsOneEndsTheLibrary) {
+    const std::string path =
+        WritePartnerLibrary(directory_.path(), "PICS", {MakePartnerPicture("ONE", 2, 2, 1)});
+    ASSERT_EQ(OpenPictureLibrary(path.c_str()), 0);
+    ShowNextPicture();
+    Bytes changed = ReadFileBytes(path);
+    changed[0] = 'X';
+    WriteFileBytes(path, changed);
+    SimTakeCallLog();
+    ShowNextPicture();
+    ExpectClosedAfterRepaintWith("Error! Unsupported format.");
+}
+
+TEST_F(PartnerTest, FailedPreambleReadAtOpeningIsNamed) {
+    const std::string path =
+        WritePartnerLibrary(directory_.path(), "PICS", {MakePartnerPicture("ONE", 2, 2, 1)});
+    ClearFileFaults();
+    InjectFileFault(FileOp::Read, 1, FaultKind::Fail);
+    EXPECT_EQ(OpenPictureLibrary(path.c_str()), -1);
+    ASSERT_EQ(SimMessageBoxes().size(), 1u);
+    EXPECT_EQ(SimMessageBoxes()[0].text, "Error! Unable to read " + path + ".");
+    EXPECT_EQ(gLibrary.partnerStream, nullptr);
+    EXPECT_EQ(gLibrary.format, OldPrintShop);
 }
 
 }  // namespace

@@ -11,53 +11,42 @@
 #include "common/picture_records.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
-using library_test::DataFilePosition;
 using library_test::LibraryTest;
 using library_test::RawPicture;
 
-struct SteppingCase {
-    LibraryFormat format;
-    std::vector<int32_t> positions;  // of the data file after each of five steps
-};
+class SteppingTest : public LibraryTest, public testing::WithParamInterface<LibraryFormat> {};
 
-class SteppingTest : public LibraryTest, public testing::WithParamInterface<SteppingCase> {};
-
+// Each step reads its own record, framing skipped, wherever the file was left standing.
 TEST_P(SteppingTest, ShowsEachPictureInTurnAndWraps) {
-    const SteppingCase& c = GetParam();
     const auto pictures = ThreePatternedPictures();
     const auto paths =
-        WriteSmallLibrary(directory_.path(), "THREE", c.format, pictures, {"A", "B", "C"});
+        WriteSmallLibrary(directory_.path(), "THREE", GetParam(), pictures, {"A", "B", "C"});
     ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
 
     const uint16_t shown[] = {0, 1, 2, 0, 1};
     for (size_t step = 0; step < 5; ++step) {
+        DosSeek(gLibrary.dataFile, static_cast<int32_t>(3 * step + 1), kSeekSet);
         EXPECT_EQ(ShowNextPicture(), 0);
         EXPECT_EQ(gLibrary.currentIndex, shown[step]) << "step " << step;
         EXPECT_EQ(gLibrary.nextIndex, shown[step] + 1) << "step " << step;
         EXPECT_EQ(RawPicture(kSmallPictureSize), pictures[shown[step]]) << "step " << step;
-        EXPECT_EQ(DataFilePosition(), c.positions[step]) << "step " << step;
     }
     EXPECT_TRUE(SimMessageBoxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Containers, SteppingTest,
-    testing::Values(SteppingCase{OldPrintShop, {572, 1144, 1716, 572, 1144}},
-                    // The header is skipped again at the wrap.
-                    SteppingCase{NewPrintShop, {582, 1154, 1726, 582, 1154}},
-                    SteppingCase{OldPrintMaster, {577, 1154, 1731, 577, 1154}}));
+INSTANTIATE_TEST_SUITE_P(Containers, SteppingTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
 
-TEST_F(LibraryTest, OnePictureLibraryRewindsAtEveryLaterStep) {
+TEST_F(LibraryTest, OnePictureLibraryShowsItAtEveryStep) {
     const auto paths = WriteSmallLibrary(directory_.path(), "ONE", NewPrintShop,
                                          {PatternedSmallPicture(7)}, {"ONLY"});
     ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
     for (int step = 0; step < 3; ++step) {
-        ClearFileFaults();
         ShowNextPicture();
-        EXPECT_EQ(FileOpCount(FileOp::Seek), step == 0 ? 0 : 1) << "step " << step;
         EXPECT_EQ(gLibrary.currentIndex, 0);
         EXPECT_EQ(gLibrary.nextIndex, 1);
         EXPECT_EQ(RawPicture(kSmallPictureSize), PatternedSmallPicture(7));
@@ -117,6 +106,64 @@ TEST_F(LibraryTest, TruncatedLastRecordKeepsWhatArrivedAndIsWhiteBeyond) {
     }
     EXPECT_EQ(RawPicture(kSmallPictureSize),
               Concatenated({Truncated(pictures[2], 300), Bytes(kSmallPictureSize - 300, 0)}));
+}
+
+// A read or seek that fails ends the library with a message naming the data file; one the
+// host cuts short is carried on, so the picture is still its own.
+struct FaultCase {
+    const char* name;
+    LibraryFormat format;
+    FileOp op;
+    FaultKind kind;
+};
+
+class StepFaultTest : public LibraryTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StepFaultTest, FailsWithAMessageOrShowsTheRightPicture) {
+    const FaultCase& c = GetParam();
+    const auto pictures = ThreePatternedPictures();
+    const auto paths = WriteAnimalsLibrary(directory_.path(), c.format);
+    Load(paths.dataPath);
+    SimTakeCallLog();
+    InjectFileFault(c.op, 1, c.kind);
+    ShowNextPicture();
+
+    if (c.op == FileOp::Read && c.kind == FaultKind::Shorten) {
+        EXPECT_TRUE(SimMessageBoxes().empty());
+        EXPECT_EQ(gLibrary.currentIndex, 1);
+        EXPECT_EQ(RawPicture(kSmallPictureSize), pictures[1]);
+        ShowNextPicture();
+        EXPECT_EQ(RawPicture(kSmallPictureSize), pictures[2]);
+        return;
+    }
+    ExpectClosedAfterRepaintWith("Error! Unable to read " + paths.dataPath + ".");
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(gMainWindow), kDefaultCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, StepFaultTest,
+    testing::Values(FaultCase{"dat_read_fails", OldPrintShop, FileOp::Read, FaultKind::Fail},
+                    FaultCase{"pog_read_fails", NewPrintShop, FileOp::Read, FaultKind::Fail},
+                    FaultCase{"shp_read_fails", OldPrintMaster, FileOp::Read, FaultKind::Fail},
+                    FaultCase{"dat_seek_fails", OldPrintShop, FileOp::Seek, FaultKind::Fail},
+                    FaultCase{"shp_seek_fails", OldPrintMaster, FileOp::Seek, FaultKind::Fail},
+                    FaultCase{"pog_read_cut_short", NewPrintShop, FileOp::Read,
+                              FaultKind::Shorten},
+                    FaultCase{"shp_read_cut_short", OldPrintMaster, FileOp::Read,
+                              FaultKind::Shorten}),
+    ParamName());
+
+// The wrap reads picture 0 from its own offset too: a failed seek there is no white picture.
+TEST_F(LibraryTest, FailedSeekAtTheWrapEndsTheLibrary) {
+    const auto paths = WriteAnimalsLibrary(directory_.path(), NewPrintShop);
+    Load(paths.dataPath);
+    ShowNextPicture();
+    ShowNextPicture();
+    SimTakeCallLog();
+    InjectFileFault(FileOp::Seek, 1, FaultKind::Fail);
+    ShowNextPicture();
+    ExpectClosedAfterRepaintWith("Error! Unable to read " + paths.dataPath + ".");
 }
 
 // A line of a display bitmap, counted from the bottom as it is stored.

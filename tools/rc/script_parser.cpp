@@ -25,11 +25,6 @@
 
 namespace {
 
-// The RT_* types are numbers passed as names (MAKEINTRESOURCE); the table keeps the number.
-uint16_t TypeNumber(const char* type) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(type));
-}
-
 struct FileStatement {
     std::string_view keyword;
     uint16_t typeId;
@@ -37,10 +32,10 @@ struct FileStatement {
     ResourceFileKind kind;
 };
 
-const std::array kFileStatements = {
-    FileStatement{"ICON", TypeNumber(RT_GROUP_ICON), nullptr, ResourceFileKind::Icon},
-    FileStatement{"BITMAP", TypeNumber(RT_BITMAP), nullptr, ResourceFileKind::Bitmap},
-    FileStatement{"RCDATA", TypeNumber(RT_RCDATA), nullptr, ResourceFileKind::Raw},
+constexpr std::array kFileStatements = {
+    FileStatement{"ICON", RT_GROUP_ICON.id, nullptr, ResourceFileKind::Icon},
+    FileStatement{"BITMAP", RT_BITMAP.id, nullptr, ResourceFileKind::Bitmap},
+    FileStatement{"RCDATA", RT_RCDATA.id, nullptr, ResourceFileKind::Raw},
     FileStatement{"HELP", 0, kHelpResourceType, ResourceFileKind::Raw},
 };
 
@@ -215,7 +210,7 @@ bool ParseAccelerators(Cursor& cursor, const std::string& name, int line) {
     cursor.Take();
     if (entries.empty()) return Fail(cursor, line, "accelerator table '" + name + "' is empty");
     return AddResource(cursor, line,
-                       {TypeNumber(RT_ACCELERATOR), "", name, EncodeAcceleratorTable(entries)});
+                       {RT_ACCELERATOR.id, "", name, EncodeAcceleratorTable(entries)});
 }
 
 bool ParseControlClass(Cursor& cursor, std::string& className) {
@@ -255,7 +250,7 @@ bool ParseDialog(Cursor& cursor, const std::string& name, int line) {
     }
     cursor.Take();
     return AddResource(cursor, line,
-                       {TypeNumber(RT_DIALOG), "", name, EncodeDialogTemplate(dialog)});
+                       {RT_DIALOG.id, "", name, EncodeDialogTemplate(dialog)});
 }
 
 bool ParseStatement(Cursor& cursor) {

@@ -1,8 +1,10 @@
-// Refusing a path that does not fit: the program never cuts a path, it says so and stops.
+// The one message for a path that the program's buffers cannot hold; the path is shown
+// whole, however long, so the user sees which one it was.
+#include "library/path_too_long.h"
+
 #include <cstdio>
 
 #include "common/program.h"
-#include "library/path_too_long.h"
 
 namespace {
 
