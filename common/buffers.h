@@ -24,9 +24,11 @@ static_assert(kSmallDisplayStride == 24);
 constexpr uint32_t kSmallDisplayImageSize = kSmallDisplayStride * kSmallDisplayHeight;
 
 extern BYTE* gRawPicture;            // the current picture's bytes as read from the library
-extern BYTE* gWorkBuffer;            // pictures read by the export
+extern BYTE* gWorkBuffer;            // each picture the export reads, in turn
 extern BYTE* gDisplayHeader;         // kBitmapHeaderSize bytes
-extern BYTE* gExportHeaderTemplate;  // the display header as first initialised
+// The display header as first initialised: the export's sheets take their bitmap header and
+// palette from it, and set their own geometry only in the copy they write.
+extern BYTE* gExportHeaderTemplate;
 extern BYTE* gDisplayBits;           // bottom row first, rows padded to 4 bytes
 
 // 1 when every buffer was allocated; 0 after a failure, when FreeBuffers still releases
@@ -35,8 +37,8 @@ int16_t AllocateBuffers();
 void FreeBuffers();
 
 // Writes the display bitmap header as the start-up first sets it: a 176 x 104 one-bit
-// picture, white for bit 0 and black for bit 1. The export starts its sheet's header from
-// the same bytes.
+// picture, white for bit 0 and black for bit 1. The start-up copies it into the export
+// header template; artwheel-sheet initialises its own template with it.
 void InitialiseDisplayHeader(BYTE* header);
 
 // Sets the three fields that describe the picture held in the display bitmap.

@@ -1,5 +1,5 @@
-// The display bitmap header's first values, which the export's sheet header starts from as
-// well. Calls nothing of the desktop, so that the command-line sheet writer can use it.
+// The display bitmap header's first values, which the export header templates start from
+// too. Calls nothing of the desktop, so that the command-line sheet writer can use it.
 #include <cstring>
 
 #include "common/buffers.h"

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "common/buffers.h"
 #include "common/library_state.h"
+#include "common/picture_records.h"
 #include "common/program.h"
 #include "editing/save_export_refusal.h"
 #include "export/write_contact_sheet.h"
@@ -13,6 +15,8 @@
 #include "library/path_too_long.h"
 
 namespace {
+
+static_assert(kWorkBufferSize >= kSmallPictureSize, "the work buffer holds a picture record");
 
 // Whatever name or extension was chosen, the sheet is the chosen path's base with ".BMP".
 // A name of a file that does not exist may be typed.
@@ -51,6 +55,9 @@ int16_t ExportLibraryToBmp(HWND window) {
     if (!ChooseSheetPath(window, sheetPath) || !MayWrite(window, sheetPath)) return 0;
     const SheetLibrary library{gLibrary.format, gLibrary.pictureCount, gLibrary.dataPath,
                                gLibrary.namesPath};
-    ShowOutcome(window, sheetPath, WriteContactSheet(library, sheetPath));
+    // The pictures pass through the work buffer; the header comes from the template the
+    // start-up copied from the display header.
+    const SheetBuffers buffers{gWorkBuffer, gExportHeaderTemplate};
+    ShowOutcome(window, sheetPath, WriteContactSheet(library, buffers, sheetPath));
     return 0;
 }

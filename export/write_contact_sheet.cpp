@@ -29,6 +29,7 @@ struct SheetFiles {
 
 struct SheetWork {
     const SheetLibrary& library;
+    const SheetBuffers& buffers;
     uint32_t pictureBands;
     BYTE* band;
     SheetFiles& files;
@@ -59,8 +60,8 @@ SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
     return SheetResult::Written;
 }
 
-// The BMP file header, then the display header's first values with the sheet's width,
-// height and image size: whatever an earlier export wrote, each sheet sets them outright.
+// The BMP file header, then the template with the sheet's width, height and image size set
+// outright in the copy written: the template keeps the values it had.
 SheetResult WriteHeaders(const SheetWork& work) {
     BYTE header[kPixelOffset] = {};
     header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
@@ -68,7 +69,7 @@ SheetResult WriteHeaders(const SheetWork& work) {
     WriteLe32(header + bmp_file_header::kFileSize, FileSize(work.pictureBands));
     WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
     BYTE* bitmapHeader = header + bmp_file_header::kSize;
-    InitialiseDisplayHeader(bitmapHeader);
+    std::memcpy(bitmapHeader, work.buffers.headerTemplate, kBitmapHeaderSize);
     const uint32_t height = ImageHeight(work.pictureBands);
     SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
                              kRowBytes * height);
@@ -119,7 +120,7 @@ Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
 // Fills the cells of one picture band until the picture-data file ends; the cells after
 // that stay white, and so do the later bands, whose reads find the end at once.
 SheetResult FillPictureBand(const SheetWork& work) {
-    BYTE record[kSmallPictureSize];
+    BYTE* record = work.buffers.record;
     for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
         const Read picture = ReadPicture(work.files.data, work.library.format, record);
         if (picture == Read::Error) return SheetResult::DataReadFailed;
@@ -180,7 +181,8 @@ void CloseSheetFiles(SheetFiles& files) {
 
 }  // namespace
 
-SheetResult WriteContactSheet(const SheetLibrary& library, const char* outputPath) {
+SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
+                              const char* outputPath) {
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (gFontData == nullptr) return SheetResult::NoFont;
     BYTE* band = new (std::nothrow) BYTE[kBandSize];
@@ -189,7 +191,8 @@ SheetResult WriteContactSheet(const SheetLibrary& library, const char* outputPat
     SheetFiles files;
     SheetResult result = OpenSheetFiles(library, outputPath, files);
     if (result == SheetResult::Written) {
-        const SheetWork work{library, PictureBands(library.pictureCount), band, files};
+        const SheetWork work{library, buffers, PictureBands(library.pictureCount), band,
+                             files};
         result = ComposeSheet(work);
     }
     if (result == SheetResult::Written) result = PutSheetInPlace(files, outputPath);

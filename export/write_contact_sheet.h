@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/library_state.h"
+#include "platform/windows.h"
 
 // The library a sheet is made of, read afresh from its files.
 struct SheetLibrary {
@@ -12,6 +13,13 @@ struct SheetLibrary {
     uint16_t pictureCount;  // the records of the names file
     const char* dataPath;
     const char* namesPath;
+};
+
+// The buffers a sheet is written through, owned by the caller: the program passes its work
+// buffer and export header template, artwheel-sheet equivalents of its own.
+struct SheetBuffers {
+    BYTE* record;                // room for one small picture record; holds the last one read
+    const BYTE* headerTemplate;  // kBitmapHeaderSize bytes as InitialiseDisplayHeader sets them
 };
 
 enum class SheetResult : int16_t {
@@ -29,10 +37,14 @@ enum class SheetResult : int16_t {
 };
 
 // Writes the sheet of library to outputPath: the title band, then one band of eight named
-// pictures for every eight records of the names file, in library order. A picture-data file
-// that ends early leaves the cells it has no picture for white.
+// pictures for every eight records of the names file, in library order, each picture read
+// into buffers.record. A picture-data file that ends early leaves the cells it has no
+// picture for white. The sheet's bitmap header and palette are the template's, with the
+// sheet's width, height and image size in place of its own; the template is only read, so
+// every sheet of a run gets the same header.
 //
 // The sheet goes to a new file beside outputPath, which is synced and only then moved over
 // outputPath in one step. Whatever fails, the new file is removed and a file already at
 // outputPath is left as it was.
-SheetResult WriteContactSheet(const SheetLibrary& library, const char* outputPath);
+SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
+                              const char* outputPath);

@@ -6,13 +6,24 @@
 #include "app/sheet/sheet_options.h"
 #include "app/sheet/write_folder_sheets.h"
 #include "app/sheet/write_library_sheet.h"
+#include "common/buffers.h"
 #include "common/program.h"
+#include "export/write_contact_sheet.h"
 
 namespace {
 
 constexpr int kAllWritten = 0;
 constexpr int kNotAllWritten = 1;
 constexpr int kMisused = 2;
+
+// The command's own work buffer and export header template, made once for all its sheets as
+// the program's start-up makes its own, so that both write the same bytes.
+SheetBuffers MakeSheetBuffers() {
+    static BYTE workBuffer[kWorkBufferSize];
+    static BYTE headerTemplate[kBitmapHeaderSize];
+    InitialiseDisplayHeader(headerTemplate);
+    return {workBuffer, headerTemplate};
+}
 
 }  // namespace
 
@@ -34,9 +45,10 @@ int main(int argc, char** argv) {
             break;
     }
     gFontData = kSheetFont;
+    const SheetBuffers buffers = MakeSheetBuffers();
     const bool written =
         options.action == SheetOptions::WriteFolder
-            ? WriteFolderSheets(options.source, options.target, options.force)
-            : WriteLibrarySheet(options.source, options.target, options.force);
+            ? WriteFolderSheets(options.source, options.target, options.force, buffers)
+            : WriteLibrarySheet(options.source, options.target, options.force, buffers);
     return written ? kAllWritten : kNotAllWritten;
 }

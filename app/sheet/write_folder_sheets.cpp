@@ -108,7 +108,8 @@ void NameSheets(const std::string& folder, std::vector<FolderLibrary>& libraries
 
 }  // namespace
 
-bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder, bool force) {
+bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder, bool force,
+                       const SheetBuffers& buffers) {
     std::vector<std::string> names;
     if (!ListFolder(folder, names)) {
         ReportProblem(folder, "cannot read the folder");
@@ -125,7 +126,7 @@ bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder
     for (const FolderLibrary& library : libraries) {
         const std::string sheet =
             library.sheetName.empty() ? std::string() : InFolder(target, library.sheetName);
-        allWritten &= WriteLibrarySheet(InFolder(folder, library.file), sheet, force);
+        allWritten &= WriteLibrarySheet(InFolder(folder, library.file), sheet, force, buffers);
     }
     return allWritten;
 }

@@ -93,7 +93,7 @@ std::string DefaultSheetName(const char* dataPath) {
 }
 
 bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                       bool force) {
+                       bool force, const SheetBuffers& buffers) {
     LibraryFiles files;
     if (!FindLibraryFiles(libraryPath, files)) return false;
     const std::string sheet =
@@ -107,7 +107,7 @@ bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetP
 
     const SheetLibrary library{files.format, files.pictureCount, files.dataPath,
                                files.namesPath};
-    const SheetResult result = WriteContactSheet(library, sheet.c_str());
+    const SheetResult result = WriteContactSheet(library, buffers, sheet.c_str());
     if (result != SheetResult::Written) {
         ReportSheetResult(library, sheet.c_str(), result);
         return false;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "export/write_contact_sheet.h"
+
 // The name the sheet of the library whose picture-data file is dataPath gets by default:
 // that file's name as the file system stores it, with ".BMP" in place of its extension, as
 // the export's file dialog proposes it. Empty when the file is not there.
@@ -11,7 +13,7 @@ std::string DefaultSheetName(const char* dataPath);
 
 // Writes the sheet of the library named by either of its files to sheetPath, or, when that
 // is empty, under its default name beside its picture-data file. An existing sheet is
-// replaced only when force is set. True when the sheet was written; every problem has been
-// reported.
+// replaced only when force is set; the sheet is written through buffers. True when the sheet
+// was written; every problem has been reported.
 bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                       bool force);
+                       bool force, const SheetBuffers& buffers);

@@ -18,6 +18,7 @@
 #include "tests/benchmarks/counting_allocator.h"
 #include "tests/support/library_files.h"
 #include "tests/support/resource_bytes.h"
+#include "tests/support/sheet_buffers.h"
 
 namespace {
 
@@ -25,14 +26,15 @@ constexpr uint16_t kLargest = 4095;  // the most a names file of 65,535 bytes ho
 
 uint32_t SheetFileSize(uint16_t pictures) { return 62 + 9504u * ((pictures + 7u) / 8u + 1u); }
 
-// A generated library of count pictures in format, the program's font loaded, and a path
-// for the sheet.
+// A generated library of count pictures in format, the program's font loaded, buffers to
+// write through and a path for the sheet.
 struct SheetBench {
     TempDirectory directory;
     SmallLibraryPaths paths;
     SheetLibrary library;
     std::string sheet;
     std::vector<uint8_t> font;
+    OwnSheetBuffers buffers;
 
     SheetBench(LibraryFormat format, uint16_t count) {
         std::vector<Bytes> pictures;
@@ -53,7 +55,8 @@ struct SheetBench {
 void BM_WriteContactSheet(benchmark::State& state) {
     SheetBench bench(static_cast<LibraryFormat>(state.range(0)), kLargest);
     for (auto _ : state) {
-        if (WriteContactSheet(bench.library, bench.sheet.c_str()) != SheetResult::Written) {
+        if (WriteContactSheet(bench.library, bench.buffers.Buffers(), bench.sheet.c_str()) !=
+            SheetResult::Written) {
             state.SkipWithError("the sheet was not written");
             return;
         }
@@ -100,7 +103,7 @@ void BM_ExportPeakMemory(benchmark::State& state) {
         const size_t live = LiveBytes();
         ResetPeakBytes();
         const long before = AllocationCount();
-        WriteContactSheet(bench.library, bench.sheet.c_str());
+        WriteContactSheet(bench.library, bench.buffers.Buffers(), bench.sheet.c_str());
         allocations = AllocationCount() - before;
         peak = std::max(peak, PeakBytes() - live);
     }

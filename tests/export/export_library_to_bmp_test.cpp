@@ -1,8 +1,9 @@
 // The Export Library to BMP command on the simulated desktop: the guard, the dialog and its
-// proposal, the output path rule, the overwrite question, the messages, the key F10, and a
-// sweep of every file operation failing in turn.
+// proposal, the output path rule, the overwrite question, the buffers it works through,
+// the messages, the key F10, and a sweep of every file operation failing in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "export/sheet_bands.h"
 #include "library/picture_library.h"
 #include "library/show_next_picture.h"
+#include "platform/byte_layout.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/export/export_test_fixture.h"
@@ -190,13 +192,41 @@ TEST_F(ExportCommandTest, LeavesTheLibraryAndThePictureOnShowAsTheyWere) {
     EXPECT_EQ(CountCalls(SimTakeCallLog(), "InvalidateRect"), 0u);
 }
 
-TEST_F(ExportCommandTest, ASecondExportWritesTheSameSheet) {
+TEST_F(ExportCommandTest, ReadsEachPictureThroughTheWorkBuffer) {
+    LoadAnimals(OldPrintMaster);
+    std::fill(gWorkBuffer, gWorkBuffer + kWorkBufferSize, 0x5A);
+    Export(directory_.File("SHEET"));
+    // The last picture read, without the framing read around it.
+    EXPECT_EQ(Bytes(gWorkBuffer, gWorkBuffer + 572), ThreePatternedPictures()[2]);
+}
+
+TEST_F(ExportCommandTest, TakesTheSheetHeaderFromTheExportHeaderTemplate) {
     LoadAnimals();
+    const Bytes startUp(gExportHeaderTemplate, gExportHeaderTemplate + kBitmapHeaderSize);
+    // A field the sheet copies, set to a value the start-up never gives it.
+    WriteLe32(gExportHeaderTemplate + bitmap_header::kXPelsPerMeter, 2835);
+    Bytes expected(gExportHeaderTemplate, gExportHeaderTemplate + kBitmapHeaderSize);
+    WriteLe32(&expected[bitmap_header::kWidth], 1056);
+    WriteLe32(&expected[bitmap_header::kHeight], 144);
+    WriteLe32(&expected[bitmap_header::kSizeImage], 132 * 144);
+
+    Export(directory_.File("SHEET"));
+    std::copy(startUp.begin(), startUp.end(), gExportHeaderTemplate);
+    const Bytes file = ReadFileBytes(directory_.File("SHEET.BMP"));
+    ASSERT_EQ(file.size(), 19070u);
+    EXPECT_EQ(Bytes(file.begin() + 14, file.begin() + 62), expected);
+}
+
+TEST_F(ExportCommandTest, ASecondExportWritesTheSameSheetAndLeavesTheTemplateAlone) {
+    LoadAnimals();
+    const Bytes startUp(gExportHeaderTemplate, gExportHeaderTemplate + kBitmapHeaderSize);
     Export(directory_.File("FIRST"));
     Export(directory_.File("SECOND"));
     const Bytes first = ReadFileBytes(directory_.File("FIRST.BMP"));
     EXPECT_EQ(first.size(), 19070u);
     EXPECT_EQ(ReadFileBytes(directory_.File("SECOND.BMP")), first);
+    // The sheet's geometry went only into the header written to the file.
+    EXPECT_EQ(Bytes(gExportHeaderTemplate, gExportHeaderTemplate + kBitmapHeaderSize), startUp);
 }
 
 TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {

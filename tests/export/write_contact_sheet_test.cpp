@@ -13,6 +13,7 @@
 #include "tests/support/contact_sheets.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
+#include "tests/support/sheet_buffers.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ protected:
     SheetResult Write(LibraryFormat format, uint16_t pictureCount, const SmallLibraryPaths& paths) {
         const SheetLibrary library{format, pictureCount, paths.dataPath.c_str(),
                                    paths.namesPath.c_str()};
-        return WriteContactSheet(library, SheetPath().c_str());
+        return WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str());
     }
     std::string SheetPath() const { return directory_.File("SHEET.BMP"); }
     SheetRows Sheet() const { return SheetRowsOf(ReadFileBytes(SheetPath())); }
 
     Bytes font_;
     TempDirectory directory_;
+    OwnSheetBuffers buffers_;
 };
 
 // Pictures told apart by their seeds, named P0, P1, ...
@@ -280,7 +282,8 @@ TEST_F(WriteContactSheetTest, ReportsWhichFileCouldNotBeOpened) {
     EXPECT_EQ(Write(OldPrintShop, 3, noNames), SheetResult::NamesNotOpened);
     EXPECT_EQ(Write(OldPrintShop, 3, noData), SheetResult::DataNotOpened);
     const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
-    EXPECT_EQ(WriteContactSheet(library, directory_.File("MISSING/SHEET.BMP").c_str()),
+    EXPECT_EQ(WriteContactSheet(library, buffers_.Buffers(),
+                                directory_.File("MISSING/SHEET.BMP").c_str()),
               SheetResult::OutputNotCreated);
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
 }
@@ -289,7 +292,8 @@ TEST_F(WriteContactSheetTest, ReplacesAnEarlierFileInItsStoredLetterCase) {
     const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
     directory_.Write("sheet.bmp", "earlier");
     const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
-    ASSERT_EQ(WriteContactSheet(library, SheetPath().c_str()), SheetResult::Written);
+    ASSERT_EQ(WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str()),
+              SheetResult::Written);
     EXPECT_EQ(directory_.List(),
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "sheet.bmp"}));
     EXPECT_EQ(ReadFileBytes(directory_.File("sheet.bmp")).size(), 19070u);

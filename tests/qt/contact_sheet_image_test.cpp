@@ -15,6 +15,7 @@
 #include "platform/windows.h"
 #include "tests/support/library_files.h"
 #include "tests/support/resource_bytes.h"
+#include "tests/support/sheet_buffers.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(ContactSheetImage, DecodesWithEveryPictureNameAndRuleInPlace) {
     const std::string sheet = directory.File("SHEET.BMP");
     const SheetLibrary library{OldPrintMaster, 13, paths.dataPath.c_str(),
                                paths.namesPath.c_str()};
-    ASSERT_EQ(WriteContactSheet(library, sheet.c_str()), SheetResult::Written);
+    OwnSheetBuffers buffers;
+    ASSERT_EQ(WriteContactSheet(library, buffers.Buffers(), sheet.c_str()), SheetResult::Written);
     gFontData = nullptr;
 
     const QImage image(QString::fromStdString(sheet), "BMP");
