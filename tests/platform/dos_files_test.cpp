@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/param_name.h"
+#include "tests/support/stream_contents.h"
 #include "tests/support/platform_fixtures.h"
 
 namespace {
@@ -15,18 +16,6 @@ class DosFilesTest : public testing::Test {
 protected:
     void SetUp() override { ClearFileFaults(); }
     void TearDown() override { ClearFileFaults(); }
-
-    // The whole content of a file read through a stream, or "<none>".
-    std::string ReadThroughStream(const std::string& path) {
-        DosStream* stream = StreamOpen(path.c_str(), "rb");
-        if (stream == nullptr) return "<none>";
-        std::string content;
-        for (int c = StreamGetc(stream); c != kStreamEof; c = StreamGetc(stream)) {
-            content += static_cast<char>(c);
-        }
-        StreamClose(stream);
-        return content;
-    }
 
     TempDirectory dir_;
 };

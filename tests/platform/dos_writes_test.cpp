@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/param_name.h"
+#include "tests/support/stream_contents.h"
 #include "tests/support/platform_fixtures.h"
 
 namespace {
@@ -22,18 +23,6 @@ size_t HostDescriptorsInUse() {
         ++count;
     }
     return count;
-}
-
-// The whole content of a file read through a stream, or "<none>".
-std::string ReadThrough(const std::string& path) {
-    DosStream* stream = StreamOpen(path.c_str(), "rb");
-    if (stream == nullptr) return "<none>";
-    std::string content;
-    for (int c = StreamGetc(stream); c != kStreamEof; c = StreamGetc(stream)) {
-        content += static_cast<char>(c);
-    }
-    StreamClose(stream);
-    return content;
 }
 
 class DosWritesTest : public testing::Test {
@@ -246,7 +235,7 @@ TEST_P(TemporaryTest, MakesAFreshFileBesideTheGivenOne) {
     EXPECT_EQ(created, dir_.File(c.created));
     EXPECT_EQ(StreamWrite("new", 1, 3, stream), 3u);
     EXPECT_EQ(StreamClose(stream), 0);
-    EXPECT_EQ(ReadThrough(created), "new");
+    EXPECT_EQ(ReadThroughStream(created), "new");
     for (const char* name : c.existing) EXPECT_EQ(dir_.Read(name), "taken") << name;
 }
 

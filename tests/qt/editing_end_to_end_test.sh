@@ -7,33 +7,8 @@
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
 # xdotool is a failure.
 set -euo pipefail
-artwheel="$(realpath "$1")"
-samples="$(realpath "$2")"
-grab="$(realpath "$3")"
-screenshot="$(realpath -m "$4")"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-# A failure leaves the whole screen in the screenshot, to show what went wrong.
-fail() {
-    echo "FAILED: $*" >&2
-    [ -f "$work/artwheel.log" ] && sed 's/^/artwheel: /' "$work/artwheel.log" >&2
-    "$grab" "$screenshot" && echo "the screen is in $screenshot" >&2
-    exit 1
-}
-
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-if ! command -v xdotool >/dev/null; then
-    echo "FAILED: xdotool is not installed (tools/setup.sh installs it)" >&2
-    exit 1
-fi
-source "$root/tools/screenshot/x_session.sh"
-work="$(mktemp -d)"
-trap 'stop_session; rm -rf "$work"' EXIT
-start_x_server "$work" || skip "no X server can be started"
+needed_tools=(xdotool)
+source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 library="$work/library"
 mkdir "$library"

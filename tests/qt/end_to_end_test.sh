@@ -7,35 +7,8 @@
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
 # xdotool or xclip is a failure.
 set -euo pipefail
-artwheel="$(realpath "$1")"
-samples="$(realpath "$2")"
-grab="$(realpath "$3")"
-screenshot="$(realpath -m "$4")"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-# A failure leaves the whole screen in the screenshot, to show what went wrong.
-fail() {
-    echo "FAILED: $*" >&2
-    [ -f "$work/artwheel.log" ] && sed 's/^/artwheel: /' "$work/artwheel.log" >&2
-    "$grab" "$screenshot" && echo "the screen is in $screenshot" >&2
-    exit 1
-}
-
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-for tool in xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAILED: $tool is not installed (tools/setup.sh installs it)" >&2
-        exit 1
-    fi
-done
-source "$root/tools/screenshot/x_session.sh"
-work="$(mktemp -d)"
-trap 'stop_session; rm -rf "$work"' EXIT
-start_x_server "$work" || skip "no X server can be started"
+needed_tools=(xdotool xclip)
+source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 # The picture record of picture 0 of an "Old PrintShop" library: 52 rows of 11 bytes from
 # the start of the .DAT file. SmallCopy gives them bottom row first, each padded with one
