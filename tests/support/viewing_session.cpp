@@ -48,6 +48,7 @@ public:
         : plan_(plan), library_(library) {}
 
     std::vector<std::string> Run() {
+        gLibrary = LibraryState{};  // as a program just started has it
         const int descriptorsBefore = OpenDescriptorCount();
         SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
         SimAnswerOpenFile(plan_.chosenPath);
