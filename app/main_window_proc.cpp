@@ -5,6 +5,9 @@
 #include "app/help.h"
 #include "app/main_window.h"
 #include "clipboard/copy_to_clipboard.h"
+#include "editing/change_text.h"
+#include "editing/delete_current_clip.h"
+#include "editing/save_to_library.h"
 #include "common/library_state.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
@@ -28,12 +31,15 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command) {
         case kCommandLoadLibrary:
             return LoadLibraryCommand(window);
-        // Change Text, Save to Library, Export Library to BMP and Delete Current Clip are
-        // not written yet; until they are, their ids get the default handling.
         case kCommandChangeText:
+            return ChangeText(window);
         case kCommandSaveToLibrary:
-        case kCommandExportToBmp:
+            return SaveToLibrary(window);
         case kCommandDeleteClip:
+            return DeleteCurrentClip(window);
+        // Export Library to BMP is not written yet; until it is, its id gets the default
+        // handling.
+        case kCommandExportToBmp:
             break;
         case kCommandNext:
             if (LibraryLoaded()) return ShowNextPictureCommand();

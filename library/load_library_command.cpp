@@ -39,12 +39,17 @@ int16_t LoadLibraryCommand(HWND window) {
         return 0;
     }
 
+    ShowOpenedLibrary(window);
+    return 0;
+}
+
+void ShowOpenedLibrary(HWND window) {
     ShowWaitCursor();
     ShowNextPicture();
     ShowArrowCursor();
     // A first PrintPartner picture that cannot be read closes the library again.
     if (!LibraryStillOpen()) {
-        return 0;
+        return;
     }
 
     char storedName[kDosNameCapacity] = {};
@@ -52,5 +57,4 @@ int16_t LoadLibraryCommand(HWND window) {
     std::snprintf(gSharedText, kSharedTextSize, "Now Clipping %s", storedName);
     SetWindowText(window, gSharedText);
     gLibrary.loaded = 1;
-    return 0;
 }

@@ -7,3 +7,8 @@
 #include "platform/windows.h"
 
 int16_t LoadLibraryCommand(HWND window);
+
+// After a successful OpenPictureLibrary: the first picture under the hour-glass, then the
+// caption naming the data file as stored and the loaded flag, unless reading the first
+// picture closed the library again.
+void ShowOpenedLibrary(HWND window);

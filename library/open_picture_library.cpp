@@ -9,6 +9,7 @@
 #include "common/names_table.h"
 #include "library/partner_reader.h"
 #include "library/path_rules.h"
+#include "library/path_too_long.h"
 #include "common/picture_records.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
@@ -136,7 +137,7 @@ int16_t OpenSmallPictureLibrary() {
 
 int16_t OpenLibraryFiles(const char* path) {
     if (!DeriveLibraryPaths(path)) {
-        ShowFileMessage("Error! The path %s is too long.", path);
+        ShowPathTooLong(nullptr, path);
         return -1;
     }
     if (gLibrary.format == PrintPartner) {

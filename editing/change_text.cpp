@@ -1,0 +1,98 @@
+// Change Text: the typed name becomes the current picture's 16-byte name record, in memory
+// and at its own offset in the .NAM, .PNM or .SDR file, whose records all share one layout.
+#include "editing/change_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/library_state.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "editing/is_bilingual_library.h"
+#include "editing/lesson_plan_refusal.h"
+#include "editing/save_export_refusal.h"
+#include "editing/text_entry_proc.h"
+#include "platform/dos.h"
+
+namespace {
+
+// Room for a message around a whole path.
+constexpr size_t kMessageSize = kPathCapacity + 192;
+
+const char* const kTextEntryTemplate = "TextEntryBox";
+
+void ShowTextRefusal(HWND window) {
+    ShowLessonPlanRefusal(window,
+                          "Sorry... You cannot enter text until you load a library that uses "
+                          "the small picture format (88 x 52 \"Old PrintShop\", \"New "
+                          "PrintShop\" or \"Old PrintMaster\" graphics).",
+                          "let you create");
+}
+
+void ShowFileMessage(HWND window, const char* format, const char* path) {
+    char text[kMessageSize];
+    std::snprintf(text, sizeof text, format, path);
+    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
+}
+
+// The typed text, at most 15 characters, followed by zeros up to the record's end, so
+// that the record always ends in at least one zero byte.
+void MakeNameRecord(char* text) {
+    text[kNameRecordSize - 1] = '\0';
+    const size_t length = std::strlen(text);
+    std::memset(text + length, 0, kNameRecordSize - length);
+}
+
+// A write counts only once its data reached the file.
+bool WriteNameRecord(const char* record) {
+    DosStream* names = StreamOpen(gLibrary.namesPath, "rb+w");
+    if (names == nullptr) {
+        return false;
+    }
+    const int32_t offset = static_cast<int32_t>(NameRecordOffset(gLibrary.currentIndex));
+    const bool written = StreamSeek(names, offset, kSeekSet) == 0 &&
+                         StreamWrite(record, 1, kNameRecordSize, names) == kNameRecordSize;
+    return StreamClose(names) == 0 && written;
+}
+
+}  // namespace
+
+int16_t ChangeText(HWND window) {
+    if (!SmallPictureLibraryLoaded()) {
+        ShowTextRefusal(window);
+        return 0;
+    }
+    if (IsBilingualLibrary(gLibrary.dataPath) == 1) {
+        ShowBilingualRefusal(window);
+        return 0;
+    }
+    // A names file shorter than one record names no picture; the table has nowhere to put
+    // the name.
+    if (gLibrary.currentIndex >= gLibrary.pictureCount) {
+        ShowFileMessage(window,
+                        "Unable to change the name: %s holds no name record for this picture.",
+                        gLibrary.namesPath);
+        return 0;
+    }
+
+    const DLGPROC procedure = MakeProcInstance(TextEntryProc, gInstance);
+    const int16_t result = DialogBox(gInstance, kTextEntryTemplate, window, procedure);
+    bool saved = true;
+    if (result == 1 && gSharedText[0] != '\0') {
+        MakeNameRecord(gSharedText);
+        std::memcpy(gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex), gSharedText,
+                    kNameRecordSize);
+        saved = WriteNameRecord(gSharedText);
+    }
+    // The picture is painted again with the name from the table, whatever the dialog gave.
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    FreeProcInstance(procedure);
+    if (!saved) {
+        ShowFileMessage(window,
+                        "Unable to save the new name in %s.\nThe picture shows its new name "
+                        "until the library is loaded again.",
+                        gLibrary.namesPath);
+    }
+    return 0;
+}

@@ -1,0 +1,339 @@
+// Delete Current Clip: a library of one picture is removed from disk; a larger one is moved
+// aside to backup files X.DA$ and X.NA$, written anew without the current picture, and the
+// backups are removed once the new files are on the disk, or moved back when anything fails.
+#include "editing/delete_current_clip.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/buffers.h"
+#include "common/library_state.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "editing/is_bilingual_library.h"
+#include "editing/lesson_plan_refusal.h"
+#include "editing/message_text.h"
+#include "library/file_dialog.h"
+#include "library/library_files.h"
+#include "library/load_library_command.h"
+#include "library/path_rules.h"
+#include "library/picture_library.h"
+#include "platform/dos.h"
+
+namespace {
+
+const char* const kDeleteQuestion =
+    "The current picture will be permanently erased.\nAre you sure you want to delete it?";
+const char* const kDeleted = "Picture Deleted";
+const char* const kNotDeleted = "Unable to delete picture.\nAn error has occurred!";
+
+// One file of the library while it is rewritten.
+struct RewrittenFile {
+    uint32_t recordSize = 0;
+    char path[kPathCapacity] = {};    // the file, its name spelled as the file system stores it
+    char backup[kPathCapacity] = {};  // the same path with '$' for its last character
+    int32_t backupLength = -1;
+    DosStream* backupStream = nullptr;  // the backup, read
+    DosStream* newStream = nullptr;     // the file written in its place
+    bool movedAside = false;            // a file stands at the backup path
+    bool created = false;               // a new file stands at path
+};
+
+void Repaint(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
+void ShowDeleteRefusal(HWND window) {
+    ShowLessonPlanRefusal(window,
+                          "Sorry... Deleting a picture can only be done after loading an "
+                          "\"Old Printshop\" format .DAT graphics library.",
+                          "let you remove unwanted images from");
+}
+
+void ShowMessage(HWND window, const char* text, UINT icon) {
+    MessageBox(window, text, kDefaultCaption, icon | MB_OK);
+}
+
+void ShowUnnamedRefusal(HWND window) {
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text,
+                    "Unable to delete picture.\n%s holds no name record for it, so the library "
+                    "is left as it was.",
+                    gLibrary.namesPath);
+    ShowMessage(window, text, MB_ICONHAND);
+}
+
+// The length of path up to and including its last separator.
+size_t DirectoryLength(const char* path) {
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (IsPathSeparator(path[i])) length = i + 1;
+    }
+    return length;
+}
+
+// The rewritten file takes the name the old one had on disk, letter case included, and the
+// backup is named after it. False when the file is gone.
+bool Locate(const char* libraryPath, uint32_t recordSize, RewrittenFile& file) {
+    char storedName[kDosNameCapacity];
+    if (FileExists(libraryPath, storedName) == 0 ||
+        !BuildPath(file.path, kPathCapacity, libraryPath, DirectoryLength(libraryPath),
+                   storedName)) {
+        return false;
+    }
+    file.recordSize = recordSize;
+    std::memcpy(file.backup, file.path, kPathCapacity);
+    file.backup[std::strlen(file.backup) - 1] = '$';
+    return true;
+}
+
+bool CloseStream(DosStream*& stream) {
+    if (stream == nullptr) return true;
+    const bool closed = StreamClose(stream) == 0;
+    stream = nullptr;
+    return closed;
+}
+
+// A rename never replaces a file, so a backup path already in use stops the delete here.
+bool MoveAside(RewrittenFile& file) {
+    if (DosRename(file.path, file.backup) != 0) return false;
+    file.movedAside = true;
+    file.backupStream = StreamOpen(file.backup, "rb");
+    file.backupLength = DosFileLengthByPath(file.backup);
+    return file.backupStream != nullptr && file.backupLength >= 0;
+}
+
+bool CreateNew(RewrittenFile& file) {
+    file.newStream = StreamOpen(file.path, "wb");
+    file.created = file.newStream != nullptr;
+    return file.created;
+}
+
+// A read the host cuts short is carried on; only the end of the backup or a failure stops it.
+bool ReadRecord(void* buffer, uint32_t size, DosStream* stream) {
+    return ReadWhole(stream, buffer, size) == static_cast<int32_t>(size);
+}
+
+bool WriteWhole(const void* buffer, uint32_t size, DosStream* stream) {
+    return StreamWrite(buffer, 1, size, stream) == size;
+}
+
+// What follows the library's named records (pictures the names file does not count, a
+// partial name record) is carried over unchanged.
+bool CopyRest(RewrittenFile& file) {
+    const uint32_t named = file.recordSize * gLibrary.pictureCount;
+    uint32_t rest = static_cast<uint32_t>(file.backupLength) > named
+                        ? static_cast<uint32_t>(file.backupLength) - named
+                        : 0;
+    while (rest > 0) {
+        const uint32_t chunk = std::min<uint32_t>(rest, kRawPictureBufferSize);
+        if (!ReadRecord(gRawPicture, chunk, file.backupStream) ||
+            !WriteWhole(gRawPicture, chunk, file.newStream)) {
+            return false;
+        }
+        rest -= chunk;
+    }
+    return true;
+}
+
+// Every record but the current picture's, in order. The name records are the bytes on
+// disk, trailing blanks included, not the names table.
+bool CopyAllButCurrent(RewrittenFile& data, RewrittenFile& names) {
+    BYTE* name = reinterpret_cast<BYTE*>(gSharedText);
+    for (uint32_t i = 0; i < gLibrary.pictureCount; ++i) {
+        // Both backups are read at every index, the skipped one included, so they stay in
+        // step; a backup shorter than the library needs ends the copy as a failure.
+        if (!ReadRecord(gRawPicture, kSmallPictureSize, data.backupStream) ||
+            !ReadRecord(name, kNameRecordSize, names.backupStream)) {
+            return false;
+        }
+        if (i == gLibrary.currentIndex) continue;
+        if (!WriteWhole(gRawPicture, kSmallPictureSize, data.newStream) ||
+            !WriteWhole(name, kNameRecordSize, names.newStream)) {
+            return false;
+        }
+    }
+    return CopyRest(data) && CopyRest(names);
+}
+
+// The new files count as written only once they are on the disk, before any backup goes.
+bool FinishNewFiles(RewrittenFile& data, RewrittenFile& names) {
+    const bool synced = StreamSync(names.newStream) == 0 && StreamSync(data.newStream) == 0;
+    const bool namesClosed = CloseStream(names.newStream);
+    const bool dataClosed = CloseStream(data.newStream);
+    // The backups were only read: closing them cannot lose anything.
+    CloseStream(names.backupStream);
+    CloseStream(data.backupStream);
+    return synced && namesClosed && dataClosed;
+}
+
+// The new file goes, and the backup takes its own name again. A new file that cannot be
+// removed keeps the name taken, as a rename never replaces: the backup then stays.
+void PutBack(RewrittenFile& file) {
+    CloseStream(file.newStream);
+    CloseStream(file.backupStream);
+    if (file.created && DosRemove(file.path) == 0) file.created = false;
+    if (file.movedAside && !file.created && DosRename(file.backup, file.path) == 0) {
+        file.movedAside = false;
+    }
+}
+
+void RemoveBackup(RewrittenFile& file) {
+    if (DosRemove(file.backup) == 0) file.movedAside = false;
+}
+
+// After a failure before anything was copied, the library stays loaded as it was: its
+// picture-data file open again at the record after the current picture, where the next
+// step reads.
+void ReopenDataFile() {
+    gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
+    const int32_t next =
+        static_cast<int32_t>(PictureRecordOffset(OldPrintShop, gLibrary.nextIndex));
+    if (gLibrary.dataFile == -1 || DosSeek(gLibrary.dataFile, next, kSeekSet) != next) {
+        CloseLibrary();
+    }
+}
+
+// The library read afresh from its files and shown from its first picture; when it does not
+// open, its own message has been shown and the splash picture is painted.
+void ReopenLibrary(HWND window) {
+    CloseLibrary();
+    char path[kPathCapacity];
+    std::memcpy(path, gLibrary.dataPath, kPathCapacity);
+    if (OpenPictureLibrary(path) != 0) {
+        Repaint(window);
+        return;
+    }
+    ShowOpenedLibrary(window);
+}
+
+// The failure message, with where the pictures and their names are when a backup could not
+// be moved back.
+void ShowNotDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& names) {
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text, "%s", kNotDeleted);
+    if (data.movedAside || names.movedAside) {
+        AppendToMessage(text, sizeof text, "%s",
+                        "\n\nThe library's files could not be put back under their own names.");
+    }
+    if (data.movedAside) {
+        AppendToMessage(text, sizeof text, "\nIts pictures are now in %s.", data.backup);
+    }
+    if (names.movedAside) {
+        AppendToMessage(text, sizeof text, "\nTheir names are now in %s.", names.backup);
+    }
+    ShowMessage(window, text, MB_ICONHAND);
+}
+
+void ShowDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& names) {
+    if (!data.movedAside && !names.movedAside) {
+        ShowMessage(window, kDeleted, MB_ICONINFORMATION);
+        return;
+    }
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text, "%s", kDeleted);
+    const char* const left = "\n\nThe backup file %s could not be removed. Remove it before "
+                             "deleting another picture.";
+    if (names.movedAside) AppendToMessage(text, sizeof text, left, names.backup);
+    if (data.movedAside) AppendToMessage(text, sizeof text, left, data.backup);
+    ShowMessage(window, text, MB_ICONHAND);
+}
+
+// A library of one picture goes altogether. The picture-data file goes first: should it
+// stay, the library is still whole.
+void DeleteWholeLibrary(HWND window) {
+    CloseLibrary();
+    if (DosRemove(gLibrary.dataPath) != 0) {
+        ReopenLibrary(window);
+        ShowMessage(window, kNotDeleted, MB_ICONHAND);
+        return;
+    }
+    const bool namesRemoved = DosRemove(gLibrary.namesPath) == 0;
+    Repaint(window);
+    if (namesRemoved) {
+        ShowMessage(window, kDeleted, MB_ICONINFORMATION);
+        return;
+    }
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text, "%s", kDeleted);
+    AppendToMessage(text, sizeof text, "\n\nIts names file %s could not be removed.",
+                    gLibrary.namesPath);
+    ShowMessage(window, text, MB_ICONHAND);
+}
+
+// A library whose data file holds more than its one named picture keeps the rest.
+bool OnlyPicture() {
+    const int32_t dataLength = DosFileLength(gLibrary.dataFile);
+    return gLibrary.pictureCount == 1 && dataLength >= 0 &&
+           dataLength <= static_cast<int32_t>(kSmallPictureSize);
+}
+
+void RewriteLibrary(HWND window) {
+    RewrittenFile data;
+    RewrittenFile names;
+    if (!Locate(gLibrary.dataPath, kSmallPictureSize, data) ||
+        !Locate(gLibrary.namesPath, kNameRecordSize, names)) {
+        // Nothing was touched; the data file is still open where the next step reads.
+        Repaint(window);
+        ShowNotDeleted(window, data, names);
+        return;
+    }
+
+    DosClose(gLibrary.dataFile);
+    gLibrary.dataFile = -1;
+    const bool prepared =
+        MoveAside(data) && MoveAside(names) && CreateNew(data) && CreateNew(names);
+    const bool rewritten =
+        prepared && CopyAllButCurrent(data, names) && FinishNewFiles(data, names);
+    if (rewritten) {
+        RemoveBackup(names);
+        RemoveBackup(data);
+        ReopenLibrary(window);
+        ShowDeleted(window, data, names);
+        return;
+    }
+
+    PutBack(names);
+    PutBack(data);
+    if (data.movedAside || names.movedAside) {
+        // The library is not whole under its own names; the message says where it is.
+        CloseLibrary();
+        Repaint(window);
+    } else if (!prepared) {
+        ReopenDataFile();
+        Repaint(window);
+    } else {
+        ReopenLibrary(window);
+    }
+    ShowNotDeleted(window, data, names);
+}
+
+}  // namespace
+
+int16_t DeleteCurrentClip(HWND window) {
+    // After a failed open, format may still hold the format derived from the extension.
+    if (gLibrary.loaded != 1 || gLibrary.format != OldPrintShop) {
+        ShowDeleteRefusal(window);
+        return 0;
+    }
+    if (IsBilingualLibrary(gLibrary.dataPath) == 1) {
+        ShowBilingualRefusal(window);
+        return 0;
+    }
+    // A names file shorter than one record names no picture to delete.
+    if (gLibrary.currentIndex >= gLibrary.pictureCount) {
+        ShowUnnamedRefusal(window);
+        return 0;
+    }
+    if (MessageBox(window, kDeleteQuestion, kDefaultCaption, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
+        return 0;
+    }
+    if (OnlyPicture()) {
+        DeleteWholeLibrary(window);
+    } else {
+        RewriteLibrary(window);
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+// The bilingual-library guard: marker names anywhere in the path, then the companion files
+// that a support set keeps beside the library, looked up in the order the sets use them.
+#include "editing/is_bilingual_library.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/program.h"
+#include "editing/lesson_plan_refusal.h"
+#include "library/file_dialog.h"
+#include "library/path_rules.h"
+
+namespace {
+
+const char* const kMarkerNames[] = {"PICLIST.", "CHINESE."};
+const char* const kSupportExtensions[] = {".BIN", ".ARF", ".NOM", ".TXF", ".TXE"};
+constexpr size_t kExtensionLength = 4;
+constexpr size_t kBilingualOpeningSize = 256;
+
+// Every path the program holds fits its path buffers; the work copy has room for one with
+// an extension appended to its whole length.
+static_assert(kSharedTextSize >= kPathCapacity + kExtensionLength);
+
+void UpperCaseAscii(char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text >= 'a' && *text <= 'z') {
+            *text = static_cast<char>(*text - 'a' + 'A');
+        }
+    }
+}
+
+bool HoldsMarkerName(const char* upperPath) {
+    for (const char* marker : kMarkerNames) {
+        if (std::strstr(upperPath, marker) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t IsBilingualLibrary(const char* path) {
+    if (path[0] == '\0') {
+        return 0;
+    }
+    const size_t length = strnlen(path, kPathCapacity - 1);
+    std::memcpy(gSharedText, path, length);
+    gSharedText[length] = '\0';
+    UpperCaseAscii(gSharedText);
+    if (HoldsMarkerName(gSharedText)) {
+        return 1;
+    }
+    // A '.' in a directory name never cuts the path. The file tests go through the host's
+    // rules, which find a companion file in whatever letter case it was written.
+    const size_t baseLength = PathBaseLength(gSharedText);
+    for (const char* extension : kSupportExtensions) {
+        BuildPath(gSharedText, kSharedTextSize, gSharedText, baseLength, extension);
+        if (FileExists(gSharedText, nullptr) == 1) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ShowBilingualRefusal(HWND window) {
+    char opening[kBilingualOpeningSize];
+    std::snprintf(opening, sizeof opening,
+                  "Sorry... the .DAT or .NAM file that you wish to modify may be linked to a "
+                  "BILINGUAL support library from %s. Try working on a copy if you absolutely "
+                  "must modify this file.",
+                  kMakerCompany);
+    ShowLessonPlanRefusal(window, opening, "support");
+}

@@ -1,0 +1,15 @@
+// The guard in front of every command that writes into a library: a library tied to a
+// bilingual support set is never modified, and each command refuses in the same words.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows.h"
+
+// 1 when path holds "PICLIST." or "CHINESE." anywhere (in any letter case), or when the
+// path's base with one of the support-file extensions names an ordinary file; else 0. An
+// empty path gives 0 without a look at the disk. Uses the shared text buffer.
+int16_t IsBilingualLibrary(const char* path);
+
+// Shows the bilingual refusal with the stop icon, owned by window.
+void ShowBilingualRefusal(HWND window);

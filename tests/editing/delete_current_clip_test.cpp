@@ -1,0 +1,406 @@
+// Delete Current Clip on the simulated desktop: the rewrite without the current picture, the
+// one-picture library removed, the refusals and the question, the records the names file
+// does not count carried over, and what the user is told when a step fails.
+#include "editing/delete_current_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/load_library_command.h"
+#include "platform/file_faults.h"
+#include "tests/editing/editing_fixture.h"
+#include "tests/support/app_session.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+using editing_test::EditingTest;
+using editing_test::RawPicture;
+using editing_test::Records;
+using editing_test::TableRecord;
+
+const char* const kQuestion =
+    "The current picture will be permanently erased.\nAre you sure you want to delete it?";
+const char* const kDeleted = "Picture Deleted";
+const char* const kNotDeleted = "Unable to delete picture.\nAn error has occurred!";
+
+class DeleteTest : public EditingTest {
+protected:
+    void Run() {
+        EXPECT_EQ(DeleteCurrentClip(window_), 0);
+        SimRunUntilIdle();
+    }
+    SmallLibraryPaths LoadAnimalsAt(uint16_t index) {
+        const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+        data_ = ReadFileBytes(library.dataPath);
+        names_ = ReadFileBytes(library.namesPath);
+        LoadAt(library.dataPath, index);
+        return library;
+    }
+    // The question, answered Yes, then the result.
+    void ExpectResult(const std::string& text, UINT icon) {
+        const std::vector<SimMessageBox> boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, kQuestion);
+        EXPECT_EQ(boxes[0].flags, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(boxes[1].text, text);
+        EXPECT_EQ(boxes[1].flags, MB_OK | icon);
+        for (const SimMessageBox& box : boxes) {
+            EXPECT_EQ(box.owner, window_);
+            EXPECT_EQ(box.caption, kDefaultCaption);
+        }
+    }
+    void ExpectUntouched(const SmallLibraryPaths& library) {
+        EXPECT_EQ(ReadFileBytes(library.dataPath), data_);
+        EXPECT_EQ(ReadFileBytes(library.namesPath), names_);
+    }
+    // The library shown again from its first picture, as loading shows it.
+    void ExpectReopenedAtFirstPicture(const char* caption) {
+        EXPECT_EQ(gLibrary.loaded, 1);
+        EXPECT_EQ(gLibrary.currentIndex, 0);
+        EXPECT_EQ(gLibrary.nextIndex, 1);
+        EXPECT_EQ(CoreWindowText(window_), caption);
+    }
+
+    Bytes data_;
+    Bytes names_;
+};
+
+// ---- The rewrite -------------------------------------------------------------------------
+
+struct PositionCase {
+    const char* name;
+    uint16_t deleted;
+    std::vector<size_t> kept;
+};
+
+class DeletePositionTest : public DeleteTest, public testing::WithParamInterface<PositionCase> {};
+
+TEST_P(DeletePositionTest, LeavesTheOtherTwoInTheirOrder) {
+    const SmallLibraryPaths library = LoadAnimalsAt(GetParam().deleted);
+    Run();
+    ExpectResult(kDeleted, MB_ICONINFORMATION);
+    EXPECT_EQ(ReadFileBytes(library.dataPath), Records(data_, kSmallPictureSize, GetParam().kept));
+    EXPECT_EQ(ReadFileBytes(library.namesPath), Records(names_, kNameRecordSize, GetParam().kept));
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+
+    // Open again at its first picture, numbered 0, whatever picture went.
+    ExpectReopenedAtFirstPicture("Now Clipping ANIMALS.DAT");
+    EXPECT_EQ(gLibrary.pictureCount, 2);
+    EXPECT_EQ(RawPicture(), Records(data_, kSmallPictureSize, {GetParam().kept[0]}));
+    const std::vector<std::string> log = SimTakeCallLog();
+    EXPECT_EQ(CallsAmong(log, {"SetCursor", "TextOut(Picture", "MessageBox(Picture"}),
+              (std::vector<std::string>{"SetCursor(32514)", "TextOut(Picture #0)",
+                                        "SetCursor(32512)", "MessageBox(Picture Deleted)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, DeletePositionTest,
+                         testing::Values(PositionCase{"first", 0, {1, 2}},
+                                         PositionCase{"middle", 1, {0, 2}},
+                                         PositionCase{"last", 2, {0, 1}}),
+                         ParamName());
+
+// The names file's bytes are copied, trailing blanks and all, not the trimmed table, and a
+// name changed only in memory is not carried over.
+TEST_F(DeleteTest, NameRecordsAreCopiedFromTheFileByteForByte) {
+    const Bytes names = Concatenated({NameRecord("CAT", ' '), NameRecord("A B", 0xE9),
+                                      NameRecord("OWL", 0x00), NameRecord("ABCDEFGHIJKLMNOP")});
+    const std::vector<Bytes> pictures = {SmallPicture(1), SmallPicture(2), SmallPicture(3),
+                                         SmallPicture(4)};
+    const SmallLibraryPaths library = WriteSmallLibraryFiles(
+        directory_.path(), "ODD", OldPrintShop, DataFileBytes(OldPrintShop, pictures), names);
+    LoadAt(library.dataPath, 0);
+    std::memcpy(gLibrary.namesTable + NameRecordOffset(2), "ZZZ", 3);
+    Run();
+    EXPECT_EQ(ReadFileBytes(library.namesPath), Records(names, kNameRecordSize, {1, 2, 3}));
+    EXPECT_EQ(TableRecord(1), NameRecord("OWL", 0x00));
+}
+
+// The rewritten files keep the names they had on disk, letter case included.
+TEST_F(DeleteTest, RewrittenFilesKeepTheirStoredNames) {
+    WriteSmallLibrary(directory_.path(), "tmp", OldPrintShop, ThreePatternedPictures(),
+                      {"CAT", "DOG", "OWL"});
+    std::filesystem::rename(directory_.File("tmp.DAT"), directory_.File("animals.dat"));
+    std::filesystem::rename(directory_.File("tmp.NAM"), directory_.File("Animals.nam"));
+    LoadAt(directory_.File("ANIMALS.DAT"), 1);
+    Run();
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"Animals.nam", "animals.dat"}));
+    EXPECT_EQ(ReadFileBytes(directory_.File("animals.dat")),
+              Concatenated({PatternedSmallPicture(1), PatternedSmallPicture(3)}));
+    ExpectReopenedAtFirstPicture("Now Clipping animals.dat");
+}
+
+// Pictures the names file does not count, and a partial name record, are kept.
+TEST_F(DeleteTest, RecordsBeyondTheNamedPicturesAreCarriedOver) {
+    struct Case {
+        const char* what;
+        size_t pictures;
+        size_t namesLength;
+        uint16_t deleted;
+        std::vector<size_t> keptPictures;
+        std::vector<size_t> keptNames;
+    };
+    const Case cases[] = {
+        {"more pictures than names", 5, 3 * kNameRecordSize, 1, {0, 2, 3, 4}, {0, 2}},
+        {"one name of three pictures", 3, kNameRecordSize, 0, {1, 2}, {}},
+        {"a partial name record", 3, 3 * kNameRecordSize + 5, 2, {0, 1}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> pictures;
+        for (size_t i = 0; i < c.pictures; ++i) {
+            pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i + 1)));
+        }
+        const Bytes data = DataFileBytes(OldPrintShop, pictures);
+        const Bytes names = Truncated(
+            NamesFileBytes({"CAT", "DOG", "OWL", "EMU"}), c.namesLength);
+        const SmallLibraryPaths library =
+            WriteSmallLibraryFiles(directory_.path(), "MORE", OldPrintShop, data, names);
+        LoadAt(library.dataPath, c.deleted);
+        Run();
+        EXPECT_EQ(NewBoxTexts().back(), kDeleted);
+        const size_t namedTail = c.namesLength % kNameRecordSize;
+        Bytes expectedNames = Records(names, kNameRecordSize, c.keptNames);
+        expectedNames.insert(expectedNames.end(), names.end() - static_cast<long>(namedTail),
+                             names.end());
+        EXPECT_EQ(ReadFileBytes(library.dataPath),
+                  Records(data, kSmallPictureSize, c.keptPictures));
+        EXPECT_EQ(ReadFileBytes(library.namesPath), expectedNames);
+    }
+}
+
+// ---- The one-picture library -------------------------------------------------------------
+
+TEST_F(DeleteTest, TheOnlyPictureTakesTheLibraryWithIt) {
+    const SmallLibraryPaths library = WriteSmallLibrary(directory_.path(), "ONE", OldPrintShop,
+                                                        {SmallPicture(9)}, {"SOLO"});
+    LoadAt(library.dataPath);
+    Run();
+    ExpectResult(kDeleted, MB_ICONINFORMATION);
+    EXPECT_TRUE(directory_.List().empty());
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+    const std::vector<std::string> log = SimTakeCallLog();
+    EXPECT_LT(FindCall(log, "InvalidateRect"), FindCall(log, "MessageBox(Picture Deleted)"));
+}
+
+// The picture goes first; should its file stay, the library is whole and shown again.
+TEST_F(DeleteTest, AOnePictureLibraryThatCannotBeRemovedIsToldTruly) {
+    const SmallLibraryPaths library = WriteSmallLibrary(directory_.path(), "ONE", OldPrintShop,
+                                                        {SmallPicture(9)}, {"SOLO"});
+    LoadAt(library.dataPath);
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
+    Run();
+    EXPECT_EQ(NewBoxTexts().back(), kNotDeleted);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ONE.DAT", "ONE.NAM"}));
+    ExpectReopenedAtFirstPicture("Now Clipping ONE.DAT");
+
+    ClearFileFaults();
+    LoadAt(library.dataPath);
+    InjectFileFault(FileOp::Remove, 2, FaultKind::Fail);
+    Run();
+    EXPECT_EQ(NewBoxTexts().back(), std::string(kDeleted) + "\n\nIts names file " +
+                                        library.namesPath + " could not be removed.");
+    EXPECT_EQ(directory_.List(), std::vector<std::string>{"ONE.NAM"});
+    EXPECT_EQ(gLibrary.loaded, 0);
+}
+
+// ---- Nothing deleted -----------------------------------------------------------------------
+
+TEST_F(DeleteTest, AnswerNoChangesNothing) {
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    SimAnswerMessageBox(IDNO);
+    Run();
+    EXPECT_EQ(NewBoxTexts(), std::vector<std::string>{kQuestion});
+    ExpectUntouched(library);
+    EXPECT_EQ(gLibrary.loaded, 1);
+    EXPECT_EQ(gLibrary.currentIndex, 1);
+    EXPECT_EQ(CountCalls(SimTakeCallLog(), "InvalidateRect"), 0u);
+}
+
+TEST_F(DeleteTest, OnlyAnOldPrintShopLibraryIsDeletedFrom) {
+    const std::string refusal =
+        "Sorry... Deleting a picture can only be done after loading an \"Old Printshop\" "
+        "format .DAT graphics library.\n\nArtWheel includes this feature mainly to let you "
+        "remove unwanted images from custom ENGLISH vocabulary lesson plans";
+    const SmallLibraryPaths birds = WriteAnimalsLibrary(directory_.path(), NewPrintShop);
+    const SmallLibraryPaths fish = WriteAnimalsLibrary(directory_.path(), OldPrintMaster);
+    const std::string cats =
+        WritePartnerLibrary(directory_.path(), "CATS", {MakePartnerPicture("Tom", 4, 2, 1)});
+    WriteFileBytes(directory_.File("LONELY.DAT"), SmallPicture(1));
+    const std::vector<std::string> listing = directory_.List();
+    for (const std::string& chosen : {std::string(), birds.dataPath, fish.dataPath, cats,
+                                      directory_.File("LONELY.DAT")}) {
+        SCOPED_TRACE(chosen);
+        if (!chosen.empty()) {
+            SimAnswerOpenFile(chosen);
+            LoadLibraryCommand(window_);
+            SimRunUntilIdle();
+        }
+        ForgetBoxes();
+        Run();
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].text.substr(0, refusal.size()), refusal);
+        EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
+        EXPECT_EQ(directory_.List(), listing);
+    }
+}
+
+TEST_F(DeleteTest, ABilingualLibraryIsNotDeletedFrom) {
+    directory_.Write("ANIMALS.BIN", "");
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    Run();
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_NE(NewBoxes()[0].text.find("BILINGUAL support library"), std::string::npos);
+    ExpectUntouched(library);
+}
+
+TEST_F(DeleteTest, APictureWithoutANameRecordIsNotDeleted) {
+    const SmallLibraryPaths library = WriteSmallLibraryFiles(
+        directory_.path(), "BARE", OldPrintShop, SmallPicture(5), Bytes{'A', 'B', 'C'});
+    LoadAt(library.dataPath);
+    Run();
+    EXPECT_EQ(NewBoxTexts(), std::vector<std::string>{
+                                 "Unable to delete picture.\n" + library.namesPath +
+                                 " holds no name record for it, so the library is left as it "
+                                 "was."});
+    EXPECT_EQ(ReadFileBytes(library.dataPath), SmallPicture(5));
+}
+
+// A file already at a backup path is never replaced, never read as the library: the delete
+// fails before anything is written and the library stays on show as it was.
+TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
+    for (const char* leftover : {"ANIMALS.DA$", "ANIMALS.NA$", "animals.da$"}) {
+        SCOPED_TRACE(leftover);
+        directory_.Write(leftover, "someone else's");
+        const SmallLibraryPaths library = LoadAnimalsAt(1);
+        const std::string caption = CoreWindowText(window_);
+        Run();
+        ExpectResult(kNotDeleted, MB_ICONHAND);
+        ExpectUntouched(library);
+        EXPECT_EQ(directory_.Read(leftover), "someone else's");
+        EXPECT_EQ(directory_.List().size(), 3u);
+        EXPECT_EQ(gLibrary.loaded, 1);
+        EXPECT_EQ(gLibrary.currentIndex, 1);
+        EXPECT_EQ(CoreWindowText(window_), caption);
+        EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
+
+        // The next step shows the picture after the one on show, with its own number.
+        ShowNextPicture();
+        EXPECT_EQ(gLibrary.currentIndex, 2);
+        EXPECT_EQ(RawPicture(), PatternedSmallPicture(3));
+        std::filesystem::remove(directory_.File(leftover));
+    }
+}
+
+// ---- Failures told truly ---------------------------------------------------------------------
+
+// A backup that cannot be moved back is never removed; the message says where it is.
+TEST_F(DeleteTest, ABackupThatCannotBeMovedBackIsNamed) {
+    struct Case {
+        const char* what;
+        int rename;  // the renames: data aside, names aside, names back, data back
+        const char* backup;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"names", 3, "ANIMALS.NA$", "\nTheir names are now in "},
+        {"pictures", 4, "ANIMALS.DA$", "\nIts pictures are now in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SmallLibraryPaths library = LoadAnimalsAt(1);
+        InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
+        InjectFileFault(FileOp::Rename, c.rename, FaultKind::Fail);
+        Run();
+        ExpectResult(std::string(kNotDeleted) +
+                         "\n\nThe library's files could not be put back under their own "
+                         "names." + c.sentence + directory_.File(c.backup) + ".",
+                     MB_ICONHAND);
+        const bool names = c.rename == 3;
+        EXPECT_EQ(ReadFileBytes(directory_.File(c.backup)), names ? names_ : data_);
+        EXPECT_EQ(ReadFileBytes(names ? library.dataPath : library.namesPath),
+                  names ? data_ : names_);
+        EXPECT_EQ(directory_.List().size(), 2u);
+        EXPECT_EQ(gLibrary.loaded, 0);
+        ClearFileFaults();
+        std::filesystem::rename(directory_.File(c.backup),
+                                names ? library.namesPath : library.dataPath);
+    }
+}
+
+TEST_F(DeleteTest, ABackupThatCannotBeRemovedIsNamed) {
+    const SmallLibraryPaths library = LoadAnimalsAt(0);
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
+    Run();
+    ExpectResult(std::string(kDeleted) + "\n\nThe backup file " +
+                     directory_.File("ANIMALS.NA$") +
+                     " could not be removed. Remove it before deleting another picture.",
+                 MB_ICONHAND);
+    EXPECT_EQ(ReadFileBytes(library.dataPath), Records(data_, kSmallPictureSize, {1, 2}));
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NA$")), names_);
+    ExpectReopenedAtFirstPicture("Now Clipping ANIMALS.DAT");
+}
+
+// The picture is gone even when the library cannot be opened again: its own message comes
+// first, then the truth about the delete.
+TEST_F(DeleteTest, ALibraryThatCannotBeOpenedAgainIsStillDeletedFrom) {
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    // The two backups and the two new files, then the picture-data file of the reopening.
+    InjectFileFault(FileOp::Open, 5, FaultKind::Fail);
+    Run();
+    EXPECT_EQ(NewBoxTexts(), (std::vector<std::string>{
+                                 kQuestion, "Error! Unable to open " + library.dataPath + ".",
+                                 kDeleted}));
+    EXPECT_EQ(ReadFileBytes(library.dataPath), Records(data_, kSmallPictureSize, {0, 2}));
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+}
+
+// The copy fails when a backup cannot be read, a new file is written short, or cannot be
+// synced to the disk or closed: the backups go back and the library is shown again.
+TEST_F(DeleteTest, AFailedCopyPutsTheLibraryBack) {
+    struct Case {
+        const char* what;
+        FileOp op;
+        int nth;
+        FaultKind kind;
+    };
+    const Case cases[] = {
+        {"backup read fails", FileOp::Read, 3, FaultKind::Fail},
+        {"picture written short", FileOp::Write, 3, FaultKind::Shorten},
+        {"names file not synced", FileOp::Sync, 1, FaultKind::Fail},
+        {"data file not synced", FileOp::Sync, 2, FaultKind::Fail},
+        {"new data file close fails", FileOp::Close, 2, FaultKind::Fail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SmallLibraryPaths library = LoadAnimalsAt(2);
+        InjectFileFault(c.op, c.nth, c.kind);
+        Run();
+        ExpectResult(kNotDeleted, MB_ICONHAND);
+        ExpectUntouched(library);
+        EXPECT_EQ(directory_.List().size(), 2u);
+        ExpectReopenedAtFirstPicture("Now Clipping ANIMALS.DAT");
+        ClearFileFaults();
+    }
+}
+
+// A backup shorter than the library's names say is not taken for the whole library.
+TEST_F(DeleteTest, APictureFileShorterThanItsNamesIsNotRewritten) {
+    const Bytes data = DataFileBytes(OldPrintShop, {SmallPicture(1), SmallPicture(2)});
+    const Bytes names = NamesFileBytes({"CAT", "DOG", "OWL"});
+    const SmallLibraryPaths library =
+        WriteSmallLibraryFiles(directory_.path(), "SHORT", OldPrintShop, data, names);
+    LoadAt(library.dataPath, 0);
+    Run();
+    EXPECT_EQ(NewBoxTexts().back(), kNotDeleted);
+    EXPECT_EQ(ReadFileBytes(library.dataPath), data);
+    EXPECT_EQ(ReadFileBytes(library.namesPath), names);
+}
+
+}  // namespace
