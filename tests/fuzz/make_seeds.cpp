@@ -91,6 +91,27 @@ std::vector<Seed> FaultSeeds() {
     return seeds;
 }
 
+// The command (with the target's presence and the source's container), the picture, the
+// faults, the typed name, then the library as the container targets take it.
+std::vector<Seed> EditingSeeds() {
+    std::vector<Seed> seeds;
+    const Bytes animals = SmallInput(OldPrintShop, ThreePatternedPictures(), {"CAT", "DOG", "OWL"});
+    const Bytes one = SmallInput(OldPrintShop, {PatternedSmallPicture(4)}, {"ONLY"});
+    const Bytes name = Text("NEW NAME");
+    for (uint8_t command : {0, 0x08, 0x18, 1, 0x21, 2}) {
+        for (uint8_t picture : {0, 1, 2}) {
+            const std::string base = std::to_string(command) + "_" + std::to_string(picture);
+            seeds.push_back({base, Concatenated({Bytes{command, picture, 0, 8}, name, animals})});
+            // A write that fails, then a read cut short.
+            seeds.push_back({base + "_faults", Concatenated({Bytes{command, picture, 2, 2, 0, 0, 1,
+                                                                   0, 1}, Bytes{8}, name, animals})});
+        }
+        seeds.push_back({std::to_string(command) + "_one",
+                         Concatenated({Bytes{command, 0, 0, 8}, name, one})});
+    }
+    return seeds;
+}
+
 std::vector<Seed> PathSeeds() {
     std::vector<Seed> seeds;
     for (const char* path :
@@ -125,5 +146,6 @@ int main(int argc, char** argv) {
     WriteSeeds(root / "printpartner", PartnerSeeds());
     WriteSeeds(root / "file_faults", FaultSeeds());
     WriteSeeds(root / "path_rules", PathSeeds());
+    WriteSeeds(root / "editing", EditingSeeds());
     return 0;
 }
