@@ -33,9 +33,9 @@ namespace {
 
 enum Command { kSave, kChangeText, kDelete };
 
-constexpr FileOp kAllOps[] = {FileOp::Open,  FileOp::Read,     FileOp::Write,  FileOp::Seek,
-                              FileOp::Rename, FileOp::Remove,  FileOp::Flush,  FileOp::Sync,
-                              FileOp::Close, FileOp::Truncate, FileOp::Replace};
+constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,     FileOp::Write,  FileOp::Seek,
+                              FileOp::Rename, FileOp::Remove,   FileOp::Flush,  FileOp::Sync,
+                              FileOp::Close,  FileOp::Truncate, FileOp::Replace};
 constexpr size_t kMostFaults = 4;
 constexpr size_t kLongestName = 24;
 
@@ -73,8 +73,8 @@ Input Decode(const uint8_t* data, size_t size) {
     const uint8_t command = reader.Next();
     input.command = static_cast<Command>(command % 3);
     input.targetExists = (command & 0x08) != 0;
-    input.format = input.command == kDelete ? OldPrintShop
-                                            : static_cast<LibraryFormat>((command >> 4) % 3);
+    input.format =
+        input.command == kDelete ? OldPrintShop : static_cast<LibraryFormat>((command >> 4) % 3);
     input.picture = reader.Next();
     const size_t faults = reader.Next() % (kMostFaults + 1);
     for (size_t i = 0; i < faults; ++i) {
@@ -163,8 +163,8 @@ private:
         for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
             std::filesystem::remove_all(entry.path());
         }
-        library_ = WriteSmallLibraryInput(input_.format, "SOURCE", input_.library,
-                                          input_.librarySize);
+        library_ =
+            WriteSmallLibraryInput(input_.format, "SOURCE", input_.library, input_.librarySize);
         targetData_ = directory.File("TARGET.DAT");
         targetNames_ = directory.File("TARGET.NAM");
         if (input_.targetExists) {
@@ -244,7 +244,8 @@ private:
         const Bytes savedData = Concatenated({data0, raw_});
         const Bytes savedNames = Concatenated({names0, TableRecord(names0_, shown_)});
         if (StartsWith(message, "File ") && Contains(message, "Successfully saved.")) {
-            if (data1 != savedData || names1 != savedNames) Broke("a save reported that is not there");
+            if (data1 != savedData || names1 != savedNames)
+                Broke("a save reported that is not there");
             return;
         }
         if (!StartsWith(message, "Unable to save file ")) {
@@ -278,12 +279,12 @@ private:
             if (i != shown_ && at(names1) != at(names0_)) Broke("another name changed");
         }
         if (shown_ >= count_) return;
-        const Bytes record(names1.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
-                           names1.begin() +
-                               static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
-        const Bytes old(names0_.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
-                        names0_.begin() +
-                            static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
+        const Bytes record(
+            names1.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
+            names1.begin() + static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
+        const Bytes old(
+            names0_.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
+            names0_.begin() + static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
         if (StartsWith(message, "Unable to save the new name")) return;
         if (!message.empty()) Broke("Change Text said: " + message);
         if (input_.typed.empty()) {
@@ -308,16 +309,16 @@ private:
         const std::optional<Bytes> data1 = Contents(data);
         const std::optional<Bytes> names1 = Contents(names);
         const bool unchanged = data1 == data0_ && names1 == names0_;
-        const bool deleted =
-            shown_ < count_ && data0_.size() >= kSmallPictureSize * count_ &&
-            data1 == WithoutRecord(data0_, shown_, kSmallPictureSize) &&
-            names1 == WithoutRecord(names0_, shown_, kNameRecordSize);
+        const bool deleted = shown_ < count_ && data0_.size() >= kSmallPictureSize * count_ &&
+                             data1 == WithoutRecord(data0_, shown_, kSmallPictureSize) &&
+                             names1 == WithoutRecord(names0_, shown_, kNameRecordSize);
         const bool gone = !data1 && !names1;
         const auto backupHolds = [&](const std::string& backup, const Bytes& original) {
             return Contents(backup) == original;
         };
         if (StartsWith(message, "Picture Deleted")) {
-            if (!deleted && !gone && !(Contains(message, "names file") && !data1 && names1 == names0_)) {
+            if (!deleted && !gone &&
+                !(Contains(message, "names file") && !data1 && names1 == names0_)) {
                 Broke("a delete reported that is not on disk");
             }
             if (Contains(message, dataBackup) && !backupHolds(dataBackup, data0_)) {
@@ -327,8 +328,9 @@ private:
         }
         if (StartsWith(message, "Unable to delete picture.")) {
             if (Contains(message, "could not be put back")) {
-                const bool dataSafe = Contains(message, dataBackup) ? backupHolds(dataBackup, data0_)
-                                                                    : data1 == data0_;
+                const bool dataSafe = Contains(message, dataBackup)
+                                          ? backupHolds(dataBackup, data0_)
+                                          : data1 == data0_;
                 const bool namesSafe = Contains(message, namesBackup)
                                            ? backupHolds(namesBackup, names0_)
                                            : names1 == names0_;
@@ -347,8 +349,8 @@ private:
         if (gLibrary.loaded != 1) return;  // a failure on reading shows its own message
         const Bytes data = Contents(library_.dataPath).value_or(Bytes{});
         const Bytes names = Contents(library_.namesPath).value_or(Bytes{});
-        const ReferenceLibrary now =
-            ReferenceSmallLibrary(input_.format, library_.dataPath, library_.namesPath, data, names);
+        const ReferenceLibrary now = ReferenceSmallLibrary(input_.format, library_.dataPath,
+                                                           library_.namesPath, data, names);
         const size_t index = gLibrary.currentIndex;
         if (index >= now.pictures.size()) {
             Broke("picture " + std::to_string(index) + " is not in the library");

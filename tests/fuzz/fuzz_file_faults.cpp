@@ -29,11 +29,10 @@ struct Fault {
 ReferenceLibrary WriteLibrary(LibraryFormat format, const uint8_t* data, size_t size) {
     const std::string& directory = FuzzDirectory().path();
     if (format == PrintPartner) {
-        const Bytes file =
-            size != 0 ? Bytes(data, data + size)
-                      : PartnerFileBytes({MakePartnerPicture("CAT", 3, 2, 1),
-                                          MakePartnerPicture("DOG", 2, 5, 2),
-                                          MakePartnerPicture("OWL", 4, 3, 3)});
+        const Bytes file = size != 0 ? Bytes(data, data + size)
+                                     : PartnerFileBytes({MakePartnerPicture("CAT", 3, 2, 1),
+                                                         MakePartnerPicture("DOG", 2, 5, 2),
+                                                         MakePartnerPicture("OWL", 4, 3, 3)});
         const std::string path = directory + "/FUZZ.GPH";
         WriteFileBytes(path, file);
         return ReferencePartnerLibrary(path, file);
@@ -69,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Fault& fault : faults) {
         InjectFileFault(fault.op, fault.nth, fault.kind);
     }
-    ViewingPlan plan = PlanThroughTheEnd(
-        library, std::string("FUZZ") + kLibraryExtensions[format].data, false);
+    ViewingPlan plan =
+        PlanThroughTheEnd(library, std::string("FUZZ") + kLibraryExtensions[format].data, false);
     plan.steps += 1;
     plan.faultsScheduled = true;
     RunCheckedSession(plan, library);

@@ -25,10 +25,10 @@ void MakeTheDirectory() {
     made = true;
     const TempDirectory& directory = FuzzDirectory();
     for (LibraryFormat format : {OldPrintShop, NewPrintShop, OldPrintMaster}) {
-        WriteSmallLibrary(directory.path(), "ANIMALS", format,
-                          {PatternedSmallPicture(static_cast<uint8_t>(format)),
-                           PatternedSmallPicture(9)},
-                          {"CAT", "DOG"});
+        WriteSmallLibrary(
+            directory.path(), "ANIMALS", format,
+            {PatternedSmallPicture(static_cast<uint8_t>(format)), PatternedSmallPicture(9)},
+            {"CAT", "DOG"});
     }
     WritePartnerLibrary(directory.path(), "ANIMALS",
                         {MakePartnerPicture("CAT", 3, 2, 1), MakePartnerPicture("DOG", 2, 5, 2)});
@@ -46,7 +46,9 @@ bool Separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        const auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
         if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
@@ -130,7 +132,8 @@ ReferenceLibrary Expected(const std::string& path, const Derived& derived) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MakeTheDirectory();
-    const std::string typed(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string typed(reinterpret_cast<const char*>(data),
+                            strnlen(reinterpret_cast<const char*>(data), size));
     const std::string path = FuzzDirectory().path() + "/" + typed;
     const Derived derived = Derive(path);
 
@@ -144,9 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file was not there.
     const bool tried = path.size() + 1 <= kPathCapacity && DosIsOrdinaryFile(path.c_str()) &&
                        library.refusal.find("The path ") == std::string::npos;
-    const bool pathsRight = tried ? gLibrary.dataPath == derived.dataPath &&
-                                        gLibrary.namesPath == derived.namesPath
-                                  : gLibrary.dataPath[0] == '\0';
+    const bool pathsRight =
+        tried ? gLibrary.dataPath == derived.dataPath && gLibrary.namesPath == derived.namesPath
+              : gLibrary.dataPath[0] == '\0';
     if (!pathsRight) {
         std::fprintf(stderr, "Choosing %s derived %s and %s\n", path.c_str(), gLibrary.dataPath,
                      gLibrary.namesPath);

@@ -43,8 +43,8 @@ ReferenceLibrary WriteSmallLibraryInput(LibraryFormat format, const std::string&
     const uint8_t* names = size == 0 ? data : data + 1;
     const Bytes namesFile(names, names + namesLength);
     const Bytes dataFile(names + namesLength, data + size);
-    const SmallLibraryPaths paths = WriteSmallLibraryFiles(FuzzDirectory().path(), baseName,
-                                                           format, dataFile, namesFile);
+    const SmallLibraryPaths paths =
+        WriteSmallLibraryFiles(FuzzDirectory().path(), baseName, format, dataFile, namesFile);
     return ReferenceSmallLibrary(format, paths.dataPath, paths.namesPath, dataFile, namesFile);
 }
 

@@ -103,11 +103,12 @@ std::vector<Seed> EditingSeeds() {
             const std::string base = std::to_string(command) + "_" + std::to_string(picture);
             seeds.push_back({base, Concatenated({Bytes{command, picture, 0, 8}, name, animals})});
             // A write that fails, then a read cut short.
-            seeds.push_back({base + "_faults", Concatenated({Bytes{command, picture, 2, 2, 0, 0, 1,
-                                                                   0, 1}, Bytes{8}, name, animals})});
+            seeds.push_back(
+                {base + "_faults", Concatenated({Bytes{command, picture, 2, 2, 0, 0, 1, 0, 1},
+                                                 Bytes{8}, name, animals})});
         }
-        seeds.push_back({std::to_string(command) + "_one",
-                         Concatenated({Bytes{command, 0, 0, 8}, name, one})});
+        seeds.push_back(
+            {std::to_string(command) + "_one", Concatenated({Bytes{command, 0, 0, 8}, name, one})});
     }
     return seeds;
 }
@@ -115,10 +116,10 @@ std::vector<Seed> EditingSeeds() {
 std::vector<Seed> PathSeeds() {
     std::vector<Seed> seeds;
     for (const char* path :
-         {"ANIMALS.DAT", "animals.nam", "ANIMALS.pog", "Animals.PNM", "ANIMALS.SHP",
-          "animals.sdr", "ANIMALS.GPH", "ANIMALS", "ANIMALS.TXT", "ART.OLD/CATS",
-          "ART.OLD\\CATS.NAM", "art.old:cats.dat", "NOTES.TXT", "LONELY.DAT", "FOLDER.NAM",
-          "./ANIMALS.DAT", ".DAT", "ANIMALS.DAT.", "MISSING.GPH"}) {
+         {"ANIMALS.DAT", "animals.nam", "ANIMALS.pog", "Animals.PNM", "ANIMALS.SHP", "animals.sdr",
+          "ANIMALS.GPH", "ANIMALS", "ANIMALS.TXT", "ART.OLD/CATS", "ART.OLD\\CATS.NAM",
+          "art.old:cats.dat", "NOTES.TXT", "LONELY.DAT", "FOLDER.NAM", "./ANIMALS.DAT", ".DAT",
+          "ANIMALS.DAT.", "MISSING.GPH"}) {
         seeds.push_back({std::to_string(seeds.size()), Text(path)});
     }
     seeds.push_back({"long", Text(std::string(990, 'x') + ".NAM")});
