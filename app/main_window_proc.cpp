@@ -9,6 +9,7 @@
 #include "editing/delete_current_clip.h"
 #include "editing/save_to_library.h"
 #include "common/library_state.h"
+#include "export/export_library_to_bmp.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "view/picture_view.h"
@@ -31,16 +32,14 @@ LRESULT DispatchCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command) {
         case kCommandLoadLibrary:
             return LoadLibraryCommand(window);
+        case kCommandExportToBmp:
+            return ExportLibraryToBmp(window);
         case kCommandChangeText:
             return ChangeText(window);
         case kCommandSaveToLibrary:
             return SaveToLibrary(window);
         case kCommandDeleteClip:
             return DeleteCurrentClip(window);
-        // Export Library to BMP is not written yet; until it is, its id gets the default
-        // handling.
-        case kCommandExportToBmp:
-            break;
         case kCommandNext:
             if (LibraryLoaded()) return ShowNextPictureCommand();
             break;

@@ -12,12 +12,6 @@ BYTE* gDisplayBits = nullptr;
 
 namespace {
 
-constexpr uint16_t kOnePlane = 1;
-constexpr uint16_t kOneBitPerPixel = 1;
-constexpr uint32_t kTwoColours = 2;
-// Palette entry 0 is white with its reserved byte set as well: blue, green, red, 255.
-constexpr uint32_t kWhiteEntry = 0xFFFFFFFF;
-
 struct Buffer {
     BYTE** pointer;
     size_t size;
@@ -48,18 +42,6 @@ void Release(Buffer& buffer) {
     GlobalFree(buffer.block);
     buffer.block = nullptr;
     *buffer.pointer = nullptr;
-}
-
-// A 176 x 104 one-bit picture, white for bit 0 and black for bit 1.
-void InitialiseDisplayHeader(BYTE* header) {
-    std::memset(header, 0, kBitmapHeaderSize);
-    WriteLe32(header + bitmap_header::kSize, bitmap_header::kInfoHeaderSize);
-    SetDisplayHeaderGeometry(header, kSmallDisplayWidth, kSmallDisplayHeight,
-                             kSmallDisplayImageSize);
-    WriteLe16(header + bitmap_header::kPlanes, kOnePlane);
-    WriteLe16(header + bitmap_header::kBitCount, kOneBitPerPixel);
-    WriteLe32(header + bitmap_header::kClrUsed, kTwoColours);
-    WriteLe32(header + bitmap_header::kPaletteWhite, kWhiteEntry);
 }
 
 }  // namespace

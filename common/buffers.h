@@ -34,6 +34,11 @@ extern BYTE* gDisplayBits;           // bottom row first, rows padded to 4 bytes
 int16_t AllocateBuffers();
 void FreeBuffers();
 
+// Writes the display bitmap header as the start-up first sets it: a 176 x 104 one-bit
+// picture, white for bit 0 and black for bit 1. The export starts its sheet's header from
+// the same bytes.
+void InitialiseDisplayHeader(BYTE* header);
+
 // Sets the three fields that describe the picture held in the display bitmap.
 inline void SetDisplayHeaderGeometry(BYTE* header, int32_t width, int32_t height,
                                      uint32_t imageSize) {

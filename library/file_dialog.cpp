@@ -15,7 +15,6 @@ constexpr DWORD kOpenFileNameRecordSize = 72;
 constexpr size_t kCustomFilterSize = 256;
 
 const char* const kDialogTitle = "Select/Enter Filename";
-const char* const kBmpExtension = ".BMP";
 
 // Pairs of description and pattern, each text ending in '\0', the list closed by one more.
 const char kAnyLibraryFilters[] =
@@ -48,8 +47,7 @@ void ProposeBmpName() {
     if (FileExists(gLibrary.dataPath, gDialogFileName) == 0) {
         return;
     }
-    if (!BuildPath(gDialogFileName, kPathCapacity, gDialogFileName,
-                   PathBaseLength(gDialogFileName), kBmpExtension)) {
+    if (!BuildBmpPath(gDialogFileName, kPathCapacity, gDialogFileName)) {
         gDialogFileName[0] = '\0';
     }
 }

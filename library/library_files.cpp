@@ -1,18 +1,8 @@
-// Whole reads of library files, so that a read the host or a failing disk cuts short is
-// carried on rather than taken for the end of the file, and the messages naming a file.
+// Whole reads of library files: a read the host or a failing disk cuts short is carried on,
+// not taken for the end of the file. No desktop calls: the sheet command reads with them.
 #include "library/library_files.h"
 
-#include <cstdio>
-
-#include "common/program.h"
 #include "platform/windows.h"
-
-namespace {
-
-// Room for a whole path and the longest message around it.
-constexpr size_t kMessageSize = kPathCapacity + 96;
-
-}  // namespace
 
 int32_t ReadWhole(int16_t descriptor, void* buffer, uint32_t count) {
     auto* bytes = static_cast<BYTE*>(buffer);
@@ -44,10 +34,4 @@ int32_t ReadWhole(DosStream* stream, void* buffer, uint32_t count) {
         return -1;
     }
     return static_cast<int32_t>(done);
-}
-
-void ShowFileMessage(const char* format, const char* path) {
-    char text[kMessageSize];
-    std::snprintf(text, sizeof text, format, path);
-    MessageBox(nullptr, text, kDefaultCaption, MB_ICONHAND);
 }

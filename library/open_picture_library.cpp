@@ -1,14 +1,12 @@
 // Opening a picture library from any one of its files: the extension picks the format and
 // the files, the picture-data file is opened and the whole names file is loaded and trimmed.
-#include <cstring>
-
 #include "common/program.h"
 #include "common/library_state.h"
 #include "library/library_files.h"
 #include "library/picture_library.h"
 #include "common/names_table.h"
+#include "library/library_paths.h"
 #include "library/partner_reader.h"
-#include "library/path_rules.h"
 #include "library/path_too_long.h"
 #include "common/picture_records.h"
 #include "platform/dos.h"
@@ -18,39 +16,6 @@ namespace {
 
 constexpr char kUnopenable[] = "Error! Unable to open %s.";
 constexpr char kUnreadable[] = "Error! Unable to read %s.";
-
-// The first row of the extension table that names this extension, data file first; a
-// path with any other extension is read as an Old PrintShop library.
-LibraryFormat FormatOfExtension(const char* extension) {
-    for (int16_t row = OldPrintShop; row <= PrintPartner; ++row) {
-        const LibraryExtensions& names = kLibraryExtensions[row];
-        if (SameTextIgnoringAsciiCase(extension, names.data) ||
-            SameTextIgnoringAsciiCase(extension, names.names)) {
-            return static_cast<LibraryFormat>(row);
-        }
-    }
-    return OldPrintShop;
-}
-
-// Sets format, dataPath and namesPath from the chosen path. False, with both paths empty,
-// when the path or a name built from it does not fit the path buffers.
-bool DeriveLibraryPaths(const char* path) {
-    const size_t baseLength = PathBaseLength(path);
-    const char* extension = path + baseLength;
-    if (*extension == '\0') {
-        extension = kLibraryExtensions[OldPrintShop].data;
-    }
-    gLibrary.format = FormatOfExtension(extension);
-    const LibraryExtensions& names = kLibraryExtensions[gLibrary.format];
-    if (std::strlen(path) >= kPathCapacity ||
-        !BuildPath(gLibrary.dataPath, kPathCapacity, path, baseLength, names.data) ||
-        !BuildPath(gLibrary.namesPath, kPathCapacity, path, baseLength, names.names)) {
-        gLibrary.dataPath[0] = '\0';
-        gLibrary.namesPath[0] = '\0';
-        return false;
-    }
-    return true;
-}
 
 void CloseOpenedFiles() {
     if (gLibrary.dataFile != -1) {
@@ -136,7 +101,7 @@ int16_t OpenSmallPictureLibrary() {
 }
 
 int16_t OpenLibraryFiles(const char* path) {
-    if (!DeriveLibraryPaths(path)) {
+    if (!DeriveLibraryPaths(path, &gLibrary.format, gLibrary.dataPath, gLibrary.namesPath)) {
         ShowPathTooLong(nullptr, path);
         return -1;
     }

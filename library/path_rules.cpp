@@ -48,3 +48,7 @@ bool BuildPath(char* out, size_t capacity, const char* base, size_t baseLength,
     std::memmove(out + baseLength, extension, extensionLength + 1);
     return true;
 }
+
+bool BuildBmpPath(char* out, size_t capacity, const char* path) {
+    return BuildPath(out, capacity, path, PathBaseLength(path), ".BMP");
+}

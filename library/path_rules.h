@@ -22,3 +22,8 @@ bool SameTextIgnoringAsciiCase(const char* a, const char* b);
 // fit. base may be out itself.
 bool BuildPath(char* out, size_t capacity, const char* base, size_t baseLength,
                const char* extension);
+
+// The path of the BMP file named after path: path cut at its file name's extension, then
+// ".BMP" (so C:\ART\SHEET and C:\ART\SHEET.TXT both give C:\ART\SHEET.BMP). False, and out
+// left as it was, when that does not fit in capacity bytes.
+bool BuildBmpPath(char* out, size_t capacity, const char* path);

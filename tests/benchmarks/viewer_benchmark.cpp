@@ -4,32 +4,14 @@
 // A step must allocate no picture memory: the buffers are allocated once at start-up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "common/buffers.h"
 #include "clipboard/copy_to_clipboard.h"
 #include "common/library_state.h"
 #include "library/picture_library.h"
 #include "library/show_next_picture.h"
 #include "platform/sim/sim.h"
+#include "tests/benchmarks/counting_allocator.h"
 #include "tests/support/library_files.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free themselves; GCC cannot see that across them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,12 +42,12 @@ struct OpenLibrary {
 
 void ReportAllocations(benchmark::State& state, long before) {
     state.counters["allocations_per_iteration"] = benchmark::Counter(
-        static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ShowNextPicture(benchmark::State& state) {
     OpenLibrary library(static_cast<LibraryFormat>(state.range(0)));
-    const long before = gAllocations;
+    const long before = AllocationCount();
     for (auto _ : state) ShowNextPicture();
     ReportAllocations(state, before);
 }
@@ -84,7 +66,7 @@ BENCHMARK(BM_ExpandSmallPicture);
 void BM_CopyToClipboard(benchmark::State& state) {
     OpenLibrary library(OldPrintShop);
     ShowNextPicture();
-    const long before = gAllocations;
+    const long before = AllocationCount();
     for (auto _ : state) CopyToClipboard(nullptr, static_cast<WPARAM>(state.range(0)));
     ReportAllocations(state, before);
 }

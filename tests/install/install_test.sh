@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the current build into a fresh prefix and checks what a desktop needs of it: the
-# program, the icon at every theme size with those pixel dimensions, the desktop entry and
-# the AppStream metainfo, the last two passed by their validators.
+# program and artwheel-sheet, the icon at every theme size with those pixel dimensions, the
+# desktop entry and the AppStream metainfo, the last two passed by their validators.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "$1")"
@@ -23,6 +23,8 @@ done
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install" >&2; exit 1; }
 
 [ -x "$prefix/bin/artwheel" ] || fail "bin/artwheel is missing or not executable"
+"$prefix/bin/artwheel-sheet" --version >/dev/null 2>&1 ||
+    fail "bin/artwheel-sheet is missing or does not run"
 
 # A PNG's IHDR chunk holds the width and height as 4-byte big-endian numbers at bytes 16-23.
 png_size() {

@@ -30,6 +30,7 @@ plant clipboard/dib_copy.cpp '#include "app/main_window.h"' 'clipboard/dib_copy.
 plant library/path_rules.cpp '#include "platform/core/records.h"' 'library/path_rules.cpp:'
 plant library/path_rules.cpp '#include "platform/file_faults.h"' 'library/path_rules.cpp:'
 plant view/clear_window.cpp '#include <QWidget>' 'view/clear_window.cpp:'
+plant export/sheet_bands.cpp '#include "app/main_window.h"' 'export/sheet_bands.cpp:'
 plant platform/core/dib.cpp '#include "platform/sim/sim.h"' 'platform/core/dib.cpp:'
 plant platform/windows.h '#include "platform/core/records.h"' 'platform/windows.h:'
 

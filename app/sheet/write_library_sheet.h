@@ -1,0 +1,17 @@
+// Writing the sheet of one library from the command line, with every check a user needs
+// told apart: a missing file, a PrintPartner library, a sheet that exists already.
+#pragma once
+
+#include <string>
+
+// The name the sheet of the library whose picture-data file is dataPath gets by default:
+// that file's name as the file system stores it, with ".BMP" in place of its extension, as
+// the export's file dialog proposes it. Empty when the file is not there.
+std::string DefaultSheetName(const char* dataPath);
+
+// Writes the sheet of the library named by either of its files to sheetPath, or, when that
+// is empty, under its default name beside its picture-data file. An existing sheet is
+// replaced only when force is set. True when the sheet was written; every problem has been
+// reported.
+bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
+                       bool force);

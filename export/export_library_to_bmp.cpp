@@ -1,0 +1,56 @@
+// The Export Library to BMP command: the guard, the file dialog, the output path, the
+// overwrite question, the sheet's writing and the message that says how it went.
+#include "export/export_library_to_bmp.h"
+
+#include <cstdio>
+
+#include "common/library_state.h"
+#include "common/program.h"
+#include "editing/save_export_refusal.h"
+#include "export/write_contact_sheet.h"
+#include "library/file_dialog.h"
+#include "library/path_rules.h"
+#include "library/path_too_long.h"
+
+namespace {
+
+// Whatever name or extension was chosen, the sheet is the chosen path's base with ".BMP".
+// A name of a file that does not exist may be typed.
+bool ChooseSheetPath(HWND window, char* sheetPath) {
+    PrepareFileDialog(window, BmpImage);
+    if (GetOpenFileName(&gFileDialog) == 0) return false;
+    if (!BuildBmpPath(sheetPath, kPathCapacity, gDialogFileName)) {
+        ShowPathTooLong(window, gDialogFileName);
+        return false;
+    }
+    return true;
+}
+
+bool MayWrite(HWND window, const char* sheetPath) {
+    if (FileExists(sheetPath, nullptr) == 0) return true;
+    return MessageBox(window, "File Already Exists.\nOverWrite?", kDefaultCaption,
+                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+void ShowOutcome(HWND window, const char* sheetPath, SheetResult result) {
+    const bool written = result == SheetResult::Written;
+    std::snprintf(gSharedText, sizeof gSharedText,
+                  written ? "File %s Successfully saved." : "Unable to save file %s.",
+                  sheetPath);
+    MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
+}
+
+}  // namespace
+
+int16_t ExportLibraryToBmp(HWND window) {
+    if (!SmallPictureLibraryLoaded()) {
+        ShowSaveExportRefusal(window);
+        return 0;
+    }
+    char sheetPath[kPathCapacity];
+    if (!ChooseSheetPath(window, sheetPath) || !MayWrite(window, sheetPath)) return 0;
+    const SheetLibrary library{gLibrary.format, gLibrary.pictureCount, gLibrary.dataPath,
+                               gLibrary.namesPath};
+    ShowOutcome(window, sheetPath, WriteContactSheet(library, sheetPath));
+    return 0;
+}

@@ -1,0 +1,199 @@
+// The contact sheet's writing: the headers, a reservation pass that gives the new file its
+// full length, then each band composed in one band buffer and written to its place. Calls
+// nothing of the desktop, so that the command-line sheet writer can use it.
+#include "export/write_contact_sheet.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/buffers.h"
+#include "common/program.h"
+#include "export/contact_sheet_layout.h"
+#include "export/sheet_bands.h"
+#include "library/library_files.h"
+#include "platform/dos.h"
+
+using namespace contact_sheet;
+
+namespace {
+
+// The files of one export: the library's two files, read from their starts, and the new
+// file the sheet goes to until it takes the output path's place.
+struct SheetFiles {
+    DosStream* names = nullptr;
+    DosStream* data = nullptr;
+    DosStream* sheet = nullptr;
+    bool sheetCreated = false;
+    char sheetPath[kPathCapacity] = {};
+};
+
+struct SheetWork {
+    const SheetLibrary& library;
+    uint32_t pictureBands;
+    BYTE* band;
+    SheetFiles& files;
+};
+
+enum class Read { Whole, End, Error };
+
+// A read that stops at the end of the file is not an error; one that fails before it is.
+Read ReadExactly(DosStream* stream, void* buffer, uint32_t count) {
+    const int32_t read = ReadWhole(stream, buffer, count);
+    if (read < 0) return Read::Error;
+    return static_cast<uint32_t>(read) == count ? Read::Whole : Read::End;
+}
+
+bool WriteAll(DosStream* stream, const void* bytes, size_t count) {
+    return StreamWrite(bytes, 1, count, stream) == count;
+}
+
+SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
+                           SheetFiles& files) {
+    files.names = StreamOpen(library.namesPath, "rb");
+    if (files.names == nullptr) return SheetResult::NamesNotOpened;
+    files.data = StreamOpen(library.dataPath, "rb");
+    if (files.data == nullptr) return SheetResult::DataNotOpened;
+    files.sheet = StreamCreateTemporary(outputPath, files.sheetPath, sizeof files.sheetPath);
+    if (files.sheet == nullptr) return SheetResult::OutputNotCreated;
+    files.sheetCreated = true;
+    return SheetResult::Written;
+}
+
+// The BMP file header, then the display header's first values with the sheet's width,
+// height and image size: whatever an earlier export wrote, each sheet sets them outright.
+SheetResult WriteHeaders(const SheetWork& work) {
+    BYTE header[kPixelOffset] = {};
+    header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
+    header[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
+    WriteLe32(header + bmp_file_header::kFileSize, FileSize(work.pictureBands));
+    WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
+    BYTE* bitmapHeader = header + bmp_file_header::kSize;
+    InitialiseDisplayHeader(bitmapHeader);
+    const uint32_t height = ImageHeight(work.pictureBands);
+    SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
+                             kRowBytes * height);
+    if (!WriteAll(work.files.sheet, header, bmp_file_header::kSize) ||
+        !WriteAll(work.files.sheet, bitmapHeader, kBitmapHeaderSize)) {
+        return SheetResult::WriteFailed;
+    }
+    return SheetResult::Written;
+}
+
+// Every band written black once, so that a full disk shows before any band is drawn and
+// the rendering pass only overwrites.
+SheetResult ReserveBands(const SheetWork& work) {
+    std::memset(work.band, kBlack, kBandSize);
+    for (uint32_t band = 0; band <= work.pictureBands; ++band) {
+        if (!WriteAll(work.files.sheet, work.band, kBandSize)) return SheetResult::WriteFailed;
+    }
+    return SheetResult::Written;
+}
+
+SheetResult WriteBand(const SheetWork& work, uint32_t band) {
+    if (StreamSeek(work.files.sheet, static_cast<int32_t>(BandOffset(work.pictureBands, band)),
+                   kSeekSet) != 0 ||
+        !WriteAll(work.files.sheet, work.band, kBandSize)) {
+        return SheetResult::WriteFailed;
+    }
+    return SheetResult::Written;
+}
+
+SheetResult RenderTitleBand(const SheetWork& work) {
+    std::memset(work.band, kWhite, kBandSize);
+    DrawTitleBand(work.band, work.library.dataPath, work.library.namesPath);
+    return WriteBand(work, 0);
+}
+
+// One picture with its framing; it counts only when every part of it arrived.
+Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
+    BYTE framing[kPrintMasterPrefixSize];
+    Read read = Read::Whole;
+    if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
+    if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
+    if (read == Read::Whole && RecordTrailerSize(format) != 0) {
+        read = ReadExactly(data, framing, RecordTrailerSize(format));
+    }
+    return read;
+}
+
+// Fills the cells of one picture band until the picture-data file ends; the cells after
+// that stay white, and so do the later bands, whose reads find the end at once.
+SheetResult FillPictureBand(const SheetWork& work) {
+    BYTE record[kSmallPictureSize];
+    for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
+        const Read picture = ReadPicture(work.files.data, work.library.format, record);
+        if (picture == Read::Error) return SheetResult::DataReadFailed;
+        if (picture == Read::End) break;
+        // A names file that has ended, or ends inside this record, gives what it has.
+        char name[kNameRecordSize + 1] = {};
+        if (ReadExactly(work.files.names, name, kNameRecordSize) == Read::Error) {
+            return SheetResult::NamesReadFailed;
+        }
+        DrawPictureCell(work.band, cell, record, name);
+    }
+    return SheetResult::Written;
+}
+
+SheetResult RenderPictureBands(const SheetWork& work) {
+    if (work.pictureBands == 0) return SheetResult::Written;
+    const uint32_t headerSize = DataFileHeaderSize(work.library.format);
+    BYTE header[kNewPrintShopHeaderSize];
+    if (headerSize != 0 && ReadExactly(work.files.data, header, headerSize) == Read::Error) {
+        return SheetResult::DataReadFailed;
+    }
+    for (uint32_t band = 1; band <= work.pictureBands; ++band) {
+        std::memset(work.band, kWhite, kBandSize);
+        SheetResult result = FillPictureBand(work);
+        if (result == SheetResult::Written) result = WriteBand(work, band);
+        if (result != SheetResult::Written) return result;
+    }
+    return SheetResult::Written;
+}
+
+SheetResult ComposeSheet(const SheetWork& work) {
+    SheetResult result = WriteHeaders(work);
+    if (result == SheetResult::Written) result = ReserveBands(work);
+    if (result == SheetResult::Written) result = RenderTitleBand(work);
+    if (result == SheetResult::Written) result = RenderPictureBands(work);
+    return result;
+}
+
+// The new file counts once its bytes are on the storage and it is closed; only then does
+// it take the output path's place.
+SheetResult PutSheetInPlace(SheetFiles& files, const char* outputPath) {
+    const bool synced = StreamSync(files.sheet) == 0;
+    const bool closed = StreamClose(files.sheet) == 0;
+    files.sheet = nullptr;
+    if (!synced || !closed) return SheetResult::WriteFailed;
+    if (DosReplaceFile(files.sheetPath, outputPath) != 0) return SheetResult::ReplaceFailed;
+    files.sheetCreated = false;
+    return SheetResult::Written;
+}
+
+void CloseSheetFiles(SheetFiles& files) {
+    if (files.sheet != nullptr) StreamClose(files.sheet);
+    // Still there only when the sheet did not take its place: a partial or unplaced sheet.
+    if (files.sheetCreated) DosRemove(files.sheetPath);
+    if (files.data != nullptr) StreamClose(files.data);
+    if (files.names != nullptr) StreamClose(files.names);
+}
+
+}  // namespace
+
+SheetResult WriteContactSheet(const SheetLibrary& library, const char* outputPath) {
+    if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
+    if (gFontData == nullptr) return SheetResult::NoFont;
+    BYTE* band = new (std::nothrow) BYTE[kBandSize];
+    if (band == nullptr) return SheetResult::NoMemory;
+
+    SheetFiles files;
+    SheetResult result = OpenSheetFiles(library, outputPath, files);
+    if (result == SheetResult::Written) {
+        const SheetWork work{library, PictureBands(library.pictureCount), band, files};
+        result = ComposeSheet(work);
+    }
+    if (result == SheetResult::Written) result = PutSheetInPlace(files, outputPath);
+    CloseSheetFiles(files);
+    delete[] band;
+    return result;
+}

@@ -1,0 +1,38 @@
+// Writing the contact sheet of a small-picture library to a BMP file without a window: the
+// Export Library to BMP command and the artwheel-sheet command both write through this.
+#pragma once
+
+#include <cstdint>
+
+#include "common/library_state.h"
+
+// The library a sheet is made of, read afresh from its files.
+struct SheetLibrary {
+    LibraryFormat format;
+    uint16_t pictureCount;  // the records of the names file
+    const char* dataPath;
+    const char* namesPath;
+};
+
+enum class SheetResult : int16_t {
+    Written,
+    NotSmallPictures,  // a PrintPartner library: its pictures do not fit the cells
+    NoFont,            // the font (gFontData) is not loaded
+    NoMemory,
+    NamesNotOpened,
+    DataNotOpened,
+    OutputNotCreated,  // no new file could be made beside the output path
+    NamesReadFailed,   // a read failed before the end of the file
+    DataReadFailed,
+    WriteFailed,       // a write, seek, flush, sync or close of the new file failed
+    ReplaceFailed,     // the finished sheet could not take the output path's place
+};
+
+// Writes the sheet of library to outputPath: the title band, then one band of eight named
+// pictures for every eight records of the names file, in library order. A picture-data file
+// that ends early leaves the cells it has no picture for white.
+//
+// The sheet goes to a new file beside outputPath, which is synced and only then moved over
+// outputPath in one step. Whatever fails, the new file is removed and a file already at
+// outputPath is left as it was.
+SheetResult WriteContactSheet(const SheetLibrary& library, const char* outputPath);

@@ -1,0 +1,302 @@
+// The Export Library to BMP command on the simulated desktop: the guard, the dialog and its
+// proposal, the output path rule, the overwrite question, the messages, the key F10, and a
+// sweep of every file operation failing in turn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/buffers.h"
+#include "common/library_state.h"
+#include "export/sheet_bands.h"
+#include "library/picture_library.h"
+#include "library/show_next_picture.h"
+#include "platform/dos.h"
+#include "platform/file_faults.h"
+#include "tests/export/export_test_fixture.h"
+#include "tests/support/app_session.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+using export_test::ExportTest;
+
+const char kRefusalStart[] =
+    "Sorry... before saving or exporting you must load a library that uses the small picture "
+    "format (88 x 52 \"Old PrintShop\", \"New PrintShop\" or \"Old PrintMaster\" graphics).";
+
+std::string Saved(const std::string& path) { return "File " + path + " Successfully saved."; }
+std::string NotSaved(const std::string& path) { return "Unable to save file " + path + "."; }
+
+// The only message box was this text with this style, owned by the main window.
+void ExpectOnlyMessage(const std::vector<SimMessageBox>& boxes, const std::string& text,
+                       UINT flags) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].flags, flags);
+    EXPECT_EQ(boxes[0].caption, kDefaultCaption);
+    EXPECT_EQ(boxes[0].owner, gMainWindow);
+}
+
+struct RefusalCase {
+    const char* name;
+    enum State { NothingLoaded, PrintPartnerLoaded, SmallLibraryNotLoaded } state;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"nothing_loaded", RefusalCase::NothingLoaded},
+    {"print_partner_library", RefusalCase::PrintPartnerLoaded},
+    // Opened but not yet loaded, as during Load Library before its first picture shows.
+    {"small_library_not_loaded", RefusalCase::SmallLibraryNotLoaded},
+};
+
+class ExportRefusalTest : public ExportTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ExportRefusalTest, RefusesWithoutADialog) {
+    switch (GetParam().state) {
+        case RefusalCase::NothingLoaded:
+            break;
+        case RefusalCase::PrintPartnerLoaded:
+            LoadThroughCommand(WritePartnerLibrary(directory_.path(), "PARTNER",
+                                                   {MakePartnerPicture("SHIP", 4, 2, 1)}));
+            ASSERT_EQ(gLibrary.loaded, 1);
+            break;
+        case RefusalCase::SmallLibraryNotLoaded:
+            ASSERT_EQ(OpenPictureLibrary(WriteAnimalsLibrary(directory_.path()).dataPath.c_str()),
+                      0);
+            ASSERT_EQ(gLibrary.loaded, 0);
+            break;
+    }
+    const size_t requests = SimOpenFileRequests().size();
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(kRefusalStart, 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].flags, MB_ICONHAND);
+    EXPECT_EQ(boxes[0].owner, window_);
+    EXPECT_EQ(SimOpenFileRequests().size(), requests);
+    EXPECT_FALSE(directory_.Has("SHEET.BMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ExportRefusalTest, testing::ValuesIn(kRefusalCases),
+                         ParamName());
+
+class ExportCommandTest : public ExportTest {
+protected:
+    void LoadAnimals(LibraryFormat format = OldPrintShop) {
+        library_ = WriteAnimalsLibrary(directory_.path(), format);
+        LoadThroughCommand(library_.dataPath);
+        ASSERT_EQ(gLibrary.loaded, 1);
+    }
+    Bytes AnimalsTitleBand() const {
+        return ExpectedTitleBand(font_, SheetCreditLine(), library_.dataPath, library_.namesPath);
+    }
+
+    SmallLibraryPaths library_;
+};
+
+TEST_F(ExportCommandTest, OffersTheDataFileNameWithBmpAndCancelDoesNothing) {
+    LoadAnimals(NewPrintShop);
+    const size_t requests = SimOpenFileRequests().size();
+    EXPECT_TRUE(Export(std::nullopt).empty());
+    ASSERT_EQ(SimOpenFileRequests().size(), requests + 1);
+    const OpenFileRequest& request = SimOpenFileRequests().back();
+    EXPECT_EQ(request.owner, window_);
+    EXPECT_EQ(request.title, "Select/Enter Filename");
+    EXPECT_EQ(request.filters, (std::vector<std::pair<std::string, std::string>>{
+                                   {"BMP Files(*.BMP)", "*.BMP"}}));
+    EXPECT_EQ(request.proposedName, "ANIMALS.BMP");
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.PNM", "ANIMALS.POG"}));
+}
+
+struct PathCase {
+    const char* name;
+    const char* chosen;  // under the test's directory, in which ART and MY.DIR exist
+    const char* written;
+};
+
+const PathCase kPathCases[] = {
+    {"no_extension", "ART\\SHEET", "ART/SHEET.BMP"},
+    {"other_extension", "ART\\SHEET.TXT", "ART/SHEET.BMP"},
+    {"dot_in_a_directory", "MY.DIR\\SHEET", "MY.DIR/SHEET.BMP"},
+    {"bmp_already", "MY.DIR\\SHEET.BMP", "MY.DIR/SHEET.BMP"},
+};
+
+class OutputPathTest : public ExportCommandTest, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(OutputPathTest, IsTheChosenPathsBaseWithBmp) {
+    LoadAnimals();
+    directory_.MakeDirectory("ART");
+    directory_.MakeDirectory("MY.DIR");
+    const std::string chosen = directory_.path() + "\\" + GetParam().chosen;
+    const std::string output = chosen.substr(0, chosen.rfind('\\')) + "\\SHEET.BMP";
+    ExpectOnlyMessage(Export(chosen), Saved(output), MB_ICONINFORMATION);
+    const Bytes file = ReadFileBytes(directory_.File(GetParam().written));
+    EXPECT_EQ(file.size(), 19070u);
+    EXPECT_EQ(BandOf(SheetRowsOf(file), 0), AnimalsTitleBand());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, OutputPathTest, testing::ValuesIn(kPathCases), ParamName());
+
+TEST_F(ExportCommandTest, RefusesAnOutputPathThatDoesNotFit) {
+    LoadAnimals();
+    const std::string chosen =
+        directory_.path() + "/" + std::string(kPathCapacity - 2 - directory_.path().size(), 's');
+    ASSERT_EQ(chosen.size(), kPathCapacity - 1);
+    ExpectOnlyMessage(Export(chosen), "Error! The path " + chosen + " is too long.",
+                      MB_ICONHAND);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+}
+
+TEST_F(ExportCommandTest, AsksBeforeReplacingAndNoLeavesTheFileAlone) {
+    LoadAnimals();
+    directory_.Write("SHEET.BMP", "earlier");
+    SimAnswerMessageBox(IDNO);
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("sheet.txt"));
+    ExpectOnlyMessage(boxes, "File Already Exists.\nOverWrite?", MB_ICONQUESTION | MB_YESNO);
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "SHEET.BMP"}));
+}
+
+TEST_F(ExportCommandTest, YesReplacesTheFileUnderItsStoredName) {
+    LoadAnimals();
+    directory_.Write("Sheet.bmp", "earlier");
+    SimAnswerMessageBox(IDYES);
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, Saved(directory_.File("SHEET.BMP")));
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "Sheet.bmp"}));
+    EXPECT_EQ(ReadFileBytes(directory_.File("Sheet.bmp")).size(), 19070u);
+}
+
+TEST_F(ExportCommandTest, LeavesTheLibraryAndThePictureOnShowAsTheyWere) {
+    LoadAnimals(OldPrintMaster);
+    ShowNextPicture();
+    SimRunUntilIdle();
+    const LibraryState before = gLibrary;
+    const int32_t position = DosSeek(gLibrary.dataFile, 0, kSeekCur);
+    const Bytes raw(gRawPicture, gRawPicture + 572);
+    SimTakeCallLog();
+
+    ExpectOnlyMessage(Export(directory_.File("SHEET")), Saved(directory_.File("SHEET.BMP")),
+                      MB_ICONINFORMATION);
+    EXPECT_EQ(gLibrary.loaded, before.loaded);
+    EXPECT_EQ(gLibrary.currentIndex, before.currentIndex);
+    EXPECT_EQ(gLibrary.nextIndex, before.nextIndex);
+    EXPECT_EQ(gLibrary.dataFile, before.dataFile);
+    EXPECT_EQ(DosSeek(gLibrary.dataFile, 0, kSeekCur), position);
+    EXPECT_EQ(Bytes(gRawPicture, gRawPicture + 572), raw);
+    EXPECT_EQ(CountCalls(SimTakeCallLog(), "InvalidateRect"), 0u);
+}
+
+TEST_F(ExportCommandTest, ASecondExportWritesTheSameSheet) {
+    LoadAnimals();
+    Export(directory_.File("FIRST"));
+    Export(directory_.File("SECOND"));
+    const Bytes first = ReadFileBytes(directory_.File("FIRST.BMP"));
+    EXPECT_EQ(first.size(), 19070u);
+    EXPECT_EQ(ReadFileBytes(directory_.File("SECOND.BMP")), first);
+}
+
+TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
+    LoadAnimals();
+    // No such directory, then no font to draw with.
+    const std::string missing = directory_.File("NO\\SHEET");
+    ExpectOnlyMessage(Export(missing), NotSaved(missing + ".BMP"), MB_ICONHAND);
+    gFontData = nullptr;
+    ExpectOnlyMessage(Export(directory_.File("SHEET")), NotSaved(directory_.File("SHEET.BMP")),
+                      MB_ICONHAND);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+}
+
+// Every file operation of an export failing in turn: the message says what happened, and
+// unless the sheet was written whole the earlier file of that name is as it was and no
+// partial file is left beside it.
+TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) {
+    struct Kind {
+        FileOp op;
+        const char* name;
+    };
+    const Kind kinds[] = {{FileOp::Open, "open"}, {FileOp::Read, "read"},
+                          {FileOp::Write, "write"}, {FileOp::Seek, "seek"},
+                          {FileOp::Sync, "sync"}, {FileOp::Close, "close"},
+                          {FileOp::Replace, "replace"}};
+    // 13 pictures in .SHP: two bands, the second part filled, and framing to read past.
+    std::vector<Bytes> pictures;
+    std::vector<std::string> names;
+    for (int i = 0; i < 13; ++i) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i + 1)));
+        names.push_back("N" + std::to_string(i));
+    }
+    library_ = WriteSmallLibrary(directory_.path(), "LIB", OldPrintMaster, pictures, names);
+    LoadThroughCommand(library_.dataPath);
+    const std::string sheet = directory_.File("SHEET.BMP");
+
+    ClearFileFaults();
+    ExpectOnlyMessage(Export(sheet), Saved(sheet), MB_ICONINFORMATION);
+    const Bytes good = ReadFileBytes(sheet);
+    ASSERT_EQ(good.size(), 28574u);
+    const std::vector<std::string> files = directory_.List();
+    std::vector<int> calls;
+    for (const Kind& kind : kinds) calls.push_back(FileOpCount(kind.op));
+
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const Kind& kind = kinds[k];
+        EXPECT_GT(calls[k], 0) << kind.name;
+        for (int nth = 1; nth <= calls[k]; ++nth) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(nth));
+            directory_.Write("SHEET.BMP", "earlier");
+            ClearFileFaults();
+            InjectFileFault(kind.op, nth, FaultKind::Fail);
+            const std::vector<SimMessageBox> boxes = Export(sheet);
+            ASSERT_EQ(boxes.size(), 2u);  // the overwrite question, then the outcome
+            EXPECT_EQ(directory_.List(), files);
+            if (boxes[1].text == Saved(sheet)) {
+                EXPECT_EQ(ReadFileBytes(sheet), good);
+                // Only the closing of a file that was read may fail unnoticed.
+                EXPECT_EQ(kind.op, FileOp::Close);
+            } else {
+                EXPECT_EQ(boxes[1].text, NotSaved(sheet));
+                EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+            }
+        }
+    }
+    // A read that the host cuts short is carried on; a write cut short is a failure.
+    struct Shortened {
+        FileOp op;
+        bool written;
+    };
+    for (const Shortened shortened : {Shortened{FileOp::Read, true}, {FileOp::Write, false}}) {
+        directory_.Write("SHEET.BMP", "earlier");
+        ClearFileFaults();
+        InjectFileFault(shortened.op, 2, FaultKind::Shorten);
+        const std::vector<SimMessageBox> boxes = Export(sheet);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, shortened.written ? Saved(sheet) : NotSaved(sheet));
+        if (shortened.written) {
+            EXPECT_EQ(ReadFileBytes(sheet), good);
+        } else {
+            EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+        }
+        EXPECT_EQ(directory_.List(), files);
+    }
+}
+
+// The whole program, from start-up: F10 reaches the command, which refuses without a library.
+class ExportKeyTest : public testing::Test {
+protected:
+    void SetUp() override { SimReset(); }
+    void TearDown() override { SimReset(); }
+};
+
+TEST_F(ExportKeyTest, F10RunsTheCommand) {
+    SimPressKey(VK_F10);
+    SimPressKey(VK_ESCAPE);
+    ASSERT_EQ(RunProgram(), 0);
+    ASSERT_EQ(SimMessageBoxes().size(), 1u);
+    EXPECT_EQ(SimMessageBoxes()[0].text.rfind(kRefusalStart, 0), 0u);
+    EXPECT_TRUE(SimOpenFileRequests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The artwheel-sheet command, run as a user runs it: its exit status and what it says on
+// standard output and standard error, for one library, for a folder of them, and its sheet
+// against the one that Export Library to BMP writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/export/export_test_fixture.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs artwheel-sheet with arguments (none of which holds a quote), its output kept in
+// files of scratch.
+CommandRun RunSheetCommand(const TempDirectory& scratch, const std::vector<std::string>& args) {
+    std::string command = "'" ARTWHEEL_SHEET_COMMAND "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, scratch.Read("out"), scratch.Read("err")};
+}
+
+std::string Problem(const std::string& file, const std::string& reason) {
+    return "artwheel-sheet: " + file + ": " + reason + "\n";
+}
+
+class SheetCommandTest : public testing::Test {
+protected:
+    CommandRun Run(const std::vector<std::string>& args) { return RunSheetCommand(scratch_, args); }
+
+    TempDirectory directory_;
+    TempDirectory scratch_;
+};
+
+TEST_F(SheetCommandTest, HelpAndVersionGoToStandardOutput) {
+    const CommandRun help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] LIBRARY [OUTPUT]\n", 0), 0u);
+    EXPECT_NE(help.out.find("--all FOLDER [OUTDIR]"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const CommandRun version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "artwheel-sheet (ArtWheel) " ARTWHEEL_VERSION "\n");
+}
+
+struct MisuseCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* problem;
+};
+
+const MisuseCase kMisuseCases[] = {
+    {"nothing", {}, "no LIBRARY given"},
+    {"folder_missing", {"--all"}, "no FOLDER given"},
+    {"unknown_option", {"--quiet", "X.DAT"}, "unknown option --quiet"},
+    {"three_operands", {"A.DAT", "B.BMP", "C.BMP"}, "too many arguments: C.BMP"},
+};
+
+class SheetMisuseTest : public SheetCommandTest, public testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(SheetMisuseTest, ExitsWithTwoAndPointsToHelp) {
+    const CommandRun run = Run(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "artwheel-sheet: " + std::string(GetParam().problem) +
+                           "\nTry 'artwheel-sheet --help'.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SheetMisuseTest, testing::ValuesIn(kMisuseCases),
+                         ParamName());
+
+TEST_F(SheetCommandTest, WritesBesideTheDataFileUnderItsStoredName) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path(), NewPrintShop);
+    const CommandRun run = Run({directory_.File("animals.pnm")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string sheet = directory_.File("ANIMALS.BMP");
+    EXPECT_EQ(run.out, sheet + ": 3 pictures from " + directory_.File("animals.POG") + "\n");
+    EXPECT_EQ(ReadFileBytes(sheet).size(), 19070u);
+}
+
+TEST_F(SheetCommandTest, ReplacesAnExistingSheetOnlyWithForce) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const std::string sheet = directory_.File("OUT.BMP");
+    directory_.Write("OUT.BMP", "earlier");
+
+    const CommandRun refused = Run({library.dataPath, sheet});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, Problem(sheet, "exists already; give --force to replace it"));
+    EXPECT_EQ(directory_.Read("OUT.BMP"), "earlier");
+
+    const CommandRun forced = Run({"--force", library.dataPath, sheet});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadFileBytes(sheet).size(), 19070u);
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "OUT.BMP"}));
+}
+
+struct ProblemCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's directory
+    std::string file;               // the file named, under the directory
+    const char* reason;
+};
+
+const ProblemCase kProblemCases[] = {
+    {"missing_library", {"@/NOPE.DAT"}, "NOPE.DAT", "no such picture-data file"},
+    {"missing_names_file", {"@/HALF.SHP"}, "HALF.SDR", "no such names file"},
+    {"print_partner_library", {"@/SHIP.GPH"}, "SHIP.GPH",
+     "an \"Old PrintPartner\" library has no contact sheet; only \"Old PrintShop\", \"New "
+     "PrintShop\" and \"Old PrintMaster\" libraries do"},
+    {"output_folder_missing", {"@/ANIMALS.DAT", "@/NO/OUT.BMP"}, "NO/OUT.BMP",
+     "cannot create a new file in its folder"},
+    {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER"}, "FOLDER",
+     "is not an ordinary file; no sheet can replace it"},
+    {"output_a_library_file", {"--force", "@/ANIMALS.DAT", "@/animals.nam"}, "animals.nam",
+     "is a file of the library itself"},
+};
+
+class SheetProblemTest : public SheetCommandTest, public testing::WithParamInterface<ProblemCase> {
+};
+
+TEST_P(SheetProblemTest, NamesTheFileAndTheReasonAndExitsWithOne) {
+    WriteAnimalsLibrary(directory_.path());
+    WriteFileBytes(directory_.File("HALF.SHP"), DataFileBytes(OldPrintMaster, {SmallPicture()}));
+    WritePartnerLibrary(directory_.path(), "SHIP", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    directory_.MakeDirectory("FOLDER");
+    const std::vector<std::string> before = directory_.List();
+
+    std::vector<std::string> args;
+    for (std::string arg : GetParam().args) {
+        if (arg[0] == '@') arg = directory_.path() + arg.substr(1);
+        args.push_back(arg);
+    }
+    const CommandRun run = Run(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Problem(directory_.File(GetParam().file), GetParam().reason));
+    EXPECT_EQ(directory_.List(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, SheetProblemTest, testing::ValuesIn(kProblemCases),
+                         ParamName());
+
+TEST_F(SheetCommandTest, WritesASheetForEverySmallPictureLibraryOfAFolder) {
+    WriteSmallLibrary(directory_.path(), "BIRDS", NewPrintShop, ThreePatternedPictures(),
+                      {"ROBIN", "WREN", "OWL"});
+    WriteSmallLibrary(directory_.path(), "fish", OldPrintMaster, ThreePatternedPictures(),
+                      {"COD", "EEL", "RAY"});
+    WriteAnimalsLibrary(directory_.path(), OldPrintShop);
+    WriteAnimalsLibrary(directory_.path(), NewPrintShop);
+    WritePartnerLibrary(directory_.path(), "SHIPS", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    TempDirectory sheets;
+
+    const CommandRun run = Run({"--all", directory_.path(), sheets.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              Problem(directory_.File("SHIPS.GPH"),
+                      "skipped: an \"Old PrintPartner\" library has no contact sheet"));
+    // Two libraries called ANIMALS keep their whole data file names.
+    EXPECT_EQ(sheets.List(), (std::vector<std::string>{"ANIMALS.DAT.BMP", "ANIMALS.POG.BMP",
+                                                       "BIRDS.BMP", "fish.BMP"}));
+    EXPECT_NE(run.out.find(sheets.File("fish.BMP") + ": 3 pictures from " +
+                           directory_.File("fish.SHP") + "\n"),
+              std::string::npos);
+    for (const std::string& name : sheets.List()) {
+        EXPECT_EQ(ReadFileBytes(sheets.File(name)).size(), 19070u) << name;
+    }
+
+    // Again: every sheet exists now, and only --force replaces them.
+    const CommandRun again = Run({"--all", directory_.path(), sheets.path()});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find(Problem(sheets.File("BIRDS.BMP"),
+                                     "exists already; give --force to replace it")),
+              std::string::npos);
+    EXPECT_EQ(Run({"--all", "--force", directory_.path(), sheets.path()}).status, 0);
+}
+
+TEST_F(SheetCommandTest, FolderRunGoesOnPastABrokenLibraryAndFails) {
+    WriteAnimalsLibrary(directory_.path());
+    WriteFileBytes(directory_.File("LOST.NAM"), NamesFileBytes({"A"}));
+    const CommandRun run = Run({"--all", directory_.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(directory_.File("LOST.DAT"), "no such picture-data file"));
+    EXPECT_TRUE(directory_.Has("ANIMALS.BMP"));
+
+    TempDirectory empty;
+    const CommandRun none = Run({"--all", empty.path()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, Problem(empty.path(), "no small-picture library in the folder"));
+}
+
+// The command's sheet is byte for byte the one F10 writes for the same library.
+class SheetAsExportTest : public export_test::ExportTest,
+                          public testing::WithParamInterface<SmallFormat> {};
+
+TEST_P(SheetAsExportTest, WritesTheSheetThatExportWrites) {
+    UseProgramFont();
+    std::vector<Bytes> pictures;
+    std::vector<std::string> names;
+    for (int i = 0; i < 21; ++i) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+        names.push_back("PICTURE " + std::to_string(i));
+    }
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(directory_.path(), "LIB", GetParam().format, pictures, names);
+    LoadThroughCommand(library.namesPath);
+    Export(directory_.File("EXPORT"));
+    const Bytes exported = ReadFileBytes(directory_.File("EXPORT.BMP"));
+    ASSERT_EQ(exported.size(), 62u + 9504u * 4u);
+
+    TempDirectory scratch;
+    const CommandRun run = RunSheetCommand(scratch, {library.namesPath, directory_.File("CLI.BMP")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadFileBytes(directory_.File("CLI.BMP")) == exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetAsExportTest, testing::ValuesIn(kSmallFormats),
+                         ParamName());
+
+}  // namespace

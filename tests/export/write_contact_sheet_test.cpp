@@ -1,0 +1,298 @@
+// Writing a contact sheet without a window: the file's size and headers, the title band,
+// every picture in its cell with its name as stored, and what short or odd library files
+// give. Sheets are read back top row first and compared with the layout in image rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/program.h"
+#include "export/sheet_bands.h"
+#include "export/write_contact_sheet.h"
+#include "platform/byte_layout.h"
+#include "tests/support/contact_sheets.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+class WriteContactSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        font_ = PatternedFont();
+        gFontData = font_.data();
+    }
+    void TearDown() override { gFontData = nullptr; }
+
+    SheetResult Write(LibraryFormat format, uint16_t pictureCount, const SmallLibraryPaths& paths) {
+        const SheetLibrary library{format, pictureCount, paths.dataPath.c_str(),
+                                   paths.namesPath.c_str()};
+        return WriteContactSheet(library, SheetPath().c_str());
+    }
+    std::string SheetPath() const { return directory_.File("SHEET.BMP"); }
+    SheetRows Sheet() const { return SheetRowsOf(ReadFileBytes(SheetPath())); }
+
+    Bytes font_;
+    TempDirectory directory_;
+};
+
+// Pictures told apart by their seeds, named P0, P1, ...
+std::vector<Bytes> Pictures(size_t count) {
+    std::vector<Bytes> pictures;
+    for (size_t i = 0; i < count; ++i) pictures.push_back(PatternedSmallPicture(uint8_t(i + 1)));
+    return pictures;
+}
+std::vector<std::string> Names(size_t count) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i) names.push_back("P" + std::to_string(i));
+    return names;
+}
+std::vector<SheetCell> Cells(const std::vector<Bytes>& pictures,
+                             const std::vector<std::string>& names, size_t first, size_t count) {
+    std::vector<SheetCell> cells;
+    for (size_t i = first; i < first + count; ++i) cells.push_back({pictures[i], names[i]});
+    return cells;
+}
+
+struct SizeCase {
+    const char* name;
+    uint16_t pictures;
+    uint32_t height;
+    uint32_t fileSize;
+};
+
+const SizeCase kSizeCases[] = {
+    {"none", 0, 72, 9566},
+    {"one_band", 8, 144, 19070},
+    {"part_filled_band", 13, 216, 28574},
+};
+
+class SheetSizeTest : public WriteContactSheetTest,
+                      public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SheetSizeTest, HasOneTitleBandAndOneBandForEveryEightPictures) {
+    const SizeCase& c = GetParam();
+    const SmallLibraryPaths paths = WriteSmallLibrary(directory_.path(), "LIB", OldPrintShop,
+                                                      Pictures(c.pictures), Names(c.pictures));
+    ASSERT_EQ(Write(OldPrintShop, c.pictures, paths), SheetResult::Written);
+
+    const Bytes file = ReadFileBytes(SheetPath());
+    ASSERT_EQ(file.size(), c.fileSize);
+    Bytes header(62, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    WriteLe32(&header[2], c.fileSize);
+    WriteLe32(&header[10], 62);
+    WriteLe32(&header[14], 40);
+    WriteLe32(&header[18], 1056);
+    WriteLe32(&header[22], c.height);
+    WriteLe16(&header[26], 1);
+    WriteLe16(&header[28], 1);
+    WriteLe32(&header[34], 132 * c.height);
+    WriteLe32(&header[46], 2);
+    WriteLe32(&header[54], 0xFFFFFFFF);  // white, its reserved byte 255 too; then black
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 62), header);
+
+    // Every band was drawn over its reservation: each begins with two white rows.
+    const SheetRows sheet = SheetRowsOf(file);
+    for (uint32_t band = 0; band < c.height / 72; ++band) {
+        const Bytes rows = BandOf(sheet, band);
+        EXPECT_TRUE(std::all_of(rows.begin(), rows.begin() + 2 * 132,
+                                [](uint8_t b) { return b == 0; }))
+            << "band " << band;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SheetSizeTest, testing::ValuesIn(kSizeCases), ParamName());
+
+TEST_F(WriteContactSheetTest, TitleBandCarriesTheCreditLineTheFilesAndTwoRules) {
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
+    ASSERT_EQ(Write(OldPrintShop, 3, paths), SheetResult::Written);
+    EXPECT_EQ(BandOf(Sheet(), 0),
+              ExpectedTitleBand(font_, SheetCreditLine(), paths.dataPath, paths.namesPath));
+    EXPECT_LE(std::string(SheetCreditLine()).size(), 128u);
+    EXPECT_NE(std::string(SheetCreditLine()).find(kMakerWebAddress), std::string::npos);
+}
+
+TEST_F(WriteContactSheetTest, CutsAHeadingLongerThanItsRowAtTheRowsEnd) {
+    const std::string folder = directory_.path() + "/" + std::string(150, 'd');
+    directory_.MakeDirectory(std::string(150, 'd'));
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(folder);
+    ASSERT_GT(paths.dataPath.size() + 19, 128u);
+    ASSERT_EQ(Write(OldPrintShop, 3, paths), SheetResult::Written);
+    const SheetRows sheet = Sheet();
+    // An uncut line would run on into the row above its own, over the line drawn before.
+    EXPECT_EQ(BandOf(sheet, 0),
+              ExpectedTitleBand(font_, SheetCreditLine(), paths.dataPath, paths.namesPath));
+}
+
+// Each picture p stands in band 1 + p / 8, cell p % 8, in every format.
+class PictureBandTest : public WriteContactSheetTest,
+                        public testing::WithParamInterface<SmallFormat> {};
+
+TEST_P(PictureBandTest, PutsEveryPictureInItsCellWithItsName) {
+    const LibraryFormat format = GetParam().format;
+    const std::vector<Bytes> pictures = Pictures(13);
+    const std::vector<std::string> names = Names(13);
+    const SmallLibraryPaths paths =
+        WriteSmallLibrary(directory_.path(), "LIB", format, pictures, names);
+    ASSERT_EQ(Write(format, 13, paths), SheetResult::Written);
+    const SheetRows sheet = Sheet();
+    EXPECT_EQ(BandOf(sheet, 1), ExpectedPictureBand(font_, Cells(pictures, names, 0, 8)));
+    EXPECT_EQ(BandOf(sheet, 2), ExpectedPictureBand(font_, Cells(pictures, names, 8, 5)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureBandTest,
+                         testing::ValuesIn(kSmallFormats), ParamName());
+
+TEST_F(WriteContactSheetTest, PutsAPicturesTopRowAndLeftmostPixelWhereTheCellBegins) {
+    // Only the top-left pixel of each picture is black.
+    Bytes corner = SmallPicture(0);
+    corner[0] = 0x80;
+    const SmallLibraryPaths paths = WriteSmallLibrary(
+        directory_.path(), "LIB", OldPrintShop, std::vector<Bytes>(13, corner),
+        std::vector<std::string>(13, ""));
+    ASSERT_EQ(Write(OldPrintShop, 13, paths), SheetResult::Written);
+    const SheetRows sheet = Sheet();
+    for (uint32_t p = 0; p < 13; ++p) {
+        const uint32_t band = 1 + p / 8;
+        const uint32_t x = 128 * (p % 8) + 32;
+        const uint32_t y = 72 * band + 2;
+        EXPECT_TRUE(sheet.Black(x, y)) << "picture " << p;
+        EXPECT_FALSE(sheet.Black(x - 1, y));
+        EXPECT_FALSE(sheet.Black(x + 1, y));
+        EXPECT_FALSE(sheet.Black(x, y - 1));
+        EXPECT_FALSE(sheet.Black(x, y + 1));
+    }
+}
+
+struct NameCase {
+    const char* name;
+    Bytes record;
+    std::string drawn;
+};
+
+const NameCase kNameCases[] = {
+    {"trailing_blanks_as_stored", NameRecord("OWL"), "OWL             "},
+    {"cut_at_a_carriage_return", NameRecord("FROG\rLEGS"), "FROG"},
+    {"cut_at_a_line_feed", NameRecord("FROG\nLEGS", 0), "FROG"},
+    {"all_sixteen_characters", NameRecord("ABCDEFGHIJKLMNOP"), "ABCDEFGHIJKLMNOP"},
+    {"padding_above_127_drawn", NameRecord("CAT", 0xE0), "CAT" + std::string(13, '\xE0')},
+    {"empty_record", NameRecord("", 0), ""},
+};
+
+class NameRecordTest : public WriteContactSheetTest,
+                       public testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameRecordTest, DrawsTheNameAsStoredUpToItsFirstStopCharacter) {
+    const NameCase& c = GetParam();
+    const Bytes picture = PatternedSmallPicture(9);
+    const SmallLibraryPaths paths = WriteSmallLibraryFiles(
+        directory_.path(), "LIB", OldPrintShop, picture, c.record);
+    ASSERT_EQ(Write(OldPrintShop, 1, paths), SheetResult::Written);
+    EXPECT_EQ(BandOf(Sheet(), 1), ExpectedPictureBand(font_, {{picture, c.drawn}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, NameRecordTest, testing::ValuesIn(kNameCases), ParamName());
+
+// Files that hold less than the names file promises: the cells without a whole picture
+// stay white (and so does a name that was not reached), and the sheet is still written.
+struct ShortFileCase {
+    const char* name;
+    LibraryFormat format;
+    Bytes data;
+    Bytes names;
+    uint16_t pictureCount;
+    std::vector<SheetCell> firstBand;
+};
+
+std::vector<ShortFileCase> ShortFileCases() {
+    const std::vector<Bytes> pictures = Pictures(9);
+    const std::vector<std::string> names = Names(9);
+    const Bytes nineNames = NamesFileBytes(names);
+    const Bytes masterThree =
+        DataFileBytes(OldPrintMaster, {pictures[0], pictures[1], pictures[2]});
+    return {
+        {"data_with_five_of_nine_pictures", OldPrintShop,
+         DataFileBytes(OldPrintShop, Pictures(5)), nineNames, 9, Cells(pictures, names, 0, 5)},
+        {"last_picture_cut_short", OldPrintShop,
+         Truncated(DataFileBytes(OldPrintShop, Pictures(3)), 2 * 572 + 100), nineNames, 9,
+         Cells(pictures, names, 0, 2)},
+        {"print_master_without_its_last_trailing_byte", OldPrintMaster,
+         Truncated(masterThree, masterThree.size() - 1), nineNames, 9,
+         Cells(pictures, names, 0, 2)},
+        {"new_print_shop_header_only", NewPrintShop, Bytes(10, kFramingFill), nineNames, 9, {}},
+        {"new_print_shop_header_cut_short", NewPrintShop, Bytes(4, kFramingFill), nineNames, 9,
+         {}},
+        {"names_file_ending_inside_a_record", OldPrintShop,
+         DataFileBytes(OldPrintShop, Pictures(2)),
+         Concatenated({NameRecord("P0"), Truncated(NameRecord("P1NAME"), 4)}), 2,
+         {{pictures[0], "P0"}, {pictures[1], "P1NA"}}},
+        {"names_file_ending_before_the_pictures", OldPrintShop,
+         DataFileBytes(OldPrintShop, Pictures(3)), NamesFileBytes({"P0"}), 3,
+         {{pictures[0], "P0"}, {pictures[1], ""}, {pictures[2], ""}}},
+    };
+}
+
+class ShortFileTest : public WriteContactSheetTest,
+                      public testing::WithParamInterface<ShortFileCase> {};
+
+TEST_P(ShortFileTest, LeavesTheCellsWithoutAWholePictureWhite) {
+    const ShortFileCase& c = GetParam();
+    const SmallLibraryPaths paths =
+        WriteSmallLibraryFiles(directory_.path(), "LIB", c.format, c.data, c.names);
+    ASSERT_EQ(Write(c.format, c.pictureCount, paths), SheetResult::Written);
+    const SheetRows sheet = Sheet();
+    EXPECT_EQ(BandOf(sheet, 1), ExpectedPictureBand(font_, c.firstBand));
+    for (uint32_t band = 2; band * 72 < sheet.height; ++band) {
+        EXPECT_EQ(BandOf(sheet, band), ExpectedPictureBand(font_, {})) << "band " << band;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest, testing::ValuesIn(ShortFileCases()),
+                         ParamName());
+
+TEST_F(WriteContactSheetTest, FillsTheLastBandFromFurtherRecordsOfTheDataFile) {
+    // Nine names but eleven pictures: the second band shows pictures 9 and 10 too, unnamed.
+    const std::vector<Bytes> pictures = Pictures(11);
+    const SmallLibraryPaths paths = WriteSmallLibraryFiles(
+        directory_.path(), "LIB", OldPrintShop, DataFileBytes(OldPrintShop, pictures),
+        NamesFileBytes(Names(9)));
+    ASSERT_EQ(Write(OldPrintShop, 9, paths), SheetResult::Written);
+    EXPECT_EQ(BandOf(Sheet(), 2),
+              ExpectedPictureBand(font_, {{pictures[8], "P8"}, {pictures[9], ""},
+                                          {pictures[10], ""}}));
+}
+
+TEST_F(WriteContactSheetTest, RefusesWhatItCannotDrawWithoutTouchingTheOutput) {
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
+    directory_.Write("SHEET.BMP", "earlier");
+    EXPECT_EQ(Write(PrintPartner, 3, paths), SheetResult::NotSmallPictures);
+    gFontData = nullptr;
+    EXPECT_EQ(Write(OldPrintShop, 3, paths), SheetResult::NoFont);
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+}
+
+TEST_F(WriteContactSheetTest, ReportsWhichFileCouldNotBeOpened) {
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
+    const SmallLibraryPaths noNames{paths.dataPath, directory_.File("NONE.NAM")};
+    const SmallLibraryPaths noData{directory_.File("NONE.DAT"), paths.namesPath};
+    EXPECT_EQ(Write(OldPrintShop, 3, noNames), SheetResult::NamesNotOpened);
+    EXPECT_EQ(Write(OldPrintShop, 3, noData), SheetResult::DataNotOpened);
+    const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
+    EXPECT_EQ(WriteContactSheet(library, directory_.File("MISSING/SHEET.BMP").c_str()),
+              SheetResult::OutputNotCreated);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+}
+
+TEST_F(WriteContactSheetTest, ReplacesAnEarlierFileInItsStoredLetterCase) {
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
+    directory_.Write("sheet.bmp", "earlier");
+    const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
+    ASSERT_EQ(WriteContactSheet(library, SheetPath().c_str()), SheetResult::Written);
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "sheet.bmp"}));
+    EXPECT_EQ(ReadFileBytes(directory_.File("sheet.bmp")).size(), 19070u);
+}
+
+}  // namespace
