@@ -32,11 +32,19 @@ bool MayWrite(HWND window, const char* sheetPath) {
                       MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
-void ShowOutcome(HWND window, const char* sheetPath, SheetResult result) {
+// A sheet that failed and whose unfinished file could not be removed names that file, so
+// the user can remove it.
+void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
+                 const char* unremovedPath) {
     const bool written = result == SheetResult::Written;
-    std::snprintf(gSharedText, sizeof gSharedText,
-                  written ? "File %s Successfully saved." : "Unable to save file %s.",
-                  sheetPath);
+    int length = std::snprintf(gSharedText, sizeof gSharedText,
+                               written ? "File %s Successfully saved." : "Unable to save file %s.",
+                               sheetPath);
+    if (unremovedPath[0] != '\0' && length >= 0 &&
+        static_cast<size_t>(length) < sizeof gSharedText) {
+        std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
+                      "\nThe unfinished file %s could not be removed.", unremovedPath);
+    }
     MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
 }
 
@@ -51,6 +59,8 @@ int16_t ExportLibraryToBmp(HWND window) {
     if (!ChooseSheetPath(window, sheetPath) || !MayWrite(window, sheetPath)) return 0;
     const SheetLibrary library{gLibrary.format, gLibrary.pictureCount, gLibrary.dataPath,
                                gLibrary.namesPath};
-    ShowOutcome(window, sheetPath, WriteContactSheet(library, sheetPath));
+    char unremovedPath[kPathCapacity];
+    const SheetResult result = WriteContactSheet(library, sheetPath, unremovedPath);
+    ShowOutcome(window, sheetPath, result, unremovedPath);
     return 0;
 }

@@ -113,6 +113,30 @@ std::vector<Seed> EditingSeeds() {
     return seeds;
 }
 
+// The container (and whether the sheet's file exists), the faults, then the library.
+std::vector<Seed> ExportSeeds() {
+    std::vector<Seed> seeds;
+    std::vector<Bytes> nine;
+    std::vector<std::string> names;
+    for (uint8_t i = 0; i < 9; ++i) {
+        nine.push_back(PatternedSmallPicture(i));
+        names.push_back("PICTURE " + std::to_string(i));
+    }
+    for (uint8_t format = OldPrintShop; format <= OldPrintMaster; ++format) {
+        const auto container = static_cast<LibraryFormat>(format);
+        const Bytes three = SmallInput(container, ThreePatternedPictures(), {"CAT", "DOG", "OWL"});
+        const std::string f = std::to_string(format);
+        seeds.push_back({f + "_three", Concatenated({Bytes{format, 0}, three})});
+        seeds.push_back({f + "_over", Concatenated({Bytes{static_cast<uint8_t>(format | 0x08), 0},
+                                                    three})});
+        seeds.push_back({f + "_nine", Concatenated({Bytes{format, 0},
+                                                    SmallInput(container, nine, names)})});
+        seeds.push_back({f + "_write_fails", Concatenated({Bytes{format, 1, 2, 3, 0}, three})});
+        seeds.push_back({f + "_replace_fails", Concatenated({Bytes{format, 1, 10, 0, 0}, three})});
+    }
+    return seeds;
+}
+
 std::vector<Seed> PathSeeds() {
     std::vector<Seed> seeds;
     for (const char* path :
@@ -148,5 +172,6 @@ int main(int argc, char** argv) {
     WriteSeeds(root / "file_faults", FaultSeeds());
     WriteSeeds(root / "path_rules", PathSeeds());
     WriteSeeds(root / "editing", EditingSeeds());
+    WriteSeeds(root / "export", ExportSeeds());
     return 0;
 }
