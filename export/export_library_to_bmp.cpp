@@ -36,11 +36,19 @@ bool MayWrite(HWND window, const char* sheetPath) {
                       MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
-void ShowOutcome(HWND window, const char* sheetPath, SheetResult result) {
+// A sheet that failed and whose unfinished file could not be removed names that file, so
+// the user can remove it.
+void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
+                 const char* unremovedPath) {
     const bool written = result == SheetResult::Written;
-    std::snprintf(gSharedText, sizeof gSharedText,
-                  written ? "File %s Successfully saved." : "Unable to save file %s.",
-                  sheetPath);
+    int length = std::snprintf(gSharedText, sizeof gSharedText,
+                               written ? "File %s Successfully saved." : "Unable to save file %s.",
+                               sheetPath);
+    if (unremovedPath[0] != '\0' && length >= 0 &&
+        static_cast<size_t>(length) < sizeof gSharedText) {
+        std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
+                      "\nThe unfinished file %s could not be removed.", unremovedPath);
+    }
     MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
 }
 
@@ -58,6 +66,8 @@ int16_t ExportLibraryToBmp(HWND window) {
     // The pictures pass through the work buffer; the header comes from the template the
     // start-up copied from the display header.
     const SheetBuffers buffers{gWorkBuffer, gExportHeaderTemplate};
-    ShowOutcome(window, sheetPath, WriteContactSheet(library, buffers, sheetPath));
+    char unremovedPath[kPathCapacity];
+    const SheetResult result = WriteContactSheet(library, buffers, sheetPath, unremovedPath);
+    ShowOutcome(window, sheetPath, result, unremovedPath);
     return 0;
 }

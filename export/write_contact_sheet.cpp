@@ -171,18 +171,21 @@ SheetResult PutSheetInPlace(SheetFiles& files, const char* outputPath) {
     return SheetResult::Written;
 }
 
-void CloseSheetFiles(SheetFiles& files) {
+// False when a partial or unplaced sheet stays beside the output path.
+bool CloseSheetFiles(SheetFiles& files) {
     if (files.sheet != nullptr) StreamClose(files.sheet);
     // Still there only when the sheet did not take its place: a partial or unplaced sheet.
-    if (files.sheetCreated) DosRemove(files.sheetPath);
+    const bool removed = !files.sheetCreated || DosRemove(files.sheetPath) == 0;
     if (files.data != nullptr) StreamClose(files.data);
     if (files.names != nullptr) StreamClose(files.names);
+    return removed;
 }
 
 }  // namespace
 
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath) {
+                              const char* outputPath, char* unremovedPath) {
+    if (unremovedPath != nullptr) unremovedPath[0] = '\0';
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (gFontData == nullptr) return SheetResult::NoFont;
     BYTE* band = new (std::nothrow) BYTE[kBandSize];
@@ -196,7 +199,9 @@ SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& b
         result = ComposeSheet(work);
     }
     if (result == SheetResult::Written) result = PutSheetInPlace(files, outputPath);
-    CloseSheetFiles(files);
+    if (!CloseSheetFiles(files) && unremovedPath != nullptr) {
+        std::memcpy(unremovedPath, files.sheetPath, kPathCapacity);
+    }
     delete[] band;
     return result;
 }

@@ -45,6 +45,8 @@ enum class SheetResult : int16_t {
 //
 // The sheet goes to a new file beside outputPath, which is synced and only then moved over
 // outputPath in one step. Whatever fails, the new file is removed and a file already at
-// outputPath is left as it was.
+// outputPath is left as it was. When the new file of a failed sheet cannot be removed, its
+// path goes into unremovedPath (kPathCapacity bytes) for the caller to report; otherwise
+// unremovedPath is left empty.
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath);
+                              const char* outputPath, char* unremovedPath = nullptr);

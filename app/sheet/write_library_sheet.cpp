@@ -107,7 +107,12 @@ bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetP
 
     const SheetLibrary library{files.format, files.pictureCount, files.dataPath,
                                files.namesPath};
-    const SheetResult result = WriteContactSheet(library, buffers, sheet.c_str());
+    char unremovedPath[kPathCapacity];
+    const SheetResult result =
+        WriteContactSheet(library, buffers, sheet.c_str(), unremovedPath);
+    if (unremovedPath[0] != '\0') {
+        ReportProblem(unremovedPath, "an unfinished sheet that could not be removed");
+    }
     if (result != SheetResult::Written) {
         ReportSheetResult(library, sheet.c_str(), result);
         return false;

@@ -17,10 +17,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
         NewBitmap(static_cast<int16_t>(image.width), static_cast<int16_t>(image.height));
     const uint8_t* rows = entry->data + image.headerAndPaletteSize;
     for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            bitmap->pixels[static_cast<size_t>(y) * image.width + x] =
-                image.Pixel(rows, x, image.height - 1 - y);
-        }
+        image.DecodeRow(rows, image.height - 1 - y,
+                        bitmap->pixels.data() + static_cast<size_t>(y) * image.width);
     }
     return bitmap;
 }

@@ -36,6 +36,25 @@ bool DescribeDib(const uint8_t* info, size_t infoSize, DibImage* image) {
     return true;
 }
 
+void DibImage::DecodeRow(const uint8_t* rows, int storedRow, COLORREF* out) const {
+    // Every index a pixel can hold, with the colour Pixel gives it.
+    COLORREF colours[256];
+    const uint32_t indices = 1u << bitCount;
+    for (uint32_t index = 0; index < indices; ++index) {
+        colours[index] = kOutsidePalette;
+        if (index < paletteCount) {
+            const uint8_t* entry = palette + index * kPaletteEntrySize;
+            colours[index] = RGB(entry[2], entry[1], entry[0]);
+        }
+    }
+    const uint8_t* row = rows + static_cast<size_t>(storedRow) * stride;
+    const unsigned mask = indices - 1;
+    for (int x = 0; x < width; ++x) {
+        const size_t bit = static_cast<size_t>(x) * bitCount;
+        out[x] = colours[(row[bit / 8] >> (8 - bitCount - bit % 8)) & mask];
+    }
+}
+
 COLORREF DibImage::Pixel(const uint8_t* rows, int x, int storedRow) const {
     const uint8_t* row = rows + static_cast<size_t>(storedRow) * stride;
     size_t bit = static_cast<size_t>(x) * bitCount;

@@ -18,6 +18,8 @@ struct DibImage {
 
     // The colour of pixel x in the row stored at that place, counted from the first row.
     COLORREF Pixel(const uint8_t* rows, int x, int storedRow) const;
+    // The colours of the whole row stored at that place, width of them, as Pixel gives them.
+    void DecodeRow(const uint8_t* rows, int storedRow, COLORREF* out) const;
     size_t BitsSize() const { return stride * static_cast<size_t>(height); }
 };
 

@@ -1,5 +1,6 @@
 // Drawing into device contexts: filling rectangles, copying blocks of pixels, drawing
 // device-independent bitmaps and reading pixels back, all clipped to the context.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,8 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     }
     RECT area = IntersectRects(*rect, target.clip);
     for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) target.Put(x, y, record->colour);
+        COLORREF* row = target.pixels + static_cast<ptrdiff_t>(y) * target.width;
+        std::fill(row + area.left, row + area.right, record->colour);
     }
     ReportDrawn(target, area);
     return 1;
@@ -41,22 +43,27 @@ BOOL BitBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height
         return FALSE;
     }
     RECT readable = SurfaceBounds(source, from);
-    // Read everything first: source and destination may be the same pixels.
-    std::vector<std::pair<int, COLORREF>> copied;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            int toX = x + column;
-            int toY = y + row;
-            int fromX = sourceX + column;
-            int fromY = sourceY + row;
-            if (!to.Inside(toX, toY) || fromX < readable.left || fromX >= readable.right ||
-                fromY < readable.top || fromY >= readable.bottom) {
-                continue;
-            }
-            copied.emplace_back(toY * to.width + toX, from.At(fromX, fromY));
+    // The destination pixels that are drawn: inside its clip, with a readable source pixel.
+    RECT area = IntersectRects(MakeRect(x, y, x + width, y + height), to.clip);
+    area = IntersectRects(area, MakeRect(x + readable.left - sourceX, y + readable.top - sourceY,
+                                         x + readable.right - sourceX,
+                                         y + readable.bottom - sourceY));
+    if (!IsEmptyRect(area)) {
+        // Read everything first: source and destination may be the same pixels.
+        const int columns = area.right - area.left;
+        std::vector<COLORREF> copied;
+        copied.reserve(static_cast<size_t>(columns) * (area.bottom - area.top));
+        for (int toY = area.top; toY < area.bottom; ++toY) {
+            const COLORREF* fromRow =
+                &from.pixels[static_cast<ptrdiff_t>(sourceY + toY - y) * from.width +
+                             (sourceX + area.left - x)];
+            copied.insert(copied.end(), fromRow, fromRow + columns);
+        }
+        for (int toY = area.top; toY < area.bottom; ++toY) {
+            std::copy_n(copied.begin() + static_cast<ptrdiff_t>(toY - area.top) * columns,
+                        columns, to.pixels + static_cast<ptrdiff_t>(toY) * to.width + area.left);
         }
     }
-    for (const auto& [offset, colour] : copied) to.pixels[offset] = colour;
     ReportDrawn(to, MakeRect(x, y, x + width, y + height));
     return TRUE;
 }
@@ -74,6 +81,7 @@ int16_t SetDIBitsToDevice(HDC dc, int16_t x, int16_t y, int16_t width, int16_t h
     }
     UINT linesGiven = std::min<UINT>(scanLines, static_cast<UINT>(image.height) - startScan);
     const auto* rows = static_cast<const uint8_t*>(bits);
+    std::vector<COLORREF> decoded(static_cast<size_t>(image.width));
     // Source rows count from the bottom of the image; sourceY is the source's lower edge.
     for (int row = 0; row < height; ++row) {
         int fromBottom = sourceY + height - 1 - row;
@@ -81,13 +89,13 @@ int16_t SetDIBitsToDevice(HDC dc, int16_t x, int16_t y, int16_t width, int16_t h
             fromBottom >= static_cast<int>(startScan + linesGiven)) {
             continue;
         }
+        image.DecodeRow(rows, fromBottom - static_cast<int>(startScan), decoded.data());
         for (int column = 0; column < width; ++column) {
             int fromX = sourceX + column;
             if (fromX < 0 || fromX >= image.width || !target.Inside(x + column, y + row)) {
                 continue;
             }
-            target.Put(x + column, y + row,
-                       image.Pixel(rows, fromX, fromBottom - static_cast<int>(startScan)));
+            target.Put(x + column, y + row, decoded[static_cast<size_t>(fromX)]);
         }
     }
     ReportDrawn(target, MakeRect(x, y, x + width, y + height));

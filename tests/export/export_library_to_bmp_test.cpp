@@ -240,6 +240,23 @@ TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
 }
 
+// A sheet that failed and whose unfinished file could not be removed either: the message
+// names that file, which is all that is left beside the earlier one.
+TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
+    LoadAnimals();
+    directory_.Write("SHEET.BMP", "earlier");
+    ClearFileFaults();
+    InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, NotSaved(directory_.File("SHEET.BMP")) +
+                                 "\nThe unfinished file " + directory_.File("SHEET.$00") +
+                                 " could not be removed.");
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_TRUE(directory_.Has("SHEET.$00"));
+}
+
 // Every file operation of an export failing in turn: the message says what happened, and
 // unless the sheet was written whole the earlier file of that name is as it was and no
 // partial file is left beside it.

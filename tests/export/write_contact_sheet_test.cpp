@@ -10,6 +10,7 @@
 #include "export/sheet_bands.h"
 #include "export/write_contact_sheet.h"
 #include "platform/byte_layout.h"
+#include "platform/file_faults.h"
 #include "tests/support/contact_sheets.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
@@ -297,6 +298,25 @@ TEST_F(WriteContactSheetTest, ReplacesAnEarlierFileInItsStoredLetterCase) {
     EXPECT_EQ(directory_.List(),
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "sheet.bmp"}));
     EXPECT_EQ(ReadFileBytes(directory_.File("sheet.bmp")).size(), 19070u);
+}
+
+// The new file of a sheet that failed is named to the caller only when it could not be
+// removed.
+TEST_F(WriteContactSheetTest, NamesTheNewFileOnlyWhenItCouldNotBeRemoved) {
+    const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
+    const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
+    char unremoved[kPathCapacity] = "stale";
+    for (const bool removeFails : {false, true}) {
+        ClearFileFaults();
+        InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
+        if (removeFails) InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
+        EXPECT_EQ(
+            WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str(), unremoved),
+            SheetResult::WriteFailed);
+        EXPECT_EQ(std::string(unremoved), removeFails ? directory_.File("SHEET.$00") : "");
+        EXPECT_EQ(directory_.Has("SHEET.$00"), removeFails);
+    }
+    ClearFileFaults();
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ ReferenceLibrary ReferenceSmallLibrary(LibraryFormat format, const std::string& 
                                        const Bytes& names) {
     ReferenceLibrary library{dataPath, namesPath, "", {}, ""};
     if (names.size() > kLongestNamesFile) {
-        library.refusal = Message("Error! ", namesPath,
-                                  " is too large to be a picture library names file.");
+        library.refusal =
+            Message("Error! ", namesPath, " is too large to be a picture library names file.");
         return library;
     }
     // With no name record the first record of the data file still shows, nameless.
@@ -87,9 +87,9 @@ ReferenceLibrary ReferenceSmallLibrary(LibraryFormat format, const std::string& 
 
 ReferenceLibrary ReferencePartnerLibrary(const std::string& path, const Bytes& file) {
     ReferenceLibrary library{path, path, "", {}, ""};
-    const auto end = std::find(file.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                  file.size(), kPartnerSignatureLength)),
-                               file.end(), kPartnerPreambleEnd);
+    const auto end = std::find(
+        file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), kPartnerSignatureLength)),
+        file.end(), kPartnerPreambleEnd);
     if (!SignatureMatches(file) || end == file.end()) {
         library.refusal = Message("Error! ", path, " has an invalid header.");
         return library;
@@ -111,9 +111,9 @@ ReferenceLibrary ReferencePartnerLibrary(const std::string& path, const Bytes& f
         const size_t nameLength =
             std::min<size_t>(header[partner_header::kNameLength], partner_header::kNameCapacity);
         const char* name = reinterpret_cast<const char*>(header + partner_header::kName);
-        library.pictures.push_back(ExpectedPicture{
-            -1, std::string(name, strnlen(name, nameLength)), rows, bytesPerRow, false,
-            BytesAt(file, at, count)});
+        library.pictures.push_back(ExpectedPicture{-1, std::string(name, strnlen(name, nameLength)),
+                                                   rows, bytesPerRow, false,
+                                                   BytesAt(file, at, count)});
         at += count;
     }
     // Starting over at the end finds no picture when there was none.

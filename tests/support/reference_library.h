@@ -14,7 +14,7 @@
 // One picture as it must appear: stored rows of bytesPerRow bytes, top row first, shown
 // with every row doubled, and every pixel doubled sideways too for a small picture.
 struct ExpectedPicture {
-    int number;  // drawn above a small picture as "Picture #<number>"; -1 for PrintPartner
+    int number;        // drawn above a small picture as "Picture #<number>"; -1 for PrintPartner
     std::string name;  // the text drawn as its name
     int rows;
     int bytesPerRow;
@@ -28,9 +28,9 @@ struct ExpectedPicture {
 };
 
 struct ReferenceLibrary {
-    std::string dataPath;   // as the program derives them
+    std::string dataPath;  // as the program derives them
     std::string namesPath;
-    std::string refusal;    // the message that refuses to open it; empty when it opens
+    std::string refusal;  // the message that refuses to open it; empty when it opens
     std::vector<ExpectedPicture> pictures;  // in stepping order
     // The message of the step after the last picture; empty when that step starts over.
     std::string failureAfterLast;

@@ -48,6 +48,7 @@ public:
         : plan_(plan), library_(library) {}
 
     std::vector<std::string> Run() {
+        gLibrary = LibraryState{};  // as a program just started has it
         const int descriptorsBefore = OpenDescriptorCount();
         SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
         SimAnswerOpenFile(plan_.chosenPath);
@@ -95,8 +96,7 @@ private:
 
     void QueueCopy(size_t which) {
         static constexpr WPARAM kKeys[] = {VK_F3, VK_F4, VK_F5};
-        static constexpr WPARAM kCommands[] = {kCommandCopy, kCommandThinCopy,
-                                               kCommandSmallCopy};
+        static constexpr WPARAM kCommands[] = {kCommandCopy, kCommandThinCopy, kCommandSmallCopy};
         if (which == 3) {
             QueueNext();
             return;
@@ -119,8 +119,7 @@ private:
     // The message this step shows when nothing goes wrong with the files.
     std::string ExpectedMessage() const {
         if (step_ == 0 && !library_.refusal.empty()) return library_.refusal;
-        if (library_.refusal.empty() &&
-            static_cast<size_t>(step_) == library_.pictures.size()) {
+        if (library_.refusal.empty() && static_cast<size_t>(step_) == library_.pictures.size()) {
             return library_.failureAfterLast;
         }
         return "";
@@ -150,8 +149,8 @@ private:
         if (fresh == 0 && !expected.empty()) Violation("no message, expected: " + expected);
         if (fresh != 0) {
             const SimMessageBox& box = boxes.back();
-            const bool right = box.text == expected ||
-                               (plan_.faultsScheduled && PlausibleFaultMessage(box.text));
+            const bool right =
+                box.text == expected || (plan_.faultsScheduled && PlausibleFaultMessage(box.text));
             if (!right) Violation("message \"" + box.text + "\", expected \"" + expected + "\"");
             if (box.flags != MB_ICONHAND) Violation("a message without the stop icon");
             closed_ = true;
@@ -214,7 +213,8 @@ private:
         }
         const std::vector<std::string> texts = TextsDrawn(log);
         if (texts.size() < expected.size() ||
-            !std::equal(expected.begin(), expected.end(), texts.end() - static_cast<std::ptrdiff_t>(expected.size()))) {
+            !std::equal(expected.begin(), expected.end(),
+                        texts.end() - static_cast<std::ptrdiff_t>(expected.size()))) {
             Violation("texts drawn are not \"" + expected.back() + "\" and its number");
         }
     }
@@ -272,7 +272,8 @@ private:
             ReadLe32(h) == bitmap_header::kInfoHeaderSize &&
             ReadLe32(h + bitmap_header::kWidth) == static_cast<uint32_t>(width) &&
             ReadLe32(h + bitmap_header::kHeight) == static_cast<uint32_t>(height) &&
-            ReadLe16(h + bitmap_header::kPlanes) == 1 && ReadLe16(h + bitmap_header::kBitCount) == 1 &&
+            ReadLe16(h + bitmap_header::kPlanes) == 1 &&
+            ReadLe16(h + bitmap_header::kBitCount) == 1 &&
             ReadLe32(h + bitmap_header::kCompression) == 0 &&
             ReadLe32(h + bitmap_header::kSizeImage) == sizeImage &&
             ReadLe32(h + bitmap_header::kClrUsed) == 2 &&
@@ -284,13 +285,13 @@ private:
             const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * stride;
             const int sourceY = halfHeight ? 2 * y + 1 : y;
             for (int x = 0; x < width; ++x) {
-                const bool want = halfWidth ? picture.Black(2 * x, sourceY) ||
-                                                  picture.Black(2 * x + 1, sourceY)
-                                            : picture.Black(x, sourceY);
+                const bool want =
+                    halfWidth ? picture.Black(2 * x, sourceY) || picture.Black(2 * x + 1, sourceY)
+                              : picture.Black(x, sourceY);
                 const bool got = (row[x / 8] & (0x80 >> (x % 8))) != 0;
                 if (got != want) {
-                    return "copy " + std::to_string(command) + " pixel " + std::to_string(x) +
-                           "," + std::to_string(y) + " differs from the screen";
+                    return "copy " + std::to_string(command) + " pixel " + std::to_string(x) + "," +
+                           std::to_string(y) + " differs from the screen";
                 }
             }
         }

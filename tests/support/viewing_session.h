@@ -10,9 +10,9 @@
 #include "tests/support/reference_library.h"
 
 struct ViewingPlan {
-    std::string chosenPath;   // the open-file dialog's answer
-    std::string storedName;   // the data file's name as the file system stores it
-    int steps = 0;            // F2 presses after the load
+    std::string chosenPath;      // the open-file dialog's answer
+    std::string storedName;      // the data file's name as the file system stores it
+    int steps = 0;               // F2 presses after the load
     bool copyEveryStep = false;  // otherwise the three copies come after the last step only
     // With file faults scheduled a step may end the library with a message naming one of its
     // files; without, only the messages the reference reading gives are right.

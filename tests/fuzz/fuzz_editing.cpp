@@ -1,0 +1,399 @@
+// Fuzz target: Save to Library, Change Text or Delete Current Clip on an arbitrary library,
+// with an arbitrary fault schedule of the file calls from the command on. Afterwards the
+// library's pair is in step and no picture is lost: each file is as it was or as the
+// command makes it, or the message names the backup that holds it, and the message tells
+// which; a library still loaded shows what its files hold.
+//
+// Input: the command (and, for a save, whether the target pair exists, and the source's
+// container); the picture to act on; the number of faults, then (call kind, which one, fail
+// or cut short) for each; the length of the typed name, then the name; then the library as
+// the container targets take it.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/buffers.h"
+#include "common/commands.h"
+#include "common/library_state.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "editing/text_entry_proc.h"
+#include "platform/file_faults.h"
+#include "platform/sim/sim.h"
+#include "tests/fuzz/fuzz_session.h"
+#include "tests/support/library_files.h"
+
+namespace {
+
+enum Command { kSave, kChangeText, kDelete };
+
+constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,     FileOp::Write,  FileOp::Seek,
+                              FileOp::Rename, FileOp::Remove,   FileOp::Flush,  FileOp::Sync,
+                              FileOp::Close,  FileOp::Truncate, FileOp::Replace};
+constexpr size_t kMostFaults = 4;
+constexpr size_t kLongestName = 24;
+
+struct Fault {
+    FileOp op;
+    int nth;
+    FaultKind kind;
+};
+
+struct Input {
+    Command command = kSave;
+    bool targetExists = false;
+    LibraryFormat format = OldPrintShop;
+    uint8_t picture = 0;
+    std::vector<Fault> faults;
+    std::string typed;
+    const uint8_t* library = nullptr;
+    size_t librarySize = 0;
+};
+
+// Takes bytes off the front of the input, zeros once it has run out.
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    uint8_t Next() {
+        if (size == 0) return 0;
+        --size;
+        return *data++;
+    }
+};
+
+Input Decode(const uint8_t* data, size_t size) {
+    Reader reader{data, size};
+    Input input;
+    const uint8_t command = reader.Next();
+    input.command = static_cast<Command>(command % 3);
+    input.targetExists = (command & 0x08) != 0;
+    input.format =
+        input.command == kDelete ? OldPrintShop : static_cast<LibraryFormat>((command >> 4) % 3);
+    input.picture = reader.Next();
+    const size_t faults = reader.Next() % (kMostFaults + 1);
+    for (size_t i = 0; i < faults; ++i) {
+        const FileOp op = kAllOps[reader.Next() % std::size(kAllOps)];
+        const int nth = reader.Next() + 1;
+        const FaultKind kind = reader.Next() % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten;
+        input.faults.push_back(Fault{op, nth, kind});
+    }
+    const size_t typed = reader.Next() % (kLongestName + 1);
+    for (size_t i = 0; i < typed; ++i) {
+        input.typed.push_back(static_cast<char>(reader.Next()));
+    }
+    input.typed = input.typed.substr(0, input.typed.find('\0'));
+    input.library = reader.data;
+    input.librarySize = reader.size;
+    return input;
+}
+
+std::optional<Bytes> Contents(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    return ReadFileBytes(path);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+Bytes WithoutRecord(const Bytes& file, size_t index, size_t size) {
+    Bytes rest(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(index * size));
+    rest.insert(rest.end(), file.begin() + static_cast<std::ptrdiff_t>((index + 1) * size),
+                file.end());
+    return rest;
+}
+
+// The name record the names table holds: trailing blanks (at most ' ' taken as signed) zero.
+Bytes TableRecord(const Bytes& names, size_t index) {
+    Bytes record(kNameRecordSize, 0);
+    if ((index + 1) * kNameRecordSize > names.size()) return record;
+    std::copy_n(names.begin() + static_cast<std::ptrdiff_t>(index * kNameRecordSize),
+                kNameRecordSize, record.begin());
+    for (size_t i = kNameRecordSize; i > 0 && static_cast<int8_t>(record[i - 1]) <= ' '; --i) {
+        record[i - 1] = 0;
+    }
+    return record;
+}
+
+class EditingSession {
+public:
+    explicit EditingSession(const Input& input) : input_(input) {}
+
+    void Run() {
+        Prepare();
+        const int descriptorsBefore = OpenDescriptors();
+        SimAnswerOpenFile(library_.dataPath);
+        SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
+        SimThen([this] { AfterLoad(); });
+        const int result = WinMain(CoreProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+        if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
+        const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
+        if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
+        if (OpenDescriptors() != descriptorsBefore) Broke("a descriptor left open at exit");
+        if (broken_.empty()) return;
+        std::fprintf(stderr, "Command %d on picture %zu broke the rules:\n",
+                     static_cast<int>(input_.command), shown_);
+        for (const std::string& rule : broken_) std::fprintf(stderr, "  %s\n", rule.c_str());
+        std::abort();
+    }
+
+private:
+    static int OpenDescriptors() {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    void Broke(const std::string& what) { broken_.push_back(what); }
+
+    void Prepare() {
+        const TempDirectory& directory = FuzzDirectory();
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        library_ =
+            WriteSmallLibraryInput(input_.format, "SOURCE", input_.library, input_.librarySize);
+        targetData_ = directory.File("TARGET.DAT");
+        targetNames_ = directory.File("TARGET.NAM");
+        if (input_.targetExists) {
+            WriteSmallLibrary(directory.path(), "TARGET", OldPrintShop,
+                              {PatternedSmallPicture(7), PatternedSmallPicture(8)}, {"T1", "T2"});
+        }
+        data0_ = *Contents(library_.dataPath);
+        names0_ = *Contents(library_.namesPath);
+        targetData0_ = Contents(targetData_);
+        targetNames0_ = Contents(targetNames_);
+        count_ = names0_.size() / kNameRecordSize;
+    }
+
+    void AfterLoad() {
+        if (gLibrary.loaded != 1) {
+            Broke("the library did not load");
+            SimPressKey(VK_ESCAPE);
+            return;
+        }
+        const size_t steps = count_ == 0 ? 0 : input_.picture % count_;
+        for (size_t i = 0; i < steps; ++i) SimPressKey(VK_F2);
+        SimThen([this] { RunCommand(); });
+    }
+
+    void RunCommand() {
+        shown_ = gLibrary.currentIndex;
+        raw_.assign(gRawPicture, gRawPicture + kSmallPictureSize);
+        boxesBefore_ = SimMessageBoxes().size();
+        ClearFileFaults();
+        for (const Fault& fault : input_.faults) InjectFileFault(fault.op, fault.nth, fault.kind);
+        static constexpr WPARAM kCommands[] = {kCommandSaveToLibrary, kCommandChangeText,
+                                               kCommandDeleteClip};
+        if (input_.command == kSave) {
+            SimAnswerOpenFile(targetData_);
+            if (targetNames0_) SimAnswerMessageBox(IDYES);
+        } else if (input_.command == kChangeText) {
+            SimAnswerDialog({{SimDialogAction::Type, kTextEntryEditId, input_.typed},
+                             {SimDialogAction::Enter, 0, ""}});
+        } else {
+            SimAnswerMessageBox(IDYES);
+        }
+        SimChooseMenu(gMainWindow, kCommands[input_.command]);
+        SimThen([this] { AfterCommand(); });
+    }
+
+    std::string Message() const {
+        const auto& boxes = SimMessageBoxes();
+        return boxes.size() > boxesBefore_ ? boxes.back().text : "";
+    }
+
+    void AfterCommand() {
+        ClearFileFaults();  // what the schedule did not reach stays unused
+        const std::string message = Message();
+        if (input_.command == kSave) CheckSave(message);
+        if (input_.command == kChangeText) CheckChangeText(message);
+        if (input_.command == kDelete) CheckDelete(message);
+        if (gLibrary.loaded == 1) {
+            SimTakeCallLog();
+            SimPressKey(VK_F2);
+            SimThen([this] { CheckShownAsOnDisk(); });
+        }
+        SimThen([] { SimPressKey(VK_ESCAPE); });
+    }
+
+    void ExpectUnchanged(const std::string& path, const std::optional<Bytes>& before,
+                         const char* what) {
+        if (Contents(path) != before) Broke(std::string(what) + " changed");
+    }
+
+    void CheckSave(const std::string& message) {
+        ExpectUnchanged(library_.dataPath, data0_, "the source's data file");
+        ExpectUnchanged(library_.namesPath, names0_, "the source's names file");
+        const Bytes data0 = targetData0_.value_or(Bytes{});
+        const Bytes names0 = targetNames0_.value_or(Bytes{});
+        const Bytes data1 = Contents(targetData_).value_or(Bytes{});
+        const Bytes names1 = Contents(targetNames_).value_or(Bytes{});
+        const Bytes savedData = Concatenated({data0, raw_});
+        const Bytes savedNames = Concatenated({names0, TableRecord(names0_, shown_)});
+        if (StartsWith(message, "File ") && Contains(message, "Successfully saved.")) {
+            if (data1 != savedData || names1 != savedNames)
+                Broke("a save reported that is not there");
+            return;
+        }
+        if (!StartsWith(message, "Unable to save file ")) {
+            if (data1 != data0 || names1 != names0) Broke("the target changed: " + message);
+            return;
+        }
+        if (!Contains(message, "could not be cut back")) {
+            if (data1 != data0 || names1 != names0) Broke("a failed save left bytes behind");
+            return;
+        }
+        // Cut back only in part: nothing the target held is lost, and the message says so.
+        if (data1.size() < data0.size() || !std::equal(data0.begin(), data0.end(), data1.begin()) ||
+            names1.size() < names0.size() ||
+            !std::equal(names0.begin(), names0.end(), names1.begin())) {
+            Broke("a failed save lost what the target held");
+        }
+    }
+
+    void CheckChangeText(const std::string& message) {
+        ExpectUnchanged(library_.dataPath, data0_, "the data file");
+        const Bytes names1 = Contents(library_.namesPath).value_or(Bytes{});
+        if (names1.size() != names0_.size()) {
+            Broke("the names file changed its length");
+            return;
+        }
+        for (size_t i = 0; i < count_; ++i) {
+            const auto at = [&](const Bytes& file) {
+                return Bytes(file.begin() + static_cast<std::ptrdiff_t>(i * kNameRecordSize),
+                             file.begin() + static_cast<std::ptrdiff_t>((i + 1) * kNameRecordSize));
+            };
+            if (i != shown_ && at(names1) != at(names0_)) Broke("another name changed");
+        }
+        if (shown_ >= count_) return;
+        const Bytes record(
+            names1.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
+            names1.begin() + static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
+        const Bytes old(
+            names0_.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
+            names0_.begin() + static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
+        if (StartsWith(message, "Unable to save the new name")) return;
+        if (!message.empty()) Broke("Change Text said: " + message);
+        if (input_.typed.empty()) {
+            if (record != old) Broke("an empty name was written");
+            return;
+        }
+        // The typed text as the field took it, at most 15 characters, then zeros.
+        const auto text = std::find(record.begin(), record.end(), 0);
+        const std::string written(record.begin(), text);
+        const bool zeros = std::all_of(text, record.end(), [](uint8_t b) { return b == 0; });
+        if (written.empty() || written.size() >= kNameRecordSize ||
+            input_.typed.compare(0, written.size(), written) != 0 || !zeros) {
+            Broke("the new name record is not the typed name");
+        }
+    }
+
+    void CheckDelete(const std::string& message) {
+        const std::string data = library_.dataPath;
+        const std::string names = library_.namesPath;
+        const std::string dataBackup = data.substr(0, data.size() - 1) + "$";
+        const std::string namesBackup = names.substr(0, names.size() - 1) + "$";
+        const std::optional<Bytes> data1 = Contents(data);
+        const std::optional<Bytes> names1 = Contents(names);
+        const bool unchanged = data1 == data0_ && names1 == names0_;
+        const bool deleted = shown_ < count_ && data0_.size() >= kSmallPictureSize * count_ &&
+                             data1 == WithoutRecord(data0_, shown_, kSmallPictureSize) &&
+                             names1 == WithoutRecord(names0_, shown_, kNameRecordSize);
+        const bool gone = !data1 && !names1;
+        const auto backupHolds = [&](const std::string& backup, const Bytes& original) {
+            return Contents(backup) == original;
+        };
+        if (StartsWith(message, "Picture Deleted")) {
+            if (!deleted && !gone &&
+                !(Contains(message, "names file") && !data1 && names1 == names0_)) {
+                Broke("a delete reported that is not on disk");
+            }
+            if (Contains(message, dataBackup) && !backupHolds(dataBackup, data0_)) {
+                Broke("the data backup named does not hold the pictures");
+            }
+            return;
+        }
+        if (StartsWith(message, "Unable to delete picture.")) {
+            if (Contains(message, "could not be put back")) {
+                const bool dataSafe = Contains(message, dataBackup)
+                                          ? backupHolds(dataBackup, data0_)
+                                          : data1 == data0_;
+                const bool namesSafe = Contains(message, namesBackup)
+                                           ? backupHolds(namesBackup, names0_)
+                                           : names1 == names0_;
+                if (!dataSafe || !namesSafe) Broke("pictures lost where the message points");
+                return;
+            }
+            if (!unchanged) Broke("a failed delete changed the library");
+            if (Contents(dataBackup) || Contents(namesBackup)) Broke("a backup left unnamed");
+            return;
+        }
+        if (!unchanged) Broke("the library changed without a word: " + message);
+    }
+
+    // The next picture shown is the one the files now hold, under its own number and name.
+    void CheckShownAsOnDisk() {
+        if (gLibrary.loaded != 1) return;  // a failure on reading shows its own message
+        const Bytes data = Contents(library_.dataPath).value_or(Bytes{});
+        const Bytes names = Contents(library_.namesPath).value_or(Bytes{});
+        const ReferenceLibrary now = ReferenceSmallLibrary(input_.format, library_.dataPath,
+                                                           library_.namesPath, data, names);
+        const size_t index = gLibrary.currentIndex;
+        if (index >= now.pictures.size()) {
+            Broke("picture " + std::to_string(index) + " is not in the library");
+            return;
+        }
+        const ExpectedPicture& picture = now.pictures[index];
+        if (!std::equal(picture.stored.begin(), picture.stored.end(), gRawPicture)) {
+            Broke("the picture on show is not the one its file holds");
+        }
+        std::vector<std::string> texts;
+        for (const std::string& call : SimTakeCallLog()) {
+            if (StartsWith(call, "TextOut(")) texts.push_back(call.substr(8, call.size() - 9));
+        }
+        const bool renamed = input_.command == kChangeText && index == shown_;
+        if (texts.size() < 2 || texts[texts.size() - 2] != "Picture #" + std::to_string(index) ||
+            (!renamed && texts.back() != picture.name)) {
+            Broke("the picture on show is not numbered and named as its files say");
+        }
+    }
+
+    const Input& input_;
+    ReferenceLibrary library_;
+    std::string targetData_;
+    std::string targetNames_;
+    Bytes data0_;
+    Bytes names0_;
+    std::optional<Bytes> targetData0_;
+    std::optional<Bytes> targetNames0_;
+    size_t count_ = 0;
+    size_t shown_ = 0;
+    Bytes raw_;
+    size_t boxesBefore_ = 0;
+    std::vector<std::string> broken_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Input input = Decode(data, size);
+    SimReset();
+    SimSetSystemMetric(SM_CXSCREEN, 300);
+    SimSetSystemMetric(SM_CYSCREEN, 300);
+    gLibrary = LibraryState{};
+    EditingSession(input).Run();
+    return 0;
+}

@@ -1,0 +1,231 @@
+// Fuzz target: Export Library to BMP of an arbitrary library, with an arbitrary fault
+// schedule of the file calls from the command on. A sheet reported saved is a whole BMP of
+// the library's bands with every picture the data file holds in its cell; a sheet reported
+// not saved leaves the file that was there (or none) and no partial file beside it; the
+// library and the picture on show stay as they were.
+//
+// Input: the container (and whether a file of the sheet's name exists already); the number
+// of faults, then (call kind, which one, fail or cut short) for each; then the library as
+// the container targets take it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/buffers.h"
+#include "common/commands.h"
+#include "common/library_state.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "export/contact_sheet_layout.h"
+#include "platform/byte_layout.h"
+#include "platform/file_faults.h"
+#include "platform/sim/sim.h"
+#include "tests/fuzz/fuzz_session.h"
+#include "tests/support/library_files.h"
+
+namespace {
+
+constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,   FileOp::Write, FileOp::Seek,
+                              FileOp::Rename, FileOp::Remove, FileOp::Flush, FileOp::Sync,
+                              FileOp::Close,  FileOp::Truncate, FileOp::Replace};
+constexpr size_t kMostFaults = 4;
+constexpr size_t kFaultBytes = 3;
+
+std::optional<Bytes> Contents(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    return ReadFileBytes(path);
+}
+
+class ExportSession {
+public:
+    ExportSession(const uint8_t* data, size_t size) {
+        format_ = static_cast<LibraryFormat>((size == 0 ? 0 : data[0]) % 3);
+        sheetExists_ = size != 0 && (data[0] & 0x08) != 0;
+        const size_t faults =
+            size < 2 ? 0 : std::min<size_t>(data[1] % (kMostFaults + 1), (size - 2) / kFaultBytes);
+        for (size_t i = 0; i < faults; ++i) {
+            const uint8_t* f = data + 2 + kFaultBytes * i;
+            faults_.push_back({kAllOps[f[0] % std::size(kAllOps)], f[1] + 1,
+                               f[2] % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten});
+        }
+        const size_t used = std::min(size, 2 + kFaultBytes * faults);
+        library_ = data + used;
+        librarySize_ = size - used;
+    }
+
+    void Run() {
+        Prepare();
+        const int descriptorsBefore = OpenDescriptors();
+        SimAnswerOpenFile(reference_.dataPath);
+        SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
+        SimThen([this] { RunCommand(); });
+        const int result = WinMain(CoreProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+        if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
+        const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
+        if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
+        if (OpenDescriptors() != descriptorsBefore) Broke("a descriptor left open at exit");
+        if (broken_.empty()) return;
+        std::fprintf(stderr, "Exporting broke the rules:\n");
+        for (const std::string& rule : broken_) std::fprintf(stderr, "  %s\n", rule.c_str());
+        std::abort();
+    }
+
+private:
+    struct Fault {
+        FileOp op;
+        int nth;
+        FaultKind kind;
+    };
+
+    static int OpenDescriptors() {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    void Broke(const std::string& what) { broken_.push_back(what); }
+
+    void Prepare() {
+        const TempDirectory& directory = FuzzDirectory();
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        reference_ = WriteSmallLibraryInput(format_, "SOURCE", library_, librarySize_);
+        sheet_ = directory.File("SHEET.BMP");
+        if (sheetExists_) WriteFileBytes(sheet_, Bytes{'o', 'l', 'd'});
+        data0_ = *Contents(reference_.dataPath);
+        names0_ = *Contents(reference_.namesPath);
+        sheet0_ = Contents(sheet_);
+    }
+
+    void RunCommand() {
+        if (gLibrary.loaded != 1) {
+            Broke("the library did not load");
+            SimPressKey(VK_ESCAPE);
+            return;
+        }
+        count_ = gLibrary.pictureCount;
+        shown_ = gLibrary.currentIndex;
+        raw_.assign(gRawPicture, gRawPicture + kSmallPictureSize);
+        boxesBefore_ = SimMessageBoxes().size();
+        ClearFileFaults();
+        for (const Fault& fault : faults_) InjectFileFault(fault.op, fault.nth, fault.kind);
+        SimAnswerOpenFile(sheet_);
+        if (sheet0_) SimAnswerMessageBox(IDYES);
+        SimChooseMenu(gMainWindow, kCommandExportToBmp);
+        SimThen([this] {
+            ClearFileFaults();
+            Check();
+            SimPressKey(VK_ESCAPE);
+        });
+    }
+
+    void Check() {
+        const auto& boxes = SimMessageBoxes();
+        const std::string message = boxes.size() > boxesBefore_ ? boxes.back().text : "";
+        if (Contents(reference_.dataPath) != data0_ || Contents(reference_.namesPath) != names0_) {
+            Broke("the library's files changed");
+        }
+        if (gLibrary.loaded != 1 || gLibrary.currentIndex != shown_ ||
+            !std::equal(raw_.begin(), raw_.end(), gRawPicture)) {
+            Broke("the picture on show changed");
+        }
+        // An unfinished sheet stays only when the message names it.
+        for (const auto& entry : std::filesystem::directory_iterator(FuzzDirectory().path())) {
+            const std::string name = entry.path().filename().string();
+            const std::string named =
+                "\nThe unfinished file " + FuzzDirectory().File(name) + " could not be removed.";
+            if (name.find(".$") != std::string::npos && message.find(named) == std::string::npos) {
+                Broke("a partial sheet left unnamed: " + name);
+            }
+        }
+        const std::optional<Bytes> sheet = Contents(sheet_);
+        if (message == "File " + sheet_ + " Successfully saved.") {
+            if (!sheet) {
+                Broke("a sheet reported saved is not there");
+                return;
+            }
+            CheckSheet(*sheet);
+            return;
+        }
+        if (message.rfind("Unable to save file " + sheet_ + ".", 0) != 0) {
+            Broke("export said: " + message);
+        }
+        if (sheet != sheet0_) Broke("a failed export changed the file of the sheet's name");
+    }
+
+    // The BMP headers for the library's bands, and every picture the data file holds whole
+    // in its cell, white where it holds none.
+    void CheckSheet(const Bytes& sheet) {
+        namespace cs = contact_sheet;
+        const uint32_t bands = cs::PictureBands(count_);
+        if (sheet.size() != cs::FileSize(bands) || sheet[0] != 'B' || sheet[1] != 'M' ||
+            ReadLe32(sheet.data() + bmp_file_header::kFileSize) != sheet.size() ||
+            ReadLe32(sheet.data() + bmp_file_header::kPixelOffset) != cs::kPixelOffset) {
+            Broke("the sheet's file header does not describe it");
+            return;
+        }
+        const uint8_t* info = sheet.data() + bmp_file_header::kSize;
+        if (ReadLe32(info + bitmap_header::kWidth) != cs::kWidth ||
+            ReadLe32(info + bitmap_header::kHeight) != cs::ImageHeight(bands) ||
+            ReadLe16(info + bitmap_header::kBitCount) != 1) {
+            Broke("the sheet's bitmap header does not describe it");
+            return;
+        }
+        const size_t record = PictureRecordSize(format_);
+        for (uint32_t i = 0; i < count_; ++i) {
+            const size_t start = DataFileHeaderSize(format_) + record * i;
+            const bool held = start + record <= data0_.size();
+            const uint8_t* picture = held ? data0_.data() + start + RecordPrefixSize(format_)
+                                          : nullptr;
+            const size_t band = cs::BandOffset(bands, 1 + i / cs::kCellsPerBand);
+            const size_t column = cs::CellColumn(i % cs::kCellsPerBand);
+            for (uint32_t row = 0; row < kSmallPictureHeight; ++row) {
+                const uint8_t* shown =
+                    sheet.data() + band + (cs::kPictureTopRow - row) * cs::kRowBytes + column;
+                for (uint32_t b = 0; b < kSmallPictureRowBytes; ++b) {
+                    const uint8_t want = held ? picture[row * kSmallPictureRowBytes + b] : 0;
+                    if (shown[b] != want) {
+                        Broke("picture " + std::to_string(i) + " is not in its cell");
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+    LibraryFormat format_ = OldPrintShop;
+    bool sheetExists_ = false;
+    std::vector<Fault> faults_;
+    const uint8_t* library_ = nullptr;
+    size_t librarySize_ = 0;
+    ReferenceLibrary reference_;
+    std::string sheet_;
+    Bytes data0_;
+    Bytes names0_;
+    std::optional<Bytes> sheet0_;
+    uint32_t count_ = 0;
+    uint16_t shown_ = 0;
+    Bytes raw_;
+    size_t boxesBefore_ = 0;
+    std::vector<std::string> broken_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SimReset();
+    SimSetSystemMetric(SM_CXSCREEN, 300);
+    SimSetSystemMetric(SM_CYSCREEN, 300);
+    gLibrary = LibraryState{};
+    ExportSession(data, size).Run();
+    return 0;
+}
