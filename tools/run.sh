@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds ArtWheel (installing what the build needs when run as root) and starts it.
+# Builds ArtWheel and artwheel-sheet (installing what the build needs when run as root), so
+# that `cmake --install build` has everything to install, and starts ArtWheel.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARTWHEEL_QT=ON >/dev/null
-cmake --build "$root/build" --target artwheel -j "$(nproc)"
+cmake --build "$root/build" --target artwheel artwheel-sheet -j "$(nproc)"
 cd "$root/samples"
 exec "$root/build/artwheel" "$@"
