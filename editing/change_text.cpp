@@ -2,7 +2,6 @@
 // and at its own offset in the .NAM, .PNM or .SDR file, whose records all share one layout.
 #include "editing/change_text.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/library_state.h"
@@ -12,12 +11,10 @@
 #include "editing/lesson_plan_refusal.h"
 #include "editing/save_export_refusal.h"
 #include "editing/text_entry_proc.h"
+#include "library/library_files.h"
 #include "platform/dos.h"
 
 namespace {
-
-// Room for a message around a whole path.
-constexpr size_t kMessageSize = kPathCapacity + 192;
 
 const char* const kTextEntryTemplate = "TextEntryBox";
 
@@ -27,12 +24,6 @@ void ShowTextRefusal(HWND window) {
                           "the small picture format (88 x 52 \"Old PrintShop\", \"New "
                           "PrintShop\" or \"Old PrintMaster\" graphics).",
                           "let you create");
-}
-
-void ShowFileMessage(HWND window, const char* format, const char* path) {
-    char text[kMessageSize];
-    std::snprintf(text, sizeof text, format, path);
-    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
 }
 
 // The typed text, at most 15 characters, followed by zeros up to the record's end, so

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/windows.h"
 
 // Reads until count bytes have arrived or the file ends: the bytes read (fewer only at the
 // end of the file), or -1 when a read fails.
@@ -13,6 +14,6 @@ int32_t ReadWhole(int16_t descriptor, void* buffer, uint32_t count);
 // The same for a stream: a read that stops short with the stream not at its end failed.
 int32_t ReadWhole(DosStream* stream, void* buffer, uint32_t count);
 
-// A message box with the stop icon, no owner and the default caption, its text format
-// filled in with path (a path too long for the text is cut, never overrun).
-void ShowFileMessage(const char* format, const char* path);
+// A message box with the stop icon, owned by owner (may be null) with the default caption,
+// its text format filled in with path (a path too long for the text is cut, never overrun).
+void ShowFileMessage(HWND owner, const char* format, const char* path);

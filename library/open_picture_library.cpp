@@ -31,14 +31,15 @@ void CloseOpenedFiles() {
 int16_t OpenPartnerLibrary() {
     gLibrary.partnerStream = StreamOpen(gLibrary.dataPath, "rb");
     if (gLibrary.partnerStream == nullptr) {
-        ShowFileMessage(kUnopenable, gLibrary.dataPath);
+        ShowFileMessage(nullptr, kUnopenable, gLibrary.dataPath);
         return -1;
     }
     const int16_t preamble = ReadPartnerPreamble(gLibrary.partnerStream);
     if (preamble != kPartnerReadDone) {
         StreamClose(gLibrary.partnerStream);
         gLibrary.partnerStream = nullptr;
-        ShowFileMessage(preamble == kPartnerReadFailed ? kUnreadable
+        ShowFileMessage(nullptr,
+                        preamble == kPartnerReadFailed ? kUnreadable
                                                        : "Error! %s has an invalid header.",
                         gLibrary.dataPath);
         return -1;
@@ -51,14 +52,14 @@ int16_t LoadNamesTable() {
     const int32_t length = DosFileLength(gLibrary.namesFile);
     if (length < 0) {
         CloseOpenedFiles();
-        ShowFileMessage(kUnopenable, gLibrary.namesPath);
+        ShowFileMessage(nullptr, kUnopenable, gLibrary.namesPath);
         return -1;
     }
     // The table's length is 16-bit; a longer file taken modulo 65,536 would look like a
     // small library, and a later edit would write that small library back.
     if (length > kMaxNamesFileLength) {
         CloseOpenedFiles();
-        ShowFileMessage("Error! %s is too large to be a picture library names file.",
+        ShowFileMessage(nullptr, "Error! %s is too large to be a picture library names file.",
                         gLibrary.namesPath);
         return -1;
     }
@@ -74,7 +75,7 @@ int16_t LoadNamesTable() {
     if (ReadWhole(gLibrary.namesFile, gLibrary.namesTable, tableLength) < 0) {
         CloseOpenedFiles();
         FreeNamesTable();
-        ShowFileMessage(kUnreadable, gLibrary.namesPath);
+        ShowFileMessage(nullptr, kUnreadable, gLibrary.namesPath);
         return -1;
     }
     DosClose(gLibrary.namesFile);
@@ -88,13 +89,13 @@ int16_t LoadNamesTable() {
 int16_t OpenSmallPictureLibrary() {
     gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
     if (gLibrary.dataFile == -1) {
-        ShowFileMessage(kUnopenable, gLibrary.dataPath);
+        ShowFileMessage(nullptr, kUnopenable, gLibrary.dataPath);
         return -1;
     }
     gLibrary.namesFile = DosOpen(gLibrary.namesPath, kDosReadOnly);
     if (gLibrary.namesFile == -1) {
         CloseOpenedFiles();
-        ShowFileMessage(kUnopenable, gLibrary.namesPath);
+        ShowFileMessage(nullptr, kUnopenable, gLibrary.namesPath);
         return -1;
     }
     return LoadNamesTable();

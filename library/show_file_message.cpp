@@ -9,12 +9,12 @@
 namespace {
 
 // Room for a whole path and the longest message around it.
-constexpr size_t kMessageSize = kPathCapacity + 96;
+constexpr size_t kMessageSize = kPathCapacity + 192;
 
 }  // namespace
 
-void ShowFileMessage(const char* format, const char* path) {
+void ShowFileMessage(HWND owner, const char* format, const char* path) {
     char text[kMessageSize];
     std::snprintf(text, sizeof text, format, path);
-    MessageBox(nullptr, text, kDefaultCaption, MB_ICONHAND);
+    MessageBox(owner, text, kDefaultCaption, MB_ICONHAND);
 }

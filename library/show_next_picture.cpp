@@ -53,7 +53,7 @@ void CloseLibraryWithMessage(const char* format) {
     CloseLibrary();
     InvalidateRect(gMainWindow, nullptr, TRUE);
     UpdateWindow(gMainWindow);
-    ShowFileMessage(format, gLibrary.dataPath);
+    ShowFileMessage(nullptr, format, gLibrary.dataPath);
 }
 
 constexpr char kUnreadable[] = "Error! Unable to read %s.";

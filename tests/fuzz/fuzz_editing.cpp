@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
+#include "tests/support/open_descriptors.h"
 
 namespace {
 
@@ -39,18 +39,12 @@ constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,     FileOp::Write,  
 constexpr size_t kMostFaults = 4;
 constexpr size_t kLongestName = 24;
 
-struct Fault {
-    FileOp op;
-    int nth;
-    FaultKind kind;
-};
-
 struct Input {
     Command command = kSave;
     bool targetExists = false;
     LibraryFormat format = OldPrintShop;
     uint8_t picture = 0;
-    std::vector<Fault> faults;
+    std::vector<ScheduledFault> faults;
     std::string typed;
     const uint8_t* library = nullptr;
     size_t librarySize = 0;
@@ -81,7 +75,7 @@ Input Decode(const uint8_t* data, size_t size) {
         const FileOp op = kAllOps[reader.Next() % std::size(kAllOps)];
         const int nth = reader.Next() + 1;
         const FaultKind kind = reader.Next() % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten;
-        input.faults.push_back(Fault{op, nth, kind});
+        input.faults.push_back(ScheduledFault{op, nth, kind});
     }
     const size_t typed = reader.Next() % (kLongestName + 1);
     for (size_t i = 0; i < typed; ++i) {
@@ -91,11 +85,6 @@ Input Decode(const uint8_t* data, size_t size) {
     input.library = reader.data;
     input.librarySize = reader.size;
     return input;
-}
-
-std::optional<Bytes> Contents(const std::string& path) {
-    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
-    return ReadFileBytes(path);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -130,7 +119,7 @@ public:
 
     void Run() {
         Prepare();
-        const int descriptorsBefore = OpenDescriptors();
+        const int descriptorsBefore = OpenDescriptorCount();
         SimAnswerOpenFile(library_.dataPath);
         SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
         SimThen([this] { AfterLoad(); });
@@ -138,7 +127,7 @@ public:
         if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
         const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
         if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
-        if (OpenDescriptors() != descriptorsBefore) Broke("a descriptor left open at exit");
+        if (OpenDescriptorCount() != descriptorsBefore) Broke("a descriptor left open at exit");
         if (broken_.empty()) return;
         std::fprintf(stderr, "Command %d on picture %zu broke the rules:\n",
                      static_cast<int>(input_.command), shown_);
@@ -147,22 +136,11 @@ public:
     }
 
 private:
-    static int OpenDescriptors() {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            (void)entry;
-            ++count;
-        }
-        return count;
-    }
-
     void Broke(const std::string& what) { broken_.push_back(what); }
 
     void Prepare() {
         const TempDirectory& directory = FuzzDirectory();
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            std::filesystem::remove_all(entry.path());
-        }
+        EmptyFuzzDirectory();
         library_ =
             WriteSmallLibraryInput(input_.format, "SOURCE", input_.library, input_.librarySize);
         targetData_ = directory.File("TARGET.DAT");
@@ -171,10 +149,10 @@ private:
             WriteSmallLibrary(directory.path(), "TARGET", OldPrintShop,
                               {PatternedSmallPicture(7), PatternedSmallPicture(8)}, {"T1", "T2"});
         }
-        data0_ = *Contents(library_.dataPath);
-        names0_ = *Contents(library_.namesPath);
-        targetData0_ = Contents(targetData_);
-        targetNames0_ = Contents(targetNames_);
+        data0_ = *FileContents(library_.dataPath);
+        names0_ = *FileContents(library_.namesPath);
+        targetData0_ = FileContents(targetData_);
+        targetNames0_ = FileContents(targetNames_);
         count_ = names0_.size() / kNameRecordSize;
     }
 
@@ -193,8 +171,7 @@ private:
         shown_ = gLibrary.currentIndex;
         raw_.assign(gRawPicture, gRawPicture + kSmallPictureSize);
         boxesBefore_ = SimMessageBoxes().size();
-        ClearFileFaults();
-        for (const Fault& fault : input_.faults) InjectFileFault(fault.op, fault.nth, fault.kind);
+        ScheduleFaults(input_.faults);
         static constexpr WPARAM kCommands[] = {kCommandSaveToLibrary, kCommandChangeText,
                                                kCommandDeleteClip};
         if (input_.command == kSave) {
@@ -231,7 +208,7 @@ private:
 
     void ExpectUnchanged(const std::string& path, const std::optional<Bytes>& before,
                          const char* what) {
-        if (Contents(path) != before) Broke(std::string(what) + " changed");
+        if (FileContents(path) != before) Broke(std::string(what) + " changed");
     }
 
     void CheckSave(const std::string& message) {
@@ -239,8 +216,8 @@ private:
         ExpectUnchanged(library_.namesPath, names0_, "the source's names file");
         const Bytes data0 = targetData0_.value_or(Bytes{});
         const Bytes names0 = targetNames0_.value_or(Bytes{});
-        const Bytes data1 = Contents(targetData_).value_or(Bytes{});
-        const Bytes names1 = Contents(targetNames_).value_or(Bytes{});
+        const Bytes data1 = FileContents(targetData_).value_or(Bytes{});
+        const Bytes names1 = FileContents(targetNames_).value_or(Bytes{});
         const Bytes savedData = Concatenated({data0, raw_});
         const Bytes savedNames = Concatenated({names0, TableRecord(names0_, shown_)});
         if (StartsWith(message, "File ") && Contains(message, "Successfully saved.")) {
@@ -266,7 +243,7 @@ private:
 
     void CheckChangeText(const std::string& message) {
         ExpectUnchanged(library_.dataPath, data0_, "the data file");
-        const Bytes names1 = Contents(library_.namesPath).value_or(Bytes{});
+        const Bytes names1 = FileContents(library_.namesPath).value_or(Bytes{});
         if (names1.size() != names0_.size()) {
             Broke("the names file changed its length");
             return;
@@ -306,15 +283,15 @@ private:
         const std::string names = library_.namesPath;
         const std::string dataBackup = data.substr(0, data.size() - 1) + "$";
         const std::string namesBackup = names.substr(0, names.size() - 1) + "$";
-        const std::optional<Bytes> data1 = Contents(data);
-        const std::optional<Bytes> names1 = Contents(names);
+        const std::optional<Bytes> data1 = FileContents(data);
+        const std::optional<Bytes> names1 = FileContents(names);
         const bool unchanged = data1 == data0_ && names1 == names0_;
         const bool deleted = shown_ < count_ && data0_.size() >= kSmallPictureSize * count_ &&
                              data1 == WithoutRecord(data0_, shown_, kSmallPictureSize) &&
                              names1 == WithoutRecord(names0_, shown_, kNameRecordSize);
         const bool gone = !data1 && !names1;
         const auto backupHolds = [&](const std::string& backup, const Bytes& original) {
-            return Contents(backup) == original;
+            return FileContents(backup) == original;
         };
         if (StartsWith(message, "Picture Deleted")) {
             if (!deleted && !gone &&
@@ -338,7 +315,7 @@ private:
                 return;
             }
             if (!unchanged) Broke("a failed delete changed the library");
-            if (Contents(dataBackup) || Contents(namesBackup)) Broke("a backup left unnamed");
+            if (FileContents(dataBackup) || FileContents(namesBackup)) Broke("a backup left unnamed");
             return;
         }
         if (!unchanged) Broke("the library changed without a word: " + message);
@@ -347,8 +324,8 @@ private:
     // The next picture shown is the one the files now hold, under its own number and name.
     void CheckShownAsOnDisk() {
         if (gLibrary.loaded != 1) return;  // a failure on reading shows its own message
-        const Bytes data = Contents(library_.dataPath).value_or(Bytes{});
-        const Bytes names = Contents(library_.namesPath).value_or(Bytes{});
+        const Bytes data = FileContents(library_.dataPath).value_or(Bytes{});
+        const Bytes names = FileContents(library_.namesPath).value_or(Bytes{});
         const ReferenceLibrary now = ReferenceSmallLibrary(input_.format, library_.dataPath,
                                                            library_.namesPath, data, names);
         const size_t index = gLibrary.currentIndex;

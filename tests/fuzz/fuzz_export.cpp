@@ -27,6 +27,7 @@
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
+#include "tests/support/open_descriptors.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,   FileOp::Write, Fil
                               FileOp::Close,  FileOp::Truncate, FileOp::Replace};
 constexpr size_t kMostFaults = 4;
 constexpr size_t kFaultBytes = 3;
-
-std::optional<Bytes> Contents(const std::string& path) {
-    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
-    return ReadFileBytes(path);
-}
 
 class ExportSession {
 public:
@@ -60,7 +56,7 @@ public:
 
     void Run() {
         Prepare();
-        const int descriptorsBefore = OpenDescriptors();
+        const int descriptorsBefore = OpenDescriptorCount();
         SimAnswerOpenFile(reference_.dataPath);
         SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
         SimThen([this] { RunCommand(); });
@@ -68,7 +64,7 @@ public:
         if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
         const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
         if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
-        if (OpenDescriptors() != descriptorsBefore) Broke("a descriptor left open at exit");
+        if (OpenDescriptorCount() != descriptorsBefore) Broke("a descriptor left open at exit");
         if (broken_.empty()) return;
         std::fprintf(stderr, "Exporting broke the rules:\n");
         for (const std::string& rule : broken_) std::fprintf(stderr, "  %s\n", rule.c_str());
@@ -76,34 +72,17 @@ public:
     }
 
 private:
-    struct Fault {
-        FileOp op;
-        int nth;
-        FaultKind kind;
-    };
-
-    static int OpenDescriptors() {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            (void)entry;
-            ++count;
-        }
-        return count;
-    }
-
     void Broke(const std::string& what) { broken_.push_back(what); }
 
     void Prepare() {
         const TempDirectory& directory = FuzzDirectory();
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            std::filesystem::remove_all(entry.path());
-        }
+        EmptyFuzzDirectory();
         reference_ = WriteSmallLibraryInput(format_, "SOURCE", library_, librarySize_);
         sheet_ = directory.File("SHEET.BMP");
         if (sheetExists_) WriteFileBytes(sheet_, Bytes{'o', 'l', 'd'});
-        data0_ = *Contents(reference_.dataPath);
-        names0_ = *Contents(reference_.namesPath);
-        sheet0_ = Contents(sheet_);
+        data0_ = *FileContents(reference_.dataPath);
+        names0_ = *FileContents(reference_.namesPath);
+        sheet0_ = FileContents(sheet_);
     }
 
     void RunCommand() {
@@ -116,8 +95,7 @@ private:
         shown_ = gLibrary.currentIndex;
         raw_.assign(gRawPicture, gRawPicture + kSmallPictureSize);
         boxesBefore_ = SimMessageBoxes().size();
-        ClearFileFaults();
-        for (const Fault& fault : faults_) InjectFileFault(fault.op, fault.nth, fault.kind);
+        ScheduleFaults(faults_);
         SimAnswerOpenFile(sheet_);
         if (sheet0_) SimAnswerMessageBox(IDYES);
         SimChooseMenu(gMainWindow, kCommandExportToBmp);
@@ -131,7 +109,7 @@ private:
     void Check() {
         const auto& boxes = SimMessageBoxes();
         const std::string message = boxes.size() > boxesBefore_ ? boxes.back().text : "";
-        if (Contents(reference_.dataPath) != data0_ || Contents(reference_.namesPath) != names0_) {
+        if (FileContents(reference_.dataPath) != data0_ || FileContents(reference_.namesPath) != names0_) {
             Broke("the library's files changed");
         }
         if (gLibrary.loaded != 1 || gLibrary.currentIndex != shown_ ||
@@ -147,7 +125,7 @@ private:
                 Broke("a partial sheet left unnamed: " + name);
             }
         }
-        const std::optional<Bytes> sheet = Contents(sheet_);
+        const std::optional<Bytes> sheet = FileContents(sheet_);
         if (message == "File " + sheet_ + " Successfully saved.") {
             if (!sheet) {
                 Broke("a sheet reported saved is not there");
@@ -204,7 +182,7 @@ private:
 
     LibraryFormat format_ = OldPrintShop;
     bool sheetExists_ = false;
-    std::vector<Fault> faults_;
+    std::vector<ScheduledFault> faults_;
     const uint8_t* library_ = nullptr;
     size_t librarySize_ = 0;
     ReferenceLibrary reference_;

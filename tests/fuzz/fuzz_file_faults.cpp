@@ -20,12 +20,6 @@ constexpr FileOp kViewingOps[] = {FileOp::Open, FileOp::Read, FileOp::Seek, File
 constexpr size_t kMostFaults = 4;
 constexpr size_t kFaultBytes = 3;
 
-struct Fault {
-    FileOp op;
-    int nth;
-    FaultKind kind;
-};
-
 ReferenceLibrary WriteLibrary(LibraryFormat format, const uint8_t* data, size_t size) {
     const std::string& directory = FuzzDirectory().path();
     if (format == PrintPartner) {
@@ -54,20 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto format = static_cast<LibraryFormat>(data[0] % 4);
     const size_t faultCount = std::min<size_t>(data[1] % kMostFaults + 1, (size - 2) / kFaultBytes);
-    std::vector<Fault> faults;
+    std::vector<ScheduledFault> faults;
     for (size_t i = 0; i < faultCount; ++i) {
         const uint8_t* f = data + 2 + kFaultBytes * i;
-        faults.push_back(Fault{kViewingOps[f[0] % 4], f[1] + 1,
-                               f[2] % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten});
+        faults.push_back(ScheduledFault{kViewingOps[f[0] % 4], f[1] + 1,
+                                        f[2] % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten});
     }
     const size_t used = 2 + kFaultBytes * faultCount;
 
     SimReset();
     const ReferenceLibrary library = WriteLibrary(format, data + used, size - used);
-    ClearFileFaults();
-    for (const Fault& fault : faults) {
-        InjectFileFault(fault.op, fault.nth, fault.kind);
-    }
+    ScheduleFaults(faults);
     ViewingPlan plan =
         PlanThroughTheEnd(library, std::string("FUZZ") + kLibraryExtensions[format].data, false);
     plan.steps += 1;

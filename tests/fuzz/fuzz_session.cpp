@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/picture_records.h"
 #include "platform/sim/sim.h"
@@ -21,6 +22,22 @@ constexpr int kMostSteps = 40;
 const TempDirectory& FuzzDirectory() {
     static const TempDirectory directory;
     return directory;
+}
+
+void EmptyFuzzDirectory() {
+    for (const auto& entry : std::filesystem::directory_iterator(FuzzDirectory().path())) {
+        std::filesystem::remove_all(entry.path());
+    }
+}
+
+std::optional<Bytes> FileContents(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    return ReadFileBytes(path);
+}
+
+void ScheduleFaults(const std::vector<ScheduledFault>& faults) {
+    ClearFileFaults();
+    for (const ScheduledFault& fault : faults) InjectFileFault(fault.op, fault.nth, fault.kind);
 }
 
 void RunCheckedSession(const ViewingPlan& plan, const ReferenceLibrary& library) {

@@ -4,15 +4,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/library_state.h"
+#include "platform/file_faults.h"
+#include "tests/support/library_files.h"
 #include "tests/support/reference_library.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/viewing_session.h"
 
 // Made at the first call, removed with everything in it when the process exits.
 const TempDirectory& FuzzDirectory();
+// Removes whatever the last input left in the directory.
+void EmptyFuzzDirectory();
+
+// A file's bytes, or nothing when no ordinary file stands at path.
+std::optional<Bytes> FileContents(const std::string& path);
+
+// One file fault of a schedule taken from the input.
+struct ScheduledFault {
+    FileOp op;
+    int nth;
+    FaultKind kind;
+};
+// Restarts the fault seam's counters and schedules every fault, counted from now on.
+void ScheduleFaults(const std::vector<ScheduledFault>& faults);
 
 // Runs the session (the desktop must be fresh, any faults scheduled) and aborts, printing
 // every rule broken, when one did not hold.

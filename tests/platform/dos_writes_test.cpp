@@ -9,21 +9,12 @@
 
 #include "platform/dos.h"
 #include "platform/file_faults.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/param_name.h"
-#include "tests/support/stream_contents.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/stream_contents.h"
 
 namespace {
-
-// How many descriptors the process holds: a released stream or descriptor gives its one back.
-size_t HostDescriptorsInUse() {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
 
 class DosWritesTest : public testing::Test {
 protected:
@@ -52,7 +43,7 @@ TEST_F(DosWritesTest, FlushAndSyncHandTheDataToTheFileBeforeTheClose) {
 // so a caller that reports the failure leaks nothing.
 TEST_F(DosWritesTest, AFailedCloseIsReportedAndStillReleases) {
     dir_.Write("F.DAT", "f");
-    const size_t before = HostDescriptorsInUse();
+    const int before = OpenDescriptorCount();
     DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
     int16_t descriptor = DosOpen(dir_.File("F.DAT").c_str(), kDosReadWrite);
     ASSERT_NE(stream, nullptr);
@@ -62,7 +53,7 @@ TEST_F(DosWritesTest, AFailedCloseIsReportedAndStillReleases) {
     InjectFileFault(FileOp::Close, 2, FaultKind::Fail);
     EXPECT_NE(StreamClose(stream), 0);
     EXPECT_NE(DosClose(descriptor), 0);
-    EXPECT_EQ(HostDescriptorsInUse(), before);
+    EXPECT_EQ(OpenDescriptorCount(), before);
     EXPECT_EQ(DosWrite(descriptor, "x", 1), -1);  // no longer open
     EXPECT_EQ(DosClose(descriptor), -1);
 }

@@ -2,7 +2,6 @@
 // and at exit, and the expected copies worked out from the reference pictures.
 #include "tests/support/viewing_session.h"
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,21 +14,12 @@
 #include "platform/core/inspect.h"
 #include "platform/sim/sim.h"
 #include "platform/windows.h"
+#include "tests/support/open_descriptors.h"
 
 namespace {
 
 constexpr COLORREF kBlackPixel = RGB(0, 0, 0);
 constexpr COLORREF kWhitePixel = RGB(255, 255, 255);
-
-// Descriptors the process holds: the program's files, the host's and the test's own.
-int OpenDescriptorCount() {
-    DIR* directory = opendir("/proc/self/fd");
-    if (directory == nullptr) return -1;
-    int count = 0;
-    while (readdir(directory) != nullptr) ++count;
-    closedir(directory);
-    return count;
-}
 
 std::vector<std::string> TextsDrawn(const std::vector<std::string>& log) {
     std::vector<std::string> texts;
