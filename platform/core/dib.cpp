@@ -1,6 +1,8 @@
 // Device-independent bitmap headers, palettes and pixels.
 #include "platform/core/dib.h"
 
+#include <algorithm>
+
 #include "platform/core/resources.h"
 
 namespace {
@@ -48,6 +50,16 @@ void DibImage::DecodeRow(const uint8_t* rows, int storedRow, COLORREF* out) cons
         }
     }
     const uint8_t* row = rows + static_cast<size_t>(storedRow) * stride;
+    if (bitCount == 1) {  // the program's pictures: a byte at a time
+        for (int x = 0; x < width; x += 8) {
+            const unsigned byte = row[x / 8];
+            const int pixels = std::min(8, width - x);
+            for (int bit = 0; bit < pixels; ++bit) {
+                out[x + bit] = (byte & (0x80u >> bit)) != 0 ? colours[1] : colours[0];
+            }
+        }
+        return;
+    }
     const unsigned mask = indices - 1;
     for (int x = 0; x < width; ++x) {
         const size_t bit = static_cast<size_t>(x) * bitCount;

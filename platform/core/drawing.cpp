@@ -2,6 +2,7 @@
 // device-independent bitmaps and reading pixels back, all clipped to the context.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/dib.h"
@@ -19,10 +20,7 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         return 0;
     }
     RECT area = IntersectRects(*rect, target.clip);
-    for (int y = area.top; y < area.bottom; ++y) {
-        COLORREF* row = target.pixels + static_cast<ptrdiff_t>(y) * target.width;
-        std::fill(row + area.left, row + area.right, record->colour);
-    }
+    FillPixelRows(target.pixels, target.width, area, record->colour);
     ReportDrawn(target, area);
     return 1;
 }
@@ -49,19 +47,18 @@ BOOL BitBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height
                                          x + readable.right - sourceX,
                                          y + readable.bottom - sourceY));
     if (!IsEmptyRect(area)) {
-        // Read everything first: source and destination may be the same pixels.
+        // Source and destination may be the same pixels: rows go in the order that reads
+        // each source row before it is overwritten, and memmove copies within a row.
         const int columns = area.right - area.left;
-        std::vector<COLORREF> copied;
-        copied.reserve(static_cast<size_t>(columns) * (area.bottom - area.top));
-        for (int toY = area.top; toY < area.bottom; ++toY) {
+        const int rows = area.bottom - area.top;
+        const bool upwards = sourceY < y;
+        for (int i = 0; i < rows; ++i) {
+            const int toY = upwards ? area.bottom - 1 - i : area.top + i;
             const COLORREF* fromRow =
                 &from.pixels[static_cast<ptrdiff_t>(sourceY + toY - y) * from.width +
                              (sourceX + area.left - x)];
-            copied.insert(copied.end(), fromRow, fromRow + columns);
-        }
-        for (int toY = area.top; toY < area.bottom; ++toY) {
-            std::copy_n(copied.begin() + static_cast<ptrdiff_t>(toY - area.top) * columns,
-                        columns, to.pixels + static_cast<ptrdiff_t>(toY) * to.width + area.left);
+            std::memmove(to.pixels + static_cast<ptrdiff_t>(toY) * to.width + area.left, fromRow,
+                         static_cast<size_t>(columns) * sizeof(COLORREF));
         }
     }
     ReportDrawn(to, MakeRect(x, y, x + width, y + height));
@@ -82,21 +79,22 @@ int16_t SetDIBitsToDevice(HDC dc, int16_t x, int16_t y, int16_t width, int16_t h
     UINT linesGiven = std::min<UINT>(scanLines, static_cast<UINT>(image.height) - startScan);
     const auto* rows = static_cast<const uint8_t*>(bits);
     std::vector<COLORREF> decoded(static_cast<size_t>(image.width));
+    // The columns drawn: inside the clip, with a source pixel inside the image.
+    const int firstColumn = std::max({0, -static_cast<int>(sourceX), target.clip.left - x});
+    const int endColumn = std::min({static_cast<int>(width), image.width - sourceX,
+                                    target.clip.right - x});
     // Source rows count from the bottom of the image; sourceY is the source's lower edge.
-    for (int row = 0; row < height; ++row) {
+    for (int row = 0; row < height && firstColumn < endColumn; ++row) {
         int fromBottom = sourceY + height - 1 - row;
         if (fromBottom < static_cast<int>(startScan) ||
-            fromBottom >= static_cast<int>(startScan + linesGiven)) {
+            fromBottom >= static_cast<int>(startScan + linesGiven) ||
+            y + row < target.clip.top || y + row >= target.clip.bottom) {
             continue;
         }
         image.DecodeRow(rows, fromBottom - static_cast<int>(startScan), decoded.data());
-        for (int column = 0; column < width; ++column) {
-            int fromX = sourceX + column;
-            if (fromX < 0 || fromX >= image.width || !target.Inside(x + column, y + row)) {
-                continue;
-            }
-            target.Put(x + column, y + row, decoded[static_cast<size_t>(fromX)]);
-        }
+        std::copy(decoded.begin() + sourceX + firstColumn, decoded.begin() + sourceX + endColumn,
+                  target.pixels + static_cast<ptrdiff_t>(y + row) * target.width + x +
+                      firstColumn);
     }
     ReportDrawn(target, MakeRect(x, y, x + width, y + height));
     return static_cast<int16_t>(linesGiven);

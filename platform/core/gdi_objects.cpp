@@ -3,6 +3,7 @@
 #include "platform/core/gdi_objects.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 struct StockObjects {
@@ -18,7 +19,7 @@ StockObjects& Stock() {
     static StockObjects stock{
         {StockBrush(0x00FFFFFF), StockBrush(0x00C0C0C0), StockBrush(0x00808080),
          StockBrush(0x00404040), StockBrush(0x00000000)},
-        GdiObjectRecord{GdiKind::Bitmap, true, 0, 1, 1, {0x00FFFFFF}, nullptr}};
+        GdiObjectRecord{GdiKind::Bitmap, true, 0, 1, 1, PixelBuffer(1, 0x00FFFFFF), nullptr}};
     return stock;
 }
 }  // namespace
@@ -52,10 +53,13 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 HBITMAP NewBitmap(int16_t width, int16_t height) {
-    auto bitmap = std::make_unique<GdiObjectRecord>(
-        GdiObjectRecord{GdiKind::Bitmap, false, 0, width, height, {}, nullptr});
-    bitmap->pixels.assign(static_cast<size_t>(width) * height, 0x00FFFFFF);
-    return Core().gdiObjects.Add(std::move(bitmap));
+    return NewBitmapOf(width, height,
+                       PixelBuffer(static_cast<size_t>(width) * height, 0x00FFFFFF));
+}
+
+HBITMAP NewBitmapOf(int16_t width, int16_t height, PixelBuffer pixels) {
+    return Core().gdiObjects.Add(std::make_unique<GdiObjectRecord>(
+        GdiObjectRecord{GdiKind::Bitmap, false, 0, width, height, std::move(pixels), nullptr}));
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {

@@ -7,6 +7,8 @@
 // The default bitmap of a fresh memory device context: one white pixel.
 HBITMAP StockBitmap();
 HBITMAP NewBitmap(int16_t width, int16_t height);
+// A bitmap holding a copy of these pixels, width * height of them, row by row from the top.
+HBITMAP NewBitmapOf(int16_t width, int16_t height, PixelBuffer pixels);
 
 // Where a device context draws: its pixels, their row length and the area drawing may touch.
 struct DrawTarget {

@@ -12,6 +12,7 @@
 
 #include "platform/core/desktop_hooks.h"
 #include "platform/core/inspect.h"
+#include "platform/core/pixel_buffer.h"
 #include "platform/core/resource_table.h"
 #include "platform/windows.h"
 
@@ -53,7 +54,7 @@ struct WindowRecord {
     RECT invalidRect;
     bool painting;  // inside BeginPaint, where WM_ERASEBKGND fills paintRect
     RECT paintRect;
-    std::vector<COLORREF> pixels;          // client area, row by row from the top
+    PixelBuffer pixels;                    // client area, row by row from the top
     std::unique_ptr<DialogRecord> dialog;  // a dialog made by DialogBox
 };
 
@@ -95,7 +96,7 @@ struct GdiObjectRecord {
     COLORREF colour;  // brushes
     int16_t width;    // bitmaps
     int16_t height;
-    std::vector<COLORREF> pixels;
+    PixelBuffer pixels;
     DeviceContextRecord* selectedInto;
 };
 

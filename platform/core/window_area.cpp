@@ -39,14 +39,19 @@ RECT ClientRectOf(const WindowRecord& window) {
 void ResizeSurface(WindowRecord& window, int16_t width, int16_t height) {
     width = std::max<int16_t>(width, 0);
     height = std::max<int16_t>(height, 0);
-    std::vector<COLORREF> pixels(static_cast<size_t>(width) * height, kWhite);
-    int keepWidth = std::min(width, window.clientWidth);
-    int keepHeight = std::min(height, window.clientHeight);
-    for (int y = 0; y < keepHeight; ++y) {
-        std::copy_n(window.pixels.begin() + y * window.clientWidth, keepWidth,
-                    pixels.begin() + y * width);
+    if (width == window.clientWidth) {
+        // Rows keep their places: the surface only gains or loses rows at the bottom.
+        window.pixels.Resize(static_cast<size_t>(width) * height, kWhite);
+    } else {
+        PixelBuffer pixels(static_cast<size_t>(width) * height, kWhite);
+        int keepWidth = std::min(width, window.clientWidth);
+        int keepHeight = std::min(height, window.clientHeight);
+        for (int y = 0; y < keepHeight; ++y) {
+            std::copy_n(window.pixels.data() + y * window.clientWidth, keepWidth,
+                        pixels.data() + y * width);
+        }
+        window.pixels = std::move(pixels);
     }
-    window.pixels = std::move(pixels);
     window.clientWidth = width;
     window.clientHeight = height;
     window.invalidRect = IntersectRects(window.invalidRect, ClientRectOf(window));
@@ -77,10 +82,7 @@ void AddInvalidArea(WindowRecord& window, const RECT* rect, bool erase) {
 void FillSurface(WindowRecord& window, const RECT& area, COLORREF colour) {
     RECT clipped = IntersectRects(area, ClientRectOf(window));
     if (IsEmptyRect(clipped)) return;
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        std::fill_n(window.pixels.begin() + y * window.clientWidth + clipped.left,
-                    clipped.right - clipped.left, colour);
-    }
+    FillPixelRows(window.pixels.data(), window.clientWidth, clipped, colour);
     BackendSurfaceChanged(&window, clipped);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/colours.h"
 #include "tests/support/param_name.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/view_pixels.h"
 
 namespace {
 
@@ -175,6 +176,46 @@ TEST_F(DrawingTest, BlocksAreCopiedFromTheBitmapOfAMemoryDeviceContext) {
     EXPECT_EQ(DeleteDC(other), TRUE);
     EXPECT_EQ(DeleteObject(bitmap), TRUE);
 }
+
+struct OverlapCase {
+    const char* name;
+    int16_t toX, toY, fromX, fromY;
+};
+
+class OverlappingBlockTest : public DrawingTest, public testing::WithParamInterface<OverlapCase> {};
+
+// A block copied within one surface reads every source pixel before it is overwritten,
+// whichever way it moves.
+TEST_P(OverlappingBlockTest, CopiesTheSourceAsItWasBefore) {
+    std::vector<RGBQUAD> palette;
+    for (BYTE i = 0; i < 16; ++i) palette.push_back(RGBQUAD{i, static_cast<BYTE>(i * 7), 0, 0});
+    std::vector<std::vector<uint8_t>> rows(24, std::vector<uint8_t>(32));
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 32; ++x) rows[y][x] = static_cast<uint8_t>((x + 3 * y) % 16);
+    }
+    PackedDib dib{MakeDib(32, 4, palette, rows)};
+    ASSERT_EQ(SetDIBitsToDevice(dc_, 0, 0, 32, 24, 0, 0, 0, 24, dib.bits(16), dib.info(),
+                                DIB_RGB_COLORS),
+              24);
+    const std::vector<COLORREF> before = SurfacePixels(CoreWindowSurface(window_));
+    const OverlapCase& move = GetParam();
+    ASSERT_EQ(BitBlt(dc_, move.toX, move.toY, 20, 12, dc_, move.fromX, move.fromY, SRCCOPY), TRUE);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            EXPECT_EQ(At(move.toX + x, move.toY + y), before[(move.fromY + y) * 64 + move.fromX + x])
+                << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, OverlappingBlockTest,
+                         testing::Values(OverlapCase{"down_right", 3, 2, 0, 0},
+                                         OverlapCase{"up_left", 0, 0, 3, 2},
+                                         OverlapCase{"right", 5, 0, 0, 0},
+                                         OverlapCase{"left", 0, 0, 5, 0},
+                                         OverlapCase{"down", 0, 4, 0, 0},
+                                         OverlapCase{"up", 0, 0, 0, 4}),
+                         ParamName());
 
 TEST_F(DrawingTest, UndecodableBitmapsAreNotLoaded) {
     PlatformBytes good =

@@ -56,10 +56,14 @@ bool SignatureMatches(const Bytes& file) {
 
 }  // namespace
 
-bool ExpectedPicture::Black(int x, int y) const {
-    const int column = doubledSideways ? x / 2 : x;
-    const uint8_t byte = stored[static_cast<size_t>(y / 2 * bytesPerRow + column / 8)];
-    return (byte & (0x80 >> (column % 8))) != 0;
+std::vector<uint8_t> ExpectedPicture::DisplayRow(int y) const {
+    std::vector<uint8_t> black(static_cast<size_t>(DisplayWidth()));
+    const uint8_t* row = stored.data() + static_cast<size_t>(y / 2 * bytesPerRow);
+    for (size_t x = 0; x < black.size(); ++x) {
+        const size_t column = doubledSideways ? x / 2 : x;
+        black[x] = (row[column / 8] >> (7 - column % 8)) & 1;
+    }
+    return black;
 }
 
 ReferenceLibrary ReferenceSmallLibrary(LibraryFormat format, const std::string& dataPath,

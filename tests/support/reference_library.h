@@ -23,8 +23,8 @@ struct ExpectedPicture {
 
     int DisplayWidth() const { return 8 * bytesPerRow * (doubledSideways ? 2 : 1); }
     int DisplayHeight() const { return 2 * rows; }
-    // Whether display pixel (x, y), counted from the top left, is black.
-    bool Black(int x, int y) const;
+    // Display row y, counted from the top: DisplayWidth() bytes, 1 for black and 0 for white.
+    std::vector<uint8_t> DisplayRow(int y) const;
 };
 
 struct ReferenceLibrary {

@@ -216,9 +216,11 @@ private:
         const int left = gOriginX + kPictureAreaSize / 2 - width / 2;
         const int top = gOriginY + kPictureAreaSize / 2 - height / 2;
         for (int y = std::max(0, -top); y < height && top + y < surface.height; ++y) {
+            const std::vector<uint8_t> black = picture.DisplayRow(y);
+            const COLORREF* screen = surface.pixels + static_cast<ptrdiff_t>(top + y) * surface.width;
             for (int x = std::max(0, -left); x < width && left + x < surface.width; ++x) {
-                const COLORREF want = picture.Black(x, y) ? kBlackPixel : kWhitePixel;
-                if (surface.at(left + x, top + y) != want) {
+                const COLORREF want = black[static_cast<size_t>(x)] ? kBlackPixel : kWhitePixel;
+                if (screen[left + x] != want) {
                     Violation("screen pixel " + std::to_string(x) + "," + std::to_string(y) +
                               " of the picture is wrong");
                     return;
@@ -273,11 +275,10 @@ private:
         const uint8_t* rows = h + bitmap_header::kOneBitHeaderSize;
         for (int y = 0; y < height; ++y) {
             const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * stride;
-            const int sourceY = halfHeight ? 2 * y + 1 : y;
+            const std::vector<uint8_t> black = picture.DisplayRow(halfHeight ? 2 * y + 1 : y);
             for (int x = 0; x < width; ++x) {
-                const bool want =
-                    halfWidth ? picture.Black(2 * x, sourceY) || picture.Black(2 * x + 1, sourceY)
-                              : picture.Black(x, sourceY);
+                const auto at = [&black](int column) { return black[static_cast<size_t>(column)]; };
+                const bool want = halfWidth ? (at(2 * x) | at(2 * x + 1)) != 0 : at(x) != 0;
                 const bool got = (row[x / 8] & (0x80 >> (x % 8))) != 0;
                 if (got != want) {
                     return "copy " + std::to_string(command) + " pixel " + std::to_string(x) + "," +
