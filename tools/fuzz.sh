@@ -3,11 +3,11 @@
 # the given number of seconds, from its seed corpus and what earlier runs found; stops at
 # the first finding, which libFuzzer leaves in build-fuzz/findings/.
 #
-# Usage: tools/fuzz.sh [--forks N] SECONDS [TARGET...]
+# Usage: tools/fuzz.sh [--forks N] SECONDS [TARGET[:N]...]
 #   targets are fuzz_<area>; default: all of them, one after the other.
 #   --forks N runs the targets at the same time instead, each in N processes (libFuzzer's
-#   fork mode), and ends with each target's executions and coverage; logs are
-#   build-fuzz/fuzz_<area>.log.
+#   fork mode) or in the number after its name, and ends with each target's executions
+#   and coverage; logs are build-fuzz/fuzz_<area>.log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 forks=0
@@ -42,12 +42,12 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # The targets' libraries are written and read at every run: in memory when it can be.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
-# Runs one target; libFuzzer's exit status is the result.
+# Runs one target, in that many processes; libFuzzer's exit status is the result.
 run_target() {
-    local target="$1" area="${1#fuzz_}"
+    local target="$1" area="${1#fuzz_}" processes="$2"
     local corpus="$build/corpus/$area"
     local fork_option=()
-    [ "$forks" -gt 0 ] && fork_option=(-fork="$forks")
+    [ "$processes" -gt 0 ] && fork_option=(-fork="$processes")
     mkdir -p "$corpus"
     "$build/tests/fuzz/$target" "${fork_option[@]}" -max_total_time="$seconds" -timeout=20 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$area-" \
@@ -62,15 +62,20 @@ last_status() {
 if [ "$forks" -eq 0 ]; then
     for target in "${targets[@]}"; do
         echo "== $target for ${seconds}s"
-        run_target "$target" || { tail -n 60 "$build/$target.log"; exit 1; }
+        run_target "$target" 0 || { tail -n 60 "$build/$target.log"; exit 1; }
         last_status "$target"
     done
     exit 0
 fi
 
 pids=()
-for target in "${targets[@]}"; do
-    run_target "$target" &
+for i in "${!targets[@]}"; do
+    processes="$forks"
+    if [[ "${targets[$i]}" == *:* ]]; then
+        processes="${targets[$i]#*:}"
+        targets[$i]="${targets[$i]%%:*}"
+    fi
+    run_target "${targets[$i]}" "$processes" &
     pids+=($!)
 done
 failed=0
