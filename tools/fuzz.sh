@@ -56,7 +56,7 @@ run_target() {
 
 # The last status line: the executions so far, the coverage and the corpus.
 last_status() {
-    grep -E '^#[0-9]+:? ' "$build/$1.log" | tail -n 1
+    grep -E '^#[0-9]+:?[[:space:]]' "$build/$1.log" | tail -n 1
 }
 
 if [ "$forks" -eq 0 ]; then
