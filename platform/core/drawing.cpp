@@ -51,9 +51,9 @@ BOOL BitBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height
         // each source row before it is overwritten, and memmove copies within a row.
         const int columns = area.right - area.left;
         const int rows = area.bottom - area.top;
-        const bool upwards = sourceY < y;
+        const bool bottomRowFirst = sourceY < y;  // the block moves down
         for (int i = 0; i < rows; ++i) {
-            const int toY = upwards ? area.bottom - 1 - i : area.top + i;
+            const int toY = bottomRowFirst ? area.bottom - 1 - i : area.top + i;
             const COLORREF* fromRow =
                 &from.pixels[static_cast<ptrdiff_t>(sourceY + toY - y) * from.width +
                              (sourceX + area.left - x)];

@@ -104,9 +104,8 @@ void PixelBuffer::Resize(size_t count, COLORREF colour) {
 void FillPixelRows(COLORREF* pixels, int rowLength, const RECT& area, COLORREF colour) {
     if (area.right <= area.left || area.bottom <= area.top) return;
     const size_t columns = static_cast<size_t>(area.right - area.left);
-    const COLORREF* first = pixels + static_cast<ptrdiff_t>(area.top) * rowLength + area.left;
-    std::fill_n(pixels + static_cast<ptrdiff_t>(area.top) * rowLength + area.left, columns,
-                colour);
+    COLORREF* first = pixels + static_cast<ptrdiff_t>(area.top) * rowLength + area.left;
+    std::fill_n(first, columns, colour);
     for (int y = area.top + 1; y < area.bottom; ++y) {
         std::memcpy(pixels + static_cast<ptrdiff_t>(y) * rowLength + area.left, first,
                     columns * sizeof(COLORREF));

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,15 +25,11 @@
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
-#include "tests/support/open_descriptors.h"
 
 namespace {
 
 enum Command { kSave, kChangeText, kDelete };
 
-constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,     FileOp::Write,  FileOp::Seek,
-                              FileOp::Rename, FileOp::Remove,   FileOp::Flush,  FileOp::Sync,
-                              FileOp::Close,  FileOp::Truncate, FileOp::Replace};
 constexpr size_t kMostFaults = 4;
 constexpr size_t kLongestName = 24;
 
@@ -72,10 +66,9 @@ Input Decode(const uint8_t* data, size_t size) {
     input.picture = reader.Next();
     const size_t faults = reader.Next() % (kMostFaults + 1);
     for (size_t i = 0; i < faults; ++i) {
-        const FileOp op = kAllOps[reader.Next() % std::size(kAllOps)];
-        const int nth = reader.Next() + 1;
-        const FaultKind kind = reader.Next() % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten;
-        input.faults.push_back(ScheduledFault{op, nth, kind});
+        const uint8_t op = reader.Next();
+        const uint8_t nth = reader.Next();
+        input.faults.push_back(DecodeFault(op, nth, reader.Next(), kEveryFileOp));
     }
     const size_t typed = reader.Next() % (kLongestName + 1);
     for (size_t i = 0; i < typed; ++i) {
@@ -119,20 +112,10 @@ public:
 
     void Run() {
         Prepare();
-        const int descriptorsBefore = OpenDescriptorCount();
-        SimAnswerOpenFile(library_.dataPath);
-        SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
-        SimThen([this] { AfterLoad(); });
-        const int result = WinMain(CoreProgramInstance(), nullptr, "", SW_SHOWNORMAL);
-        if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
-        const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
-        if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
-        if (OpenDescriptorCount() != descriptorsBefore) Broke("a descriptor left open at exit");
-        if (broken_.empty()) return;
-        std::fprintf(stderr, "Command %d on picture %zu broke the rules:\n",
-                     static_cast<int>(input_.command), shown_);
-        for (const std::string& rule : broken_) std::fprintf(stderr, "  %s\n", rule.c_str());
-        std::abort();
+        RunProgramOnLibrary(library_.dataPath, [this] { AfterLoad(); }, &broken_);
+        AbortIfBroken("Command " + std::to_string(static_cast<int>(input_.command)) +
+                          " on picture " + std::to_string(shown_),
+                      broken_);
     }
 
 private:

@@ -9,8 +9,6 @@
 // the container targets take it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,13 +25,9 @@
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
-#include "tests/support/open_descriptors.h"
 
 namespace {
 
-constexpr FileOp kAllOps[] = {FileOp::Open,   FileOp::Read,   FileOp::Write, FileOp::Seek,
-                              FileOp::Rename, FileOp::Remove, FileOp::Flush, FileOp::Sync,
-                              FileOp::Close,  FileOp::Truncate, FileOp::Replace};
 constexpr size_t kMostFaults = 4;
 constexpr size_t kFaultBytes = 3;
 
@@ -46,8 +40,7 @@ public:
             size < 2 ? 0 : std::min<size_t>(data[1] % (kMostFaults + 1), (size - 2) / kFaultBytes);
         for (size_t i = 0; i < faults; ++i) {
             const uint8_t* f = data + 2 + kFaultBytes * i;
-            faults_.push_back({kAllOps[f[0] % std::size(kAllOps)], f[1] + 1,
-                               f[2] % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten});
+            faults_.push_back(DecodeFault(f[0], f[1], f[2], kEveryFileOp));
         }
         const size_t used = std::min(size, 2 + kFaultBytes * faults);
         library_ = data + used;
@@ -56,19 +49,8 @@ public:
 
     void Run() {
         Prepare();
-        const int descriptorsBefore = OpenDescriptorCount();
-        SimAnswerOpenFile(reference_.dataPath);
-        SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
-        SimThen([this] { RunCommand(); });
-        const int result = WinMain(CoreProgramInstance(), nullptr, "", SW_SHOWNORMAL);
-        if (result != 0 || SimScriptRanOut()) Broke("the session did not end by its exit");
-        const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
-        if (SimLiveGlobalBlocks() != clipboardBlocks) Broke("a global block left at exit");
-        if (OpenDescriptorCount() != descriptorsBefore) Broke("a descriptor left open at exit");
-        if (broken_.empty()) return;
-        std::fprintf(stderr, "Exporting broke the rules:\n");
-        for (const std::string& rule : broken_) std::fprintf(stderr, "  %s\n", rule.c_str());
-        std::abort();
+        RunProgramOnLibrary(reference_.dataPath, [this] { RunCommand(); }, &broken_);
+        AbortIfBroken("Exporting", broken_);
     }
 
 private:

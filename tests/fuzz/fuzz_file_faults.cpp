@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ScheduledFault> faults;
     for (size_t i = 0; i < faultCount; ++i) {
         const uint8_t* f = data + 2 + kFaultBytes * i;
-        faults.push_back(ScheduledFault{kViewingOps[f[0] % 4], f[1] + 1,
-                                        f[2] % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten});
+        faults.push_back(DecodeFault(f[0], f[1], f[2], kViewingOps));
     }
     const size_t used = 2 + kFaultBytes * faultCount;
 

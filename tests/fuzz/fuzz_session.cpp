@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
+#include "common/commands.h"
 #include "common/picture_records.h"
+#include "common/program.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"
+#include "tests/support/open_descriptors.h"
 
 namespace {
 
@@ -40,18 +44,37 @@ void ScheduleFaults(const std::vector<ScheduledFault>& faults) {
     for (const ScheduledFault& fault : faults) InjectFileFault(fault.op, fault.nth, fault.kind);
 }
 
+ScheduledFault DecodeFault(uint8_t op, uint8_t nth, uint8_t kind, std::span<const FileOp> ops) {
+    return ScheduledFault{ops[op % ops.size()], nth + 1,
+                          kind % 2 == 0 ? FaultKind::Fail : FaultKind::Shorten};
+}
+
+void RunProgramOnLibrary(const std::string& dataPath, std::function<void()> afterLoad,
+                         std::vector<std::string>* broken) {
+    const int descriptorsBefore = OpenDescriptorCount();
+    SimAnswerOpenFile(dataPath);
+    SimThen([] { SimChooseMenu(gMainWindow, kCommandLoadLibrary); });
+    SimThen(std::move(afterLoad));
+    const int result = WinMain(CoreProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+    if (result != 0 || SimScriptRanOut()) broken->push_back("the session did not end by its exit");
+    const int clipboardBlocks = SimClipboardData(CF_DIB).has_value() ? 1 : 0;
+    if (SimLiveGlobalBlocks() != clipboardBlocks) broken->push_back("a global block left at exit");
+    if (OpenDescriptorCount() != descriptorsBefore) {
+        broken->push_back("a descriptor left open at exit");
+    }
+}
+
+void AbortIfBroken(const std::string& heading, const std::vector<std::string>& broken) {
+    if (broken.empty()) return;
+    std::fprintf(stderr, "%s broke the rules:\n", heading.c_str());
+    for (const std::string& rule : broken) std::fprintf(stderr, "  %s\n", rule.c_str());
+    std::abort();
+}
+
 void RunCheckedSession(const ViewingPlan& plan, const ReferenceLibrary& library) {
     SimSetSystemMetric(SM_CXSCREEN, 300);
     SimSetSystemMetric(SM_CYSCREEN, 300);
-    const std::vector<std::string> broken = RunViewingSession(plan, library);
-    if (broken.empty()) {
-        return;
-    }
-    std::fprintf(stderr, "Viewing %s broke the rules:\n", plan.chosenPath.c_str());
-    for (const std::string& rule : broken) {
-        std::fprintf(stderr, "  %s\n", rule.c_str());
-    }
-    std::abort();
+    AbortIfBroken("Viewing " + plan.chosenPath, RunViewingSession(plan, library));
 }
 
 ReferenceLibrary WriteSmallLibraryInput(LibraryFormat format, const std::string& baseName,

@@ -1,10 +1,13 @@
-// What every fuzz target shares: a private temporary directory for this process, the
-// checked viewing session that aborts on the first rule broken, and the small-library input.
+// What every fuzz target shares: a private temporary directory for this process, fault
+// schedules from input bytes, a whole-program run checked at exit, the checked viewing
+// session that aborts on the first rule broken, and the small-library input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,23 @@ struct ScheduledFault {
     int nth;
     FaultKind kind;
 };
+// Every kind of file call, for the targets whose commands make any of them.
+inline constexpr FileOp kEveryFileOp[] = {
+    FileOp::Open,  FileOp::Read, FileOp::Write, FileOp::Seek,     FileOp::Rename, FileOp::Remove,
+    FileOp::Flush, FileOp::Sync, FileOp::Close, FileOp::Truncate, FileOp::Replace};
+// A fault from three input bytes: the kind of call (one of ops), which one of that kind
+// (counted from 1) and whether it fails or moves fewer bytes.
+ScheduledFault DecodeFault(uint8_t op, uint8_t nth, uint8_t kind, std::span<const FileOp> ops);
 // Restarts the fault seam's counters and schedules every fault, counted from now on.
 void ScheduleFaults(const std::vector<ScheduledFault>& faults);
+
+// Runs the whole program: loads the library whose data file is at dataPath from the menu,
+// then runs afterLoad (which must queue the rest of the script, down to the exit). Adds to
+// broken what did not hold at exit: the exit itself, global blocks, descriptors.
+void RunProgramOnLibrary(const std::string& dataPath, std::function<void()> afterLoad,
+                         std::vector<std::string>* broken);
+// Aborts, printing the heading and every rule broken, when one did not hold.
+void AbortIfBroken(const std::string& heading, const std::vector<std::string>& broken);
 
 // Runs the session (the desktop must be fresh, any faults scheduled) and aborts, printing
 // every rule broken, when one did not hold.
