@@ -102,3 +102,47 @@ int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found);
 
 // Whether a path names an existing ordinary file, as DosFindFirst with a mask of 0.
 bool DosIsOrdinaryFile(const char* path);
+
+// ---- Edits that land whole: identity, locks, links, rights, modes and durable folders ----
+// (declared here so that every part of the program uses one set of calls; see the notes on
+// each. Identity, link and right queries are not counted by the fault seam; locks, mode
+// copies and folder syncs are.)
+
+// The device and inode an ordinary file resolves to, whatever path or descriptor reaches it.
+struct DosFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const DosFileIdentity&) const = default;
+};
+// False when path names no ordinary file (or the descriptor is closed).
+bool DosIdentifyFile(const char* path, DosFileIdentity* identity);
+bool DosIdentifyDescriptor(int16_t descriptor, DosFileIdentity* identity);
+
+// Advisory locks on an open file (open-file-description locks: two opens conflict even in
+// one process). A lock is tried for up to kDosLockWaitMilliseconds and then refused (-1); it
+// is released when the descriptor or stream is closed. 0 on success.
+constexpr int kDosLockShared = 0;
+constexpr int kDosLockExclusive = 1;
+constexpr int kDosLockWaitMilliseconds = 2000;
+int DosLock(int16_t descriptor, int kind);
+int StreamLock(DosStream* stream, int kind);
+
+// The path of the ordinary file that path leads to once every symbolic link on the way is
+// followed (components matched by the host rules), so that an edit works beside the real
+// file and a link stays a link. False when there is no such file or the path does not fit
+// in capacity bytes.
+bool DosResolveLinks(const char* path, char* resolved, size_t capacity);
+
+// Whether this user may write the ordinary file at path (the effective ids, as the host
+// checks them), and whether they may create, rename and remove entries in the folder that
+// holds path.
+bool DosMayWriteFile(const char* path);
+bool DosMayChangeFolder(const char* path);
+
+// Gives the file open on stream the permission bits of the ordinary file at modelPath, so a
+// rewritten file keeps the mode of the one it replaces. 0 on success.
+int StreamCopyMode(DosStream* stream, const char* modelPath);
+
+// Waits until the entries of the folder that holds path (creates, renames, removes) are on
+// storage, as a rename or remove is durable only then. 0 on success.
+int DosSyncFolder(const char* path);
