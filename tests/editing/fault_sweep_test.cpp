@@ -158,7 +158,13 @@ protected:
                 EXPECT_EQ(ReadFileBytes(namesTarget),
                           Concatenated({namesBefore, NameRecord("DOG", 0)}));
             } else {
-                EXPECT_EQ(message, "Unable to save file " + dataTarget + ".");
+                // A lock not had refuses, naming the file; any other failure is taken back.
+                const std::string busy =
+                    ".\nAnother program is changing this library; try again once it is done.";
+                EXPECT_TRUE(message == "Unable to save file " + dataTarget + "." ||
+                            message == "Unable to save to " + dataTarget + busy ||
+                            message == "Unable to save to " + namesTarget + busy)
+                    << message;
                 EXPECT_EQ(ReadFileBytes(dataTarget), dataBefore);
                 EXPECT_EQ(ReadFileBytes(namesTarget), namesBefore);
             }
