@@ -309,8 +309,14 @@ TEST_P(DeleteSweepTest, NoPictureButTheDeletedOneIsLost) {
     const auto check = [&] {
         const std::string message = LastMessage();
         const bool deleted = message.rfind(kDeleted, 0) == 0;
+        // Files that could not be held and checked refuse the delete before any change.
+        const bool refused = message.rfind("Unable to delete the picture.\n", 0) == 0;
         if (!deleted) {
-            EXPECT_EQ(message.rfind(kNotDeleted, 0), 0u) << message;
+            EXPECT_TRUE(refused || message.rfind(kNotDeleted, 0) == 0) << message;
+        }
+        if (refused) {
+            EXPECT_EQ(gLibrary.loaded, 1);
+            EXPECT_EQ(gLibrary.currentIndex, library.deleted);
         }
         const auto named = [&message](const std::string& path) {
             return message.find(path) != std::string::npos;
