@@ -19,6 +19,7 @@
 #include "editing/save_to_library.h"
 #include "editing/text_entry_proc.h"
 #include "library/picture_library.h"
+#include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"
 #include "tests/support/param_name.h"
 #include "tests/support/unprivileged_child.h"
@@ -166,6 +167,29 @@ TEST_F(EditOnShowTest, APictureAppendedByAnotherProgramDoesNotStopAnEdit) {
     EXPECT_EQ(ReadFileBytes(library.dataPath),
               DataFileBytes(OldPrintShop, {Animals()[0], Animals()[2], kNewPicture}));
     EXPECT_EQ(ReadFileBytes(library.namesPath), NamesFileBytes({"CAT", "OWL", "YAK"}));
+}
+
+// A lock not had within the wait refuses the edit, naming the file, and changes nothing:
+// another open holding the names file for Del, a lock refused outright for F8.
+TEST_F(EditOnShowTest, ALibraryAnotherProgramHoldsRefusesTheEdit) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const Bytes data = ReadFileBytes(library.dataPath);
+    const Bytes names = ReadFileBytes(library.namesPath);
+    LoadAt(library.dataPath, 1);
+    DosStream* other = StreamOpen(library.namesPath.c_str(), "rb");
+    ASSERT_EQ(StreamLock(other, kDosLockShared), 0);
+    const std::string busy = ".\nAnother program is changing " + library.namesPath +
+                             ". Nothing was changed; try again once it is done.";
+    Delete();
+    EXPECT_EQ(LastMessage(), "Unable to delete the picture" + busy);
+    StreamClose(other);
+    InjectFileFault(FileOp::Lock, 2, FaultKind::Fail);
+    Rename("EMU");
+    EXPECT_EQ(LastMessage(), "Unable to change the name" + busy);
+    EXPECT_EQ(ReadFileBytes(library.dataPath), data);
+    EXPECT_EQ(ReadFileBytes(library.namesPath), names);
+    EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
+    ExpectNoLeftovers(directory_.path());
 }
 
 // Two processes showing pictures 1 and 2 of one library press Del at once: one deletes its
