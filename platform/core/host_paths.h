@@ -3,7 +3,11 @@
 // ordinary file. Private to the core.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+
+#include "platform/dos.h"
 
 enum class LastComponent {
     MustExist,
@@ -16,6 +20,12 @@ bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath
 
 // The last component of a host path: the name as the file system stores it.
 std::string StoredName(const std::string& hostPath);
+
+// The folder that holds a host path's last component ("." for a bare name).
+std::string FolderOf(const std::string& hostPath);
+
+// The device and inode the host's record of a file gives.
+DosFileIdentity IdentityOf(const struct stat& info);
 
 // A regular file whose name does not begin with '.'.
 bool IsOrdinaryFile(const std::string& hostPath);
