@@ -46,11 +46,34 @@ DeleteFilesStanding Standing(InterruptedDelete& files) {
     return standing;
 }
 
+// The path of the file a link at path leads to, in place of path; false when path leads to
+// no file (it is missing, or a link whose file a delete moved aside).
+bool FollowLinks(char* path) {
+    char real[kPathCapacity];
+    if (!DosResolveLinks(path, real, sizeof real)) return false;
+    std::memcpy(path, real, sizeof real);
+    return true;
+}
+
+// A delete works beside the real files that links lead to, so its backups stand there. When
+// one file leads nowhere (moved aside), the other's real folder and base name tell where
+// it was.
+bool LocateRealFiles(InterruptedDelete& files) {
+    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    const bool dataFound = FollowLinks(files.data);
+    const bool namesFound = FollowLinks(files.names);
+    if (dataFound == namesFound) return true;
+    const char* found = dataFound ? files.data : files.names;
+    char* other = dataFound ? files.names : files.data;
+    return BuildPath(other, kPathCapacity, found, PathBaseLength(found),
+                     dataFound ? extensions.names : extensions.data);
+}
+
 // The library's two files and their backups; false for a library that no delete writes.
 bool LocateFiles(const char* libraryPath, InterruptedDelete& files) {
     LibraryFormat format = OldPrintShop;
     return DeriveLibraryPaths(libraryPath, &format, files.data, files.names) &&
-           format == OldPrintShop &&
+           format == OldPrintShop && LocateRealFiles(files) &&
            BuildBackupPath(files.dataBackup, kPathCapacity, files.data) &&
            BuildBackupPath(files.namesBackup, kPathCapacity, files.names);
 }
@@ -234,6 +257,13 @@ bool Finish(InterruptedDelete& files) {
     return !s.dataBackup || DosRemove(files.dataBackup) == 0;
 }
 
+bool SyncFolders(const InterruptedDelete& files) {
+    const size_t folder = DirectoryLength(files.data);
+    const bool oneFolder = folder == DirectoryLength(files.names) &&
+                           std::strncmp(files.data, files.names, folder) == 0;
+    return DosSyncFolder(files.data) == 0 && (oneFolder || DosSyncFolder(files.names) == 0);
+}
+
 }  // namespace
 
 bool BuildBackupPath(char* backup, size_t capacity, const char* path) {
@@ -268,7 +298,9 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
 
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
-    const bool done = plan == Plan::Finish ? Finish(*files) : Undo(*files);
+    // Only once the folders hold the changed entries is the library whole for good.
+    const bool done = (plan == Plan::Finish ? Finish(*files) : Undo(*files)) &&
+                      SyncFolders(*files);
     files->after = Standing(*files);
     if (!done) return DeleteRecovery::Failed;
     return plan == Plan::Finish ? DeleteRecovery::Finished : DeleteRecovery::Undone;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -247,6 +248,24 @@ TEST_F(InterruptedDeleteTest, AFileThatCannotBeChangedIsReported) {
     EXPECT_EQ(files_.names, File("ANIMALS.NAM"));
     ClearFileFaults();
     EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+}
+
+// A library reached through links is deleted beside the files the links lead to, so its
+// backups are found there, even while the link to the moved-aside file leads nowhere.
+TEST_F(InterruptedDeleteTest, BackupsStandBesideTheFilesLinksLeadTo) {
+    directory_.MakeDirectory("shelf");
+    WriteFileBytes(File("shelf/BIRDS.DA$"), Pictures());
+    WriteFileBytes(File("shelf/BIRDS.NAM"), Names());
+    std::filesystem::create_symlink("shelf/BIRDS.DAT", File("ANIMALS.DAT"));
+    std::filesystem::create_symlink("shelf/BIRDS.NAM", File("ANIMALS.NAM"));
+    char found[kPathCapacity] = {};
+    EXPECT_TRUE(InterruptedDeleteStands(File("ANIMALS.DAT").c_str(), found, sizeof found));
+    EXPECT_EQ(std::filesystem::weakly_canonical(found),
+              std::filesystem::weakly_canonical(File("shelf/BIRDS.DA$")));
+    EXPECT_EQ(Recover(File("ANIMALS.NAM")), DeleteRecovery::Undone);
+    EXPECT_EQ(directory_.List("shelf"), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.DAT")));
     EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
 }
 
