@@ -75,6 +75,25 @@ std::string Described(const ShownLibrary& shown) {
     return text.empty() ? "(empty)" : text;
 }
 
+template <typename T>
+std::vector<T> FirstOf(const std::vector<T>& all, size_t count) {
+    return std::vector<T>(all.begin(), all.begin() + long(count));
+}
+
+// A save evens the pair before it appends, a record at a time: every picture that was shown
+// still is, with its name, and the first of those that had no name or no picture have an
+// empty name or a white picture (as the whole evened pair has them).
+bool PartlyEvened(const ShownLibrary& shown, const ShownLibrary& before,
+                  const ShownLibrary& evened) {
+    const size_t count = shown.names.size();
+    if (!shown.loaded || !evened.loaded || count < before.names.size() ||
+        count > evened.names.size()) {
+        return false;
+    }
+    return shown.names == FirstOf(evened.names, count) &&
+           shown.pictures == FirstOf(evened.pictures, count);
+}
+
 class CrashSweep : public testing::TestWithParam<CrashCase> {
 protected:
     void SetUp() override { SimReset(); }
@@ -183,8 +202,7 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
     const Bytes sheet = ReadFileBytes(directory_.File("SHEET.BMP"));
     ExpectAfterRight(before, after);
     ASSERT_GT(calls, 0);
-    // A save may leave the pair evened but without the new picture: every picture that was
-    // there is, with its name, and so is each picture that had none, with an empty one.
+    // A save may leave the pair evened, in part or whole, but without the new picture.
     ShownLibrary evened = after;
     if (c.edit == Edit::Save && evened.loaded) {
         evened.pictures.pop_back();
@@ -203,7 +221,8 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
         const bool asBefore =
             shown == before || (!before.loaded && ReadFileBytes(Edited(".NAM")).size() <
                                                       kNameRecordSize);
-        const bool asAfter = shown == after || (c.edit == Edit::Save && shown == evened);
+        const bool asAfter =
+            shown == after || (c.edit == Edit::Save && PartlyEvened(shown, before, evened));
         std::string said;
         for (const std::string& message : load.messages) said += message + "\n";
         EXPECT_TRUE(asBefore || asAfter) << "shown: " << Described(shown) << "\nbefore: " << Described(before)
