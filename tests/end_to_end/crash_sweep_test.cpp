@@ -34,14 +34,18 @@ struct CrashCase {
     std::optional<Bytes> targetNames;
 };
 
+template <typename T>
+std::vector<T> FirstOf(const std::vector<T>& all, size_t count) {
+    return std::vector<T>(all.begin(), all.begin() + long(count));
+}
+
 Bytes Birds(size_t count) {
     std::vector<Bytes> pictures;
     for (size_t i = 0; i < count; ++i) pictures.push_back(PatternedSmallPicture(uint8_t(20 + i)));
     return DataFileBytes(OldPrintShop, pictures);
 }
 Bytes BirdNames(size_t count) {
-    const std::vector<std::string> all = {"ROBIN", "WREN", "TIT"};
-    return NamesFileBytes(std::vector<std::string>(all.begin(), all.begin() + long(count)));
+    return NamesFileBytes(FirstOf<std::string>({"ROBIN", "WREN", "TIT"}, count));
 }
 
 const CrashCase kCases[] = {
@@ -73,11 +77,6 @@ std::string Described(const ShownLibrary& shown) {
         text += "[" + shown.names[i] + (shown.pictures[i].empty() ? " no picture" : "") + "]";
     }
     return text.empty() ? "(empty)" : text;
-}
-
-template <typename T>
-std::vector<T> FirstOf(const std::vector<T>& all, size_t count) {
-    return std::vector<T>(all.begin(), all.begin() + long(count));
 }
 
 // A save evens the pair before it appends, a record at a time: every picture that was shown
@@ -113,10 +112,11 @@ protected:
         }
         const CrashCase& c = GetParam();
         std::vector<Bytes> pictures;
-        const std::vector<std::string> names = {"CAT", "DOG", "OWL"};
-        for (size_t i = 0; i < c.pictures; ++i) pictures.push_back(PatternedSmallPicture(uint8_t(i + 1)));
+        for (size_t i = 0; i < c.pictures; ++i) {
+            pictures.push_back(PatternedSmallPicture(uint8_t(i + 1)));
+        }
         WriteSmallLibrary(directory_.path(), "ANIMALS", OldPrintShop, pictures,
-                          std::vector<std::string>(names.begin(), names.begin() + long(c.pictures)));
+                          FirstOf<std::string>({"CAT", "DOG", "OWL"}, c.pictures));
         if (c.targetData) WriteFileBytes(Target(".DAT"), *c.targetData);
         if (c.targetNames) WriteFileBytes(Target(".NAM"), *c.targetNames);
     }
@@ -225,8 +225,9 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
             shown == after || (c.edit == Edit::Save && PartlyEvened(shown, before, evened));
         std::string said;
         for (const std::string& message : load.messages) said += message + "\n";
-        EXPECT_TRUE(asBefore || asAfter) << "shown: " << Described(shown) << "\nbefore: " << Described(before)
-                                         << "\nafter: " << Described(after) << "\n" << said;
+        EXPECT_TRUE(asBefore || asAfter)
+            << "shown: " << Described(shown) << "\nbefore: " << Described(before)
+            << "\nafter: " << Described(after) << "\n" << said;
         EXPECT_TRUE(!Contains(said, "the delete was undone") || asBefore) << said;
         EXPECT_TRUE(!Contains(said, "the delete was finished") || asAfter) << said;
         // Only a pair that did not stand before may be refused, for a file that is missing.

@@ -100,7 +100,8 @@ TEST_P(RecoveryTest, FinishesOrUndoesWithEveryPictureUnderItsName) {
     EXPECT_EQ(RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files),
               c.recovery);
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
-    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")), c.after ? PicturesAfter() : Pictures());
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")),
+              c.after ? PicturesAfter() : Pictures());
     EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NAM")), c.after ? NamesAfter() : Names());
     EXPECT_EQ(files.data, directory_.File("ANIMALS.DAT"));
     EXPECT_EQ(files.dataBackup, directory_.File("ANIMALS.DA$"));
