@@ -103,6 +103,14 @@ int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found);
 // Whether a path names an existing ordinary file, as DosFindFirst with a mask of 0.
 bool DosIsOrdinaryFile(const char* path);
 
+// Lists a folder once for a run over all of it: calls each with every entry but "." and
+// "..", as DosFindFirst would describe it, in byte order of names. From then on this
+// process matches a name in that folder that has no exact entry against this listing
+// instead of reading the folder again, so a run over thousands of files reads it once (an
+// entry that another program adds later in another letter case goes unseen). 0 on success.
+using DosListEach = void (*)(const DosFindData& entry, void* context);
+int DosListFolder(const char* folder, DosListEach each, void* context);
+
 // ---- Edits that land whole: identity, locks, links, rights, modes and durable folders ----
 // (declared here so that every part of the program uses one set of calls; see the notes on
 // each. Identity, link and right queries are not counted by the fault seam; locks, mode
