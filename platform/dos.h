@@ -126,24 +126,27 @@ struct DosFileIdentity {
 bool DosIdentifyFile(const char* path, DosFileIdentity* identity);
 bool DosIdentifyDescriptor(int16_t descriptor, DosFileIdentity* identity);
 
-// Advisory locks on an open file (open-file-description locks: two opens conflict even in
-// one process). A lock is tried for up to kDosLockWaitMilliseconds and then refused (-1); it
-// is released when the descriptor or stream is closed. 0 on success.
+// Advisory locks on a whole open file (open-file-description locks: two opens conflict even
+// in one process). A shared lock needs the file open for reading, an exclusive one open for
+// writing ("rb+", kDosReadWrite). A lock held elsewhere is tried again for up to
+// kDosLockWaitMilliseconds and then refused (-1); taking a lock of the other kind on the same
+// open changes the one held. It is released when the descriptor or stream is closed. 0 on
+// success.
 constexpr int kDosLockShared = 0;
 constexpr int kDosLockExclusive = 1;
 constexpr int kDosLockWaitMilliseconds = 2000;
 int DosLock(int16_t descriptor, int kind);
 int StreamLock(DosStream* stream, int kind);
 
-// The path of the ordinary file that path leads to once every symbolic link on the way is
-// followed (components matched by the host rules), so that an edit works beside the real
-// file and a link stays a link. False when there is no such file or the path does not fit
-// in capacity bytes.
+// The absolute host path of the ordinary file that path leads to once every symbolic link on
+// the way is followed (path's components matched by the host rules), so that an edit works
+// beside the real file and a link stays a link. False when there is no such file or the
+// path does not fit in capacity bytes.
 bool DosResolveLinks(const char* path, char* resolved, size_t capacity);
 
 // Whether this user may write the ordinary file at path (the effective ids, as the host
-// checks them), and whether they may create, rename and remove entries in the folder that
-// holds path.
+// checks them, so the superuser may), and whether they may create, rename and remove entries
+// in the folder that holds path (which need not exist yet), a sticky folder's rule included.
 bool DosMayWriteFile(const char* path);
 bool DosMayChangeFolder(const char* path);
 

@@ -1,6 +1,6 @@
 // Test-only fault seam of the file services: makes the Nth open, read, write, seek, flush,
-// sync, close, truncate, rename, replace or remove from now on fail or move fewer bytes, so
-// tests can sweep every failure point.
+// sync, close, truncate, rename, replace, remove, lock or mode copy from now on fail or move
+// fewer bytes, so tests can sweep every failure point.
 //
 // Descriptor and stream calls share the counters. Nothing here is used by the program, and
 // nothing is counted until the first InjectFileFault or ClearFileFaults.
@@ -8,7 +8,8 @@
 
 // Each call counts once, under its own kind: a StreamSync is a Sync (not also a Flush), a
 // StreamClose or DosClose a Close, a StreamCreateTemporary an Open, a DosReplaceFile a
-// Replace (not a Rename).
+// Replace (not a Rename), a DosSyncFolder a Sync, a DosLock or StreamLock a Lock and a
+// StreamCopyMode a Mode.
 enum class FileOp {
     Open,
     Read,
@@ -21,6 +22,8 @@ enum class FileOp {
     Close,
     Truncate,
     Replace,
+    Lock,
+    Mode,
 };
 enum class FaultKind {
     Fail,     // the call fails as the host would: -1, null or 0 items

@@ -1,5 +1,6 @@
 // Directory operations on ordinary files: rename that never replaces, the one replace that
-// does, remove, find-first with DOS attributes, and a folder's listing.
+// does, remove, find-first with DOS attributes, a folder's listing, the right to change a
+// folder and syncing it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -132,4 +133,35 @@ int DosListFolder(const char* folder, DosListEach each, void* context) {
         each(found, context);
     }
     return 0;
+}
+
+bool DosMayChangeFolder(const char* path) {
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MayBeMissing, &hostPath)) return false;
+    const std::string folder = FolderOf(hostPath);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 ||
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    // In a sticky folder only the owners of an entry or of the folder may rename or remove it.
+    struct stat entry {};
+    const uid_t user = geteuid();
+    if ((info.st_mode & S_ISVTX) == 0 || user == 0 || user == info.st_uid ||
+        lstat(hostPath.c_str(), &entry) != 0) {
+        return true;
+    }
+    return entry.st_uid == user;
+}
+
+int DosSyncFolder(const char* path) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None) return -1;
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MayBeMissing, &hostPath)) return -1;
+    int folder = open(FolderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return -1;
+    // A file system that keeps no folder on storage of its own says EINVAL: nothing to wait for.
+    bool synced = fsync(folder) == 0 || errno == EINVAL;
+    bool closed = close(folder) == 0;
+    return synced && closed ? 0 : -1;
 }

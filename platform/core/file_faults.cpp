@@ -9,7 +9,7 @@
 #include "platform/core/file_fault_check.h"
 
 namespace {
-constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Replace) + 1;
+constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Mode) + 1;
 
 struct ScheduledFault {
     FileOp op;

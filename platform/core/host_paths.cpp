@@ -124,6 +124,16 @@ std::string StoredName(const std::string& hostPath) {
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+std::string FolderOf(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+DosFileIdentity IdentityOf(const struct stat& info) {
+    return DosFileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 bool IsOrdinaryFile(const std::string& hostPath) {
     struct stat info {};
     std::string name = StoredName(hostPath);

@@ -3,8 +3,12 @@
 // ordinary file. Private to the core.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
+
+#include "platform/dos.h"
 
 enum class LastComponent {
     MustExist,
@@ -22,6 +26,12 @@ void RememberListing(const std::string& hostDirectory, const std::vector<std::st
 
 // The last component of a host path: the name as the file system stores it.
 std::string StoredName(const std::string& hostPath);
+
+// The folder that holds a host path's last component ("." for a bare name).
+std::string FolderOf(const std::string& hostPath);
+
+// The device and inode the host's record of a file gives.
+DosFileIdentity IdentityOf(const struct stat& info);
 
 // A regular file whose name does not begin with '.'.
 bool IsOrdinaryFile(const std::string& hostPath);
