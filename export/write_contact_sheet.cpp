@@ -3,6 +3,7 @@
 // nothing of the desktop, so that the command-line sheet writer can use it.
 #include "export/write_contact_sheet.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -17,14 +18,16 @@ using namespace contact_sheet;
 
 namespace {
 
-// The files of one export: the library's two files, read from their starts, and the new
-// file the sheet goes to until it takes the output path's place.
+// The files of one export: the library's two files, read from their starts under a shared
+// lock, and the new file the sheet goes to until it takes the place of the output path (or,
+// when that is a link, of the file it leads to).
 struct SheetFiles {
     DosStream* names = nullptr;
     DosStream* data = nullptr;
     DosStream* sheet = nullptr;
-    bool sheetCreated = false;
-    char sheetPath[kPathCapacity] = {};
+    bool replacing = false;  // a file stands at the target
+    char target[kPathCapacity] = {};
+    char sheetPath[kPathCapacity] = {};  // the new file's name; empty while it has none
 };
 
 struct SheetWork {
@@ -48,16 +51,72 @@ bool WriteAll(DosStream* stream, const void* bytes, size_t count) {
     return StreamWrite(bytes, 1, count, stream) == count;
 }
 
+// The library's file, opened to be read while no edit changes it.
+DosStream* OpenLocked(const char* path, bool& busy) {
+    DosStream* stream = StreamOpen(path, "rb");
+    if (stream != nullptr && StreamLock(stream, kDosLockShared) != 0) {
+        StreamClose(stream);
+        busy = true;
+        return nullptr;
+    }
+    return stream;
+}
+
+// A sheet replaces the file a link leads to, and leaves the link a link.
+SheetResult ChooseTarget(const char* outputPath, SheetFiles& files) {
+    files.replacing = DosIsOrdinaryFile(outputPath);
+    if (!files.replacing) {
+        std::snprintf(files.target, sizeof files.target, "%s", outputPath);
+        return SheetResult::Written;
+    }
+    if (!DosResolveLinks(outputPath, files.target, sizeof files.target)) {
+        return SheetResult::OutputNotCreated;
+    }
+    return DosMayWriteFile(files.target) ? SheetResult::Written : SheetResult::NotWritable;
+}
+
+// What an earlier, killed export left beside target under the new file's temporary names:
+// files that are empty or begin as a sheet does. True when one was removed.
+bool RemoveLeftovers(const char* target) {
+    bool removed = false;
+    for (int index = 0; index < kDosTemporaryNames; ++index) {
+        char leftover[kPathCapacity];
+        if (!DosTemporaryPath(target, index, leftover, sizeof leftover) ||
+            !DosIsOrdinaryFile(leftover)) {
+            continue;
+        }
+        DosStream* stream = StreamOpen(leftover, "rb");
+        if (stream == nullptr) continue;
+        BYTE start[2] = {};
+        const size_t read = StreamRead(start, 1, sizeof start, stream);
+        StreamClose(stream);
+        const bool sheetLike = read == 0 || (read == sizeof start &&
+                                             start[0] == bmp_file_header::kSignatureFirst &&
+                                             start[1] == bmp_file_header::kSignatureSecond);
+        if (sheetLike && DosRemove(leftover) == 0) removed = true;
+    }
+    return removed;
+}
+
+DosStream* CreateSheetFile(SheetFiles& files) {
+    DosStream* sheet = StreamCreateNew(files.target, files.sheetPath, sizeof files.sheetPath);
+    if (sheet == nullptr && RemoveLeftovers(files.target)) {
+        sheet = StreamCreateNew(files.target, files.sheetPath, sizeof files.sheetPath);
+    }
+    return sheet;
+}
+
 SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
                            SheetFiles& files) {
-    files.names = StreamOpen(library.namesPath, "rb");
-    if (files.names == nullptr) return SheetResult::NamesNotOpened;
-    files.data = StreamOpen(library.dataPath, "rb");
-    if (files.data == nullptr) return SheetResult::DataNotOpened;
-    files.sheet = StreamCreateTemporary(outputPath, files.sheetPath, sizeof files.sheetPath);
-    if (files.sheet == nullptr) return SheetResult::OutputNotCreated;
-    files.sheetCreated = true;
-    return SheetResult::Written;
+    bool busy = false;
+    files.names = OpenLocked(library.namesPath, busy);
+    if (files.names == nullptr) return busy ? SheetResult::LibraryBusy : SheetResult::NamesNotOpened;
+    files.data = OpenLocked(library.dataPath, busy);
+    if (files.data == nullptr) return busy ? SheetResult::LibraryBusy : SheetResult::DataNotOpened;
+    const SheetResult target = ChooseTarget(outputPath, files);
+    if (target != SheetResult::Written) return target;
+    files.sheet = CreateSheetFile(files);
+    return files.sheet == nullptr ? SheetResult::OutputNotCreated : SheetResult::Written;
 }
 
 // The BMP file header, then the template with the sheet's width, height and image size set
@@ -80,9 +139,12 @@ SheetResult WriteHeaders(const SheetWork& work) {
     return SheetResult::Written;
 }
 
-// Every band written black once, so that a full disk shows before any band is drawn and
-// the rendering pass only overwrites.
+// The new file gets its whole length before any band is drawn, so that a full disk shows
+// first: reserved by the file system, or, where it cannot reserve, written black once.
 SheetResult ReserveBands(const SheetWork& work) {
+    const int reserved = StreamReserve(work.files.sheet, FileSize(work.pictureBands));
+    if (reserved == 0) return SheetResult::Written;
+    if (reserved != kDosReserveUnsupported) return SheetResult::WriteFailed;
     std::memset(work.band, kBlack, kBandSize);
     for (uint32_t band = 0; band <= work.pictureBands; ++band) {
         if (!WriteAll(work.files.sheet, work.band, kBandSize)) return SheetResult::WriteFailed;
@@ -159,23 +221,32 @@ SheetResult ComposeSheet(const SheetWork& work) {
     return result;
 }
 
-// The new file counts once its bytes are on the storage and it is closed; only then does
-// it take the output path's place.
-SheetResult PutSheetInPlace(SheetFiles& files, const char* outputPath) {
-    const bool synced = StreamSync(files.sheet) == 0;
-    const bool closed = StreamClose(files.sheet) == 0;
+// The new file counts once its bytes are on the storage; only then does it take the
+// target's place, with the mode of the file it replaces, and the folder is synced so that
+// the new entry survives a power cut too.
+SheetResult PutSheetInPlace(SheetFiles& files) {
+    if (StreamSync(files.sheet) != 0) return SheetResult::WriteFailed;
+    if (files.replacing && StreamCopyMode(files.sheet, files.target) != 0) {
+        return SheetResult::WriteFailed;
+    }
+    if (StreamPutInPlace(files.sheet, files.sheetPath, files.target) != 0 &&
+        (!RemoveLeftovers(files.target) ||
+         StreamPutInPlace(files.sheet, files.sheetPath, files.target) != 0)) {
+        return SheetResult::ReplaceFailed;
+    }
+    files.sheetPath[0] = '\0';
+    // The bytes are synced and in place: a failing close can lose nothing of them.
+    StreamClose(files.sheet);
     files.sheet = nullptr;
-    if (!synced || !closed) return SheetResult::WriteFailed;
-    if (DosReplaceFile(files.sheetPath, outputPath) != 0) return SheetResult::ReplaceFailed;
-    files.sheetCreated = false;
-    return SheetResult::Written;
+    return DosSyncFolder(files.target) == 0 ? SheetResult::Written : SheetResult::NotDurable;
 }
 
 // False when a partial or unplaced sheet stays beside the output path.
 bool CloseSheetFiles(SheetFiles& files) {
     if (files.sheet != nullptr) StreamClose(files.sheet);
-    // Still there only when the sheet did not take its place: a partial or unplaced sheet.
-    const bool removed = !files.sheetCreated || DosRemove(files.sheetPath) == 0;
+    // A new file without a name is gone with its stream; a named one is still there only
+    // when the sheet did not take its place.
+    const bool removed = files.sheetPath[0] == '\0' || DosRemove(files.sheetPath) == 0;
     if (files.data != nullptr) StreamClose(files.data);
     if (files.names != nullptr) StreamClose(files.names);
     return removed;
@@ -198,7 +269,7 @@ SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& b
                              files};
         result = ComposeSheet(work);
     }
-    if (result == SheetResult::Written) result = PutSheetInPlace(files, outputPath);
+    if (result == SheetResult::Written) result = PutSheetInPlace(files);
     if (!CloseSheetFiles(files) && unremovedPath != nullptr) {
         std::memcpy(unremovedPath, files.sheetPath, kPathCapacity);
     }

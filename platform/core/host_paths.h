@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -17,6 +18,11 @@ enum class LastComponent {
 // The host path of an existing entry (or of one to create); false when a directory on the
 // way is missing or the path is empty.
 bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath);
+
+// A folder run's listing of a host directory (its entries' stored names), taken once: from
+// then on a name with no exact entry there is matched against it instead of reading the
+// directory again.
+void RememberListing(const std::string& hostDirectory, const std::vector<std::string>& names);
 
 // The last component of a host path: the name as the file system stores it.
 std::string StoredName(const std::string& hostPath);

@@ -1,12 +1,8 @@
-// The reports of artwheel-sheet: one line on standard error for each problem, naming the
-// file and the reason, so that a batch run says which library or sheet went wrong.
-#include "app/sheet/sheet_messages.h"
+// The reports of artwheel-sheet's writing: one line on standard error for each failure,
+// naming the file and the reason, so that a batch run says which library or sheet went wrong.
+#include "cli/sheet_messages.h"
 
-#include <cstdio>
-
-void ReportProblem(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "artwheel-sheet: %s: %s\n", file.c_str(), reason.c_str());
-}
+#include "cli/command_messages.h"
 
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result) {
     switch (result) {
@@ -23,6 +19,14 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
             return ReportProblem(library.namesPath, "cannot open the names file");
         case SheetResult::DataNotOpened:
             return ReportProblem(library.dataPath, "cannot open the picture-data file");
+        case SheetResult::LibraryBusy:
+            return ReportProblem(library.dataPath, "another program is changing the library; "
+                                                   "no sheet written");
+        case SheetResult::NotWritable:
+            return ReportProblem(sheetPath, "you may not write this file; nothing was replaced");
+        case SheetResult::NotDurable:
+            return ReportProblem(sheetPath, "the sheet is in place, but its folder could not "
+                                            "be synced: a power cut may undo it");
         case SheetResult::OutputNotCreated:
             return ReportProblem(sheetPath, "cannot create a new file in its folder");
         case SheetResult::NamesReadFailed:

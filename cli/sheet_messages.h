@@ -1,0 +1,8 @@
+// What artwheel-sheet tells its user when a sheet could not be written: the reason, and
+// the file it concerns.
+#pragma once
+
+#include "export/write_contact_sheet.h"
+
+// Reports why WriteContactSheet gave result, naming the file it concerns.
+void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result);
