@@ -18,6 +18,8 @@ PROGRAM_USES = {
     "editing": ["library", "view", "common"],
     "export": ["editing", "library", "view", "common"],
     "app": ["export", "editing", "clipboard", "library", "view", "common"],
+    # The command-line programs stand beside the desktop program, not on it.
+    "cli": ["export", "editing", "clipboard", "library", "view", "common"],
 }
 
 # The platform headers the program sees. file_faults.h is public too, but for tests only.

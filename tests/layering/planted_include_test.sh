@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 plant() {  # folder-relative file, include line, what the report must name
     local file="$1" line="$2" expected="$3"
     rm -rf "$work/tree" && mkdir "$work/tree"
-    for dir in common view library clipboard editing export app platform; do
+    for dir in common view library clipboard editing export app cli platform; do
         [[ -d "$root/$dir" ]] && cp -r "$root/$dir" "$work/tree/"
     done
     printf '%s\n' "$line" >>"$work/tree/$file"
@@ -31,6 +31,8 @@ plant library/path_rules.cpp '#include "platform/core/records.h"' 'library/path_
 plant library/path_rules.cpp '#include "platform/file_faults.h"' 'library/path_rules.cpp:'
 plant view/clear_window.cpp '#include <QWidget>' 'view/clear_window.cpp:'
 plant export/sheet_bands.cpp '#include "app/main_window.h"' 'export/sheet_bands.cpp:'
+plant cli/main.cpp '#include "app/main_window.h"' 'cli/main.cpp:'
+plant cli/main.cpp '#include <QCoreApplication>' 'cli/main.cpp:'
 plant platform/core/dib.cpp '#include "platform/sim/sim.h"' 'platform/core/dib.cpp:'
 plant platform/windows.h '#include "platform/core/records.h"' 'platform/windows.h:'
 

@@ -1,6 +1,6 @@
 // The reports of artwheel-sheet: one line on standard error for each problem, naming the
 // file and the reason, so that a batch run says which library or sheet went wrong.
-#include "app/sheet/sheet_messages.h"
+#include "cli/sheet_messages.h"
 
 #include <cstdio>
 

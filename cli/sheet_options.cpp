@@ -1,6 +1,6 @@
 // Reading artwheel-sheet's command line. Options may stand anywhere; "--" ends them, so
 // that a file whose name begins with '-' can be named.
-#include "app/sheet/sheet_options.h"
+#include "cli/sheet_options.h"
 
 #include <string_view>
 #include <vector>

@@ -1,10 +1,10 @@
 // One library's sheet from the command line: the library's files from the path given, the
 // checks before anything is written, then the sheet through the export's own writer.
-#include "app/sheet/write_library_sheet.h"
+#include "cli/write_library_sheet.h"
 
 #include <cstdio>
 
-#include "app/sheet/sheet_messages.h"
+#include "cli/sheet_messages.h"
 #include "common/names_table.h"
 #include "common/program.h"
 #include "export/write_contact_sheet.h"

@@ -2,10 +2,10 @@
 // says by its exit status whether every one of them was written.
 #include <cstdio>
 
-#include "app/sheet/sheet_font.h"
-#include "app/sheet/sheet_options.h"
-#include "app/sheet/write_folder_sheets.h"
-#include "app/sheet/write_library_sheet.h"
+#include "cli/sheet_font.h"
+#include "cli/sheet_options.h"
+#include "cli/write_folder_sheets.h"
+#include "cli/write_library_sheet.h"
 #include "common/buffers.h"
 #include "common/program.h"
 #include "export/write_contact_sheet.h"

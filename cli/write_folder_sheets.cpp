@@ -1,14 +1,14 @@
 // --all: finds the libraries of a folder by the extensions of their files, each library
 // once whichever of its files are there, and writes their sheets one after the other.
-#include "app/sheet/write_folder_sheets.h"
+#include "cli/write_folder_sheets.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "app/sheet/sheet_messages.h"
-#include "app/sheet/write_library_sheet.h"
+#include "cli/sheet_messages.h"
+#include "cli/write_library_sheet.h"
 #include "common/program.h"
 #include "library/file_dialog.h"
 #include "library/library_paths.h"
