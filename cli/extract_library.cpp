@@ -1,0 +1,251 @@
+// One library out as PNG files: a first pass over the library plans every file's name and
+// refuses one that exists, a second writes each picture as it is read, and index.csv comes
+// last, once every picture it lists is in place.
+#include "cli/extract_library.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/code_page_437.h"
+#include "cli/output_folder.h"
+#include "cli/png_encode.h"
+#include "library/file_dialog.h"
+#include "library/library_paths.h"
+#include "library/path_rules.h"
+#include "library/read_library_pictures.h"
+
+namespace {
+
+// A PrintPartner picture shows with every row doubled; a small picture as stored.
+uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options) {
+    return options.aspect && library.format == PrintPartner ? 2 : 1;
+}
+
+// The characters a file name may not hold on the systems the files may travel to.
+bool UnsafeInFileName(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+           c == '"' || c == '<' || c == '>' || c == '|';
+}
+
+std::string SafeFileText(const std::string& name) {
+    std::string text = Utf8FromCodePage437(name);
+    for (char& c : text) {
+        if (UnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
+    }
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+unsigned DecimalDigits(uint32_t count) {
+    unsigned digits = 1;
+    for (; count >= 10; count /= 10) ++digits;
+    return digits;
+}
+
+// NNNN-NAME.png: the index, zero-padded to the digits of the library's count, tells two
+// pictures of one name apart. A picture without a name is NNNN.png.
+std::string PictureFileName(const LibraryReading& library, const LibraryPicture& picture) {
+    char index[16];
+    std::snprintf(index, sizeof index, "%0*u", static_cast<int>(DecimalDigits(library.pictureCount)),
+                  static_cast<unsigned>(picture.index));
+    const std::string text = SafeFileText(picture.name);
+    return std::string(index) + (text.empty() ? "" : "-" + text) + ".png";
+}
+
+bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && picture.height != 0; }
+
+// One field of index.csv, quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
+    return quoted + "\"";
+}
+
+struct ExtractRun {
+    const ExtractOptions& options;
+    const std::string& libraryPath;
+    RunMessages& messages;
+    OutputFolder folder;
+    std::vector<std::string> existing;  // planned names that stand in the folder already
+    std::vector<BYTE> png;
+    std::string index = "index,name,file,width,height\r\n";
+    bool failed = false;
+};
+
+void Problem(ExtractRun& run, const std::string& file, const std::string& reason) {
+    AddProblem(run.messages, kExtractProgram, file, reason);
+}
+
+std::string InFolder(const OutputFolder& folder, const std::string& name) {
+    if (!folder.path.empty() && IsPathSeparator(folder.path.back())) return folder.path + name;
+    return folder.path + "/" + name;
+}
+
+bool PlanPicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
+    auto& run = *static_cast<ExtractRun*>(context);
+    if (!HasArea(picture)) return true;
+    const std::string name = PictureFileName(library, picture);
+    if (!FindEntry(run.folder, name).empty()) run.existing.push_back(name);
+    return true;
+}
+
+void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult result,
+                        const std::string& leftName) {
+    const std::string path = InFolder(run.folder, name);
+    switch (result) {
+        case OutputResult::Written:
+            return;
+        case OutputResult::Exists:
+            return Problem(run, path, "exists already; give --force to replace it");
+        case OutputResult::NotReplaceable:
+            return Problem(run, path, "is not an ordinary file you may write; it cannot be replaced");
+        case OutputResult::NotCreated:
+            return Problem(run, path, "cannot create a new file in its folder");
+        case OutputResult::WriteFailed:
+            return Problem(run, path, "writing failed (is the disk full?); nothing was replaced");
+        case OutputResult::NotRemoved:
+            Problem(run, path, "writing failed (is the disk full?); nothing was replaced");
+            return Problem(run, InFolder(run.folder, leftName),
+                           "an unfinished file that could not be removed");
+    }
+}
+
+bool WriteFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>& bytes) {
+    std::string leftName;
+    const OutputResult result = WriteOutputFile(run.folder, name, bytes, run.options.force, leftName);
+    ReportWriteFailure(run, name, result, leftName);
+    return result == OutputResult::Written;
+}
+
+void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
+                  uint32_t height) {
+    run.index += std::to_string(picture.index) + "," +
+                 CsvField(Utf8FromCodePage437(picture.name)) + "," + CsvField(file) + "," +
+                 std::to_string(picture.width) + "," + std::to_string(height) + "\r\n";
+}
+
+bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
+    auto& run = *static_cast<ExtractRun*>(context);
+    if (!HasArea(picture)) {
+        Problem(run, library.dataPath,
+                "picture " + std::to_string(picture.index) + " (" +
+                    Utf8FromCodePage437(picture.name) + ") has no area; no PNG written");
+        AddIndexLine(run, picture, "", picture.height);
+        return true;
+    }
+    const uint32_t repeat = RowRepeat(library, run.options);
+    const std::string name = PictureFileName(library, picture);
+    if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, repeat,
+                   run.png)) {
+        Problem(run, InFolder(run.folder, name), "not written: out of memory");
+        return false;
+    }
+    if (!WriteFile(run, name, run.png)) return false;
+    AddIndexLine(run, picture, name, picture.height * repeat);
+    return true;
+}
+
+// Why the library could not be read, naming the file concerned.
+void ReportReadResult(ExtractRun& run, const LibraryReading& library, LibraryRead result) {
+    switch (result) {
+        case LibraryRead::Done:
+        case LibraryRead::Stopped:
+            return;
+        case LibraryRead::PathTooLong:
+            return Problem(run, run.libraryPath, "the path is too long");
+        case LibraryRead::DataNotOpened:
+            return Problem(run, library.dataPath, "cannot open the picture-data file");
+        case LibraryRead::NamesNotOpened:
+            return Problem(run, library.namesPath, "cannot open the names file");
+        case LibraryRead::NamesTooLarge:
+            return Problem(run, library.namesPath, "too large to be a picture library names file");
+        case LibraryRead::NamesReadFailed:
+            return Problem(run, library.namesPath, "read error");
+        case LibraryRead::DataReadFailed:
+            return Problem(run, library.dataPath, "read error");
+        case LibraryRead::InvalidHeader:
+            return Problem(run, library.dataPath, "has an invalid header");
+        case LibraryRead::UnsupportedPicture:
+            return Problem(run, library.dataPath,
+                           "unsupported format after the pictures that were written");
+    }
+}
+
+bool ReportExisting(ExtractRun& run) {
+    if (run.existing.empty()) return false;
+    Problem(run, InFolder(run.folder, run.existing.front()),
+            "exists already; give --force to replace it");
+    if (run.existing.size() > 1) {
+        Problem(run, run.folder.path,
+                std::to_string(run.existing.size() - 1) + " more of the files exist already");
+    }
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t end = path.size();
+    while (end > 0 && !IsPathSeparator(path[end - 1])) --end;
+    return path.substr(0, end);
+}
+
+}  // namespace
+
+std::string DefaultPictureFolder(const std::string& libraryPath) {
+    LibraryFormat format;
+    char dataPath[kPathCapacity];
+    char namesPath[kPathCapacity];
+    char stored[kDosNameCapacity];
+    if (!DeriveLibraryPaths(libraryPath.c_str(), &format, dataPath, namesPath) ||
+        FileExists(dataPath, stored) == 0) {
+        return {};
+    }
+    return DirectoryOf(dataPath) + std::string(stored, PathBaseLength(stored));
+}
+
+bool ExtractLibrary(const std::string& libraryPath, const std::string& folder,
+                    const ExtractOptions& options, RunMessages& messages) {
+    ExtractRun run{options, libraryPath, messages, {}, {}, {}};
+    std::string problem;
+    // A folder that is not there yet is made only once the library has been read through.
+    const bool folderThere = OpenOutputFolder(folder, false, run.folder, problem);
+    if (!folderThere && !problem.empty()) {
+        Problem(run, folder, problem);
+        return false;
+    }
+    LibraryReading library;
+    LibraryRead result = ReadLibraryPictures(libraryPath.c_str(), PlanPicture, &run, library);
+    const bool readable = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
+    if (readable && !options.force) {
+        if (!FindEntry(run.folder, kIndexFileName).empty()) run.existing.push_back(kIndexFileName);
+        if (ReportExisting(run)) {
+            CloseOutputFolder(run.folder);
+            return false;
+        }
+    }
+    if (readable && !folderThere && !OpenOutputFolder(folder, true, run.folder, problem)) {
+        Problem(run, folder, problem);
+        return false;
+    }
+    if (readable) {
+        result = ReadLibraryPictures(libraryPath.c_str(), WritePicture, &run, library);
+    }
+    ReportReadResult(run, library, result);
+    bool written = result == LibraryRead::Done;
+    // Pictures that were read before a picture the viewer refuses are listed all the same.
+    if (result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture) {
+        const std::vector<BYTE> index(run.index.begin(), run.index.end());
+        written = WriteFile(run, kIndexFileName, index) && written;
+    }
+    if (readable && !SyncOutputFolder(run.folder)) {
+        Problem(run, folder, "the files could not be made durable (is the disk failing?)");
+        written = false;
+    }
+    if (written) {
+        messages.output += folder + ": " + std::to_string(library.pictureCount) +
+                           " pictures from " + library.dataPath + "\n";
+    }
+    CloseOutputFolder(run.folder);
+    return written;
+}
