@@ -2,6 +2,8 @@
 // says by its exit status whether every one of them was written.
 #include <cstdio>
 
+#include "cli/batch_run.h"
+#include "cli/command_messages.h"
 #include "cli/sheet_font.h"
 #include "cli/sheet_options.h"
 #include "cli/write_folder_sheets.h"
@@ -17,7 +19,8 @@ constexpr int kNotAllWritten = 1;
 constexpr int kMisused = 2;
 
 // The command's own work buffer and export header template, made once for all its sheets as
-// the program's start-up makes its own, so that both write the same bytes.
+// the program's start-up makes its own, so that both write the same bytes. A folder run's
+// jobs run in processes of their own, each with its own copy.
 SheetBuffers MakeSheetBuffers() {
     static BYTE workBuffer[kWorkBufferSize];
     static BYTE headerTemplate[kBitmapHeaderSize];
@@ -28,6 +31,7 @@ SheetBuffers MakeSheetBuffers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetCommandName("artwheel-sheet");
     const SheetOptions options = ReadSheetOptions(argc, argv);
     switch (options.action) {
         case SheetOptions::ShowHelp:
@@ -46,9 +50,11 @@ int main(int argc, char** argv) {
     }
     gFontData = kSheetFont;
     const SheetBuffers buffers = MakeSheetBuffers();
+    const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
     const bool written =
         options.action == SheetOptions::WriteFolder
-            ? WriteFolderSheets(options.source, options.target, options.force, buffers)
-            : WriteLibrarySheet(options.source, options.target, options.force, buffers);
+            ? WriteFolderSheets(options.source, options.target, options.force, jobs, buffers)
+            : WriteLibrarySheet(options.source, options.target, options.force, buffers) ==
+                  JobOutcome::Done;
     return written ? kAllWritten : kNotAllWritten;
 }

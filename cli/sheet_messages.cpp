@@ -1,12 +1,8 @@
-// The reports of artwheel-sheet: one line on standard error for each problem, naming the
-// file and the reason, so that a batch run says which library or sheet went wrong.
+// The reports of artwheel-sheet's writing: one line on standard error for each failure,
+// naming the file and the reason, so that a batch run says which library or sheet went wrong.
 #include "cli/sheet_messages.h"
 
-#include <cstdio>
-
-void ReportProblem(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "artwheel-sheet: %s: %s\n", file.c_str(), reason.c_str());
-}
+#include "cli/command_messages.h"
 
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result) {
     switch (result) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/batch_run.h"
 #include "export/write_contact_sheet.h"
 
 // The name the sheet of the library whose picture-data file is dataPath gets by default:
@@ -13,7 +14,9 @@ std::string DefaultSheetName(const char* dataPath);
 
 // Writes the sheet of the library named by either of its files to sheetPath, or, when that
 // is empty, under its default name beside its picture-data file. An existing sheet is
-// replaced only when force is set; the sheet is written through buffers. True when the sheet
-// was written; every problem has been reported.
-bool WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                       bool force, const SheetBuffers& buffers);
+// replaced only when force is set, and never a library file or a file that is not a BMP
+// file; the sheet is written through buffers. Done when the sheet was written; StopRun when
+// the sheet's folder is missing, as it is for every later library of a run; every problem
+// has been reported.
+JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
+                             bool force, const SheetBuffers& buffers);

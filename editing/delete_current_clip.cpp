@@ -14,10 +14,12 @@
 #include "editing/lesson_plan_refusal.h"
 #include "editing/message_text.h"
 #include "library/file_dialog.h"
+#include "library/interrupted_delete.h"
 #include "library/library_files.h"
 #include "library/load_library_command.h"
 #include "library/path_rules.h"
 #include "library/picture_library.h"
+#include "library/settle_interrupted_delete.h"
 #include "platform/dos.h"
 
 namespace {
@@ -83,9 +85,7 @@ bool Locate(const char* libraryPath, uint32_t recordSize, RewrittenFile& file) {
         return false;
     }
     file.recordSize = recordSize;
-    std::memcpy(file.backup, file.path, kPathCapacity);
-    file.backup[std::strlen(file.backup) - 1] = '$';
-    return true;
+    return BuildBackupPath(file.backup, kPathCapacity, file.path);
 }
 
 bool CloseStream(DosStream*& stream) {
@@ -319,6 +319,19 @@ int16_t DeleteCurrentClip(HWND window) {
     }
     if (IsBilingualLibrary(gLibrary.dataPath) == 1) {
         ShowBilingualRefusal(window);
+        return 0;
+    }
+    // The backups of an earlier, interrupted delete would stand in this one's way.
+    const DeleteRecovery recovery = SettleInterruptedDelete(window, gLibrary.dataPath);
+    if (recovery == DeleteRecovery::Undone) {
+        // The library's files are those before the earlier delete, not the ones on show.
+        ReopenLibrary(window);
+        return 0;
+    }
+    if (recovery == DeleteRecovery::Undecided) return 0;  // nothing changed: it stays loaded
+    if (recovery == DeleteRecovery::Failed) {
+        CloseLibrary();
+        Repaint(window);
         return 0;
     }
     // A names file shorter than one record names no picture to delete.

@@ -7,7 +7,9 @@
 #include "library/file_dialog.h"
 #include "common/library_state.h"
 #include "library/picture_library.h"
+#include "library/interrupted_delete.h"
 #include "library/load_library_command.h"
+#include "library/settle_interrupted_delete.h"
 #include "library/show_next_picture.h"
 #include "platform/dos.h"
 
@@ -29,8 +31,17 @@ int16_t LoadLibraryCommand(HWND window) {
     if (GetOpenFileName(&gFileDialog) == 0) {
         return 0;
     }
-    // The dialog lets a typed name through even when no such file exists.
-    if (FileExists(gDialogFileName, nullptr) == 0) {
+    // The dialog lets a typed name through even when no such file exists; a library whose
+    // files an interrupted delete left under backup names alone is still found by them.
+    if (FileExists(gDialogFileName, nullptr) == 0 &&
+        !InterruptedDeleteStands(gDialogFileName, nullptr, 0)) {
+        return 0;
+    }
+    if (!LibraryWholeAfter(SettleInterruptedDelete(window, gDialogFileName))) {
+        // What the files hold is not the library as it was or as it should be: nothing of
+        // it is shown, and the previous library is closed as by a failed open.
+        CloseLibrary();
+        RepaintNow(window);
         return 0;
     }
     if (OpenPictureLibrary(gDialogFileName) != 0) {

@@ -103,6 +103,14 @@ int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found);
 // Whether a path names an existing ordinary file, as DosFindFirst with a mask of 0.
 bool DosIsOrdinaryFile(const char* path);
 
+// Lists a folder once for a run over all of it: calls each with every entry but "." and
+// "..", as DosFindFirst would describe it, in byte order of names. From then on this
+// process matches a name in that folder that has no exact entry against this listing
+// instead of reading the folder again, so a run over thousands of files reads it once (an
+// entry that another program adds later in another letter case goes unseen). 0 on success.
+using DosListEach = void (*)(const DosFindData& entry, void* context);
+int DosListFolder(const char* folder, DosListEach each, void* context);
+
 // ---- Edits that land whole: identity, locks, links, rights, modes and durable folders ----
 // (declared here so that every part of the program uses one set of calls; see the notes on
 // each. Identity, link and right queries are not counted by the fault seam; locks, mode
@@ -118,24 +126,27 @@ struct DosFileIdentity {
 bool DosIdentifyFile(const char* path, DosFileIdentity* identity);
 bool DosIdentifyDescriptor(int16_t descriptor, DosFileIdentity* identity);
 
-// Advisory locks on an open file (open-file-description locks: two opens conflict even in
-// one process). A lock is tried for up to kDosLockWaitMilliseconds and then refused (-1); it
-// is released when the descriptor or stream is closed. 0 on success.
+// Advisory locks on a whole open file (open-file-description locks: two opens conflict even
+// in one process). A shared lock needs the file open for reading, an exclusive one open for
+// writing ("rb+", kDosReadWrite). A lock held elsewhere is tried again for up to
+// kDosLockWaitMilliseconds and then refused (-1); taking a lock of the other kind on the same
+// open changes the one held. It is released when the descriptor or stream is closed. 0 on
+// success.
 constexpr int kDosLockShared = 0;
 constexpr int kDosLockExclusive = 1;
 constexpr int kDosLockWaitMilliseconds = 2000;
 int DosLock(int16_t descriptor, int kind);
 int StreamLock(DosStream* stream, int kind);
 
-// The path of the ordinary file that path leads to once every symbolic link on the way is
-// followed (components matched by the host rules), so that an edit works beside the real
-// file and a link stays a link. False when there is no such file or the path does not fit
-// in capacity bytes.
+// The absolute host path of the ordinary file that path leads to once every symbolic link on
+// the way is followed (path's components matched by the host rules), so that an edit works
+// beside the real file and a link stays a link. False when there is no such file or the
+// path does not fit in capacity bytes.
 bool DosResolveLinks(const char* path, char* resolved, size_t capacity);
 
 // Whether this user may write the ordinary file at path (the effective ids, as the host
-// checks them), and whether they may create, rename and remove entries in the folder that
-// holds path.
+// checks them, so the superuser may), and whether they may create, rename and remove entries
+// in the folder that holds path (which need not exist yet), a sticky folder's rule included.
 bool DosMayWriteFile(const char* path);
 bool DosMayChangeFolder(const char* path);
 

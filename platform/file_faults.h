@@ -1,6 +1,7 @@
 // Test-only fault seam of the file services: makes the Nth open, read, write, seek, flush,
-// sync, close, truncate, rename, replace or remove from now on fail or move fewer bytes, so
-// tests can sweep every failure point.
+// sync, close, truncate, rename, replace, remove, lock or mode copy from now on fail or move
+// fewer bytes, or stops every file call from the Nth on as a kill would, so tests can sweep
+// every failure and every crash point.
 //
 // Descriptor and stream calls share the counters. Nothing here is used by the program, and
 // nothing is counted until the first InjectFileFault or ClearFileFaults.
@@ -8,7 +9,8 @@
 
 // Each call counts once, under its own kind: a StreamSync is a Sync (not also a Flush), a
 // StreamClose or DosClose a Close, a StreamCreateTemporary an Open, a DosReplaceFile a
-// Replace (not a Rename).
+// Replace (not a Rename), a DosSyncFolder a Sync, a DosLock or StreamLock a Lock and a
+// StreamCopyMode a Mode.
 enum class FileOp {
     Open,
     Read,
@@ -21,6 +23,8 @@ enum class FileOp {
     Close,
     Truncate,
     Replace,
+    Lock,
+    Mode,
 };
 enum class FaultKind {
     Fail,     // the call fails as the host would: -1, null or 0 items
@@ -34,3 +38,14 @@ void InjectFileFault(FileOp op, int nth, FaultKind kind);
 void ClearFileFaults();
 // Calls of that kind since the last ClearFileFaults (at most INT_MAX).
 int FileOpCount(FileOp op);
+
+// A crash at the nth file call of any kind from now on (counted from 1): that call and every
+// later one does nothing and fails, as if the process had been killed just before it. A
+// close still gives up its descriptor or stream, as the host does for a killed process;
+// calls that only ask (lengths, find-first, identities) still answer. ClearFileFaults ends it.
+void InjectFileCrash(int nth);
+// Whether a crash scheduled by InjectFileCrash has happened.
+bool FileCrashed();
+// Calls of every kind since the last ClearFileFaults (at most INT_MAX): the crash points of
+// a run are 1 to this count.
+int FileCallCount();

@@ -1,5 +1,6 @@
-// DOS-style file descriptors over host descriptors: open, read, write, seek, length and
-// close of ordinary files, each open, read, write, seek and close counted by the fault seam.
+// DOS-style file descriptors over host descriptors: open, read, write, seek, length, identity,
+// locks and close of ordinary files, each open, read, write, seek, lock and close counted by
+// the fault seam.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "platform/core/file_fault_check.h"
+#include "platform/core/host_locks.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
 
@@ -107,6 +109,18 @@ int32_t DosFileLength(int16_t descriptor) {
         return -1;
     }
     return static_cast<int32_t>(info.st_size);
+}
+
+bool DosIdentifyDescriptor(int16_t descriptor, DosFileIdentity* identity) {
+    struct stat info {};
+    if (identity == nullptr || !IsOpen(descriptor) || fstat(descriptor, &info) != 0) return false;
+    *identity = IdentityOf(info);
+    return true;
+}
+
+int DosLock(int16_t descriptor, int kind) {
+    if (CountFileOp(FileOp::Lock) != FaultOutcome::None || !IsOpen(descriptor)) return -1;
+    return LockHostDescriptor(descriptor, kind);
 }
 
 int16_t DosClose(int16_t descriptor) {

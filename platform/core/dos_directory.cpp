@@ -1,12 +1,16 @@
 // Directory operations on ordinary files: rename that never replaces, the one replace that
-// does, remove, and find-first with DOS attributes.
+// does, remove, find-first with DOS attributes, a folder's listing, the right to change a
+// folder and syncing it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_paths.h"
@@ -74,6 +78,18 @@ static uint8_t AttributesOf(const std::string& hostPath, const struct stat& info
     return attributes;
 }
 
+static void DescribeEntry(const std::string& hostPath, const struct stat& info,
+                          DosFindData* found) {
+    const std::string name = StoredName(hostPath);
+    found->attributes = AttributesOf(hostPath, info);
+    found->size = S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX
+                      ? static_cast<uint32_t>(info.st_size)
+                      : 0;
+    size_t length = std::min(name.size(), kDosNameCapacity - 1);
+    std::memcpy(found->name, name.data(), length);
+    found->name[length] = '\0';
+}
+
 int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found) {
     std::string hostPath;
     struct stat info {};
@@ -81,22 +97,71 @@ int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found) {
         stat(hostPath.c_str(), &info) != 0) {
         return -1;
     }
-    uint8_t attributes = AttributesOf(hostPath, info);
     // As in DOS: hidden, system and directory entries match only when the mask asks for them.
     constexpr uint8_t kSpecial = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
-    if ((attributes & kSpecial & ~attributeMask) != 0) return -1;
-    std::string name = StoredName(hostPath);
-    found->attributes = attributes;
-    found->size = S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX
-                      ? static_cast<uint32_t>(info.st_size)
-                      : 0;
-    size_t length = std::min(name.size(), kDosNameCapacity - 1);
-    std::memcpy(found->name, name.data(), length);
-    found->name[length] = '\0';
+    if ((AttributesOf(hostPath, info) & kSpecial & ~attributeMask) != 0) return -1;
+    DescribeEntry(hostPath, info, found);
     return 0;
 }
 
 bool DosIsOrdinaryFile(const char* path) {
     DosFindData found{};
     return DosFindFirst(path, 0, &found) == 0;
+}
+
+int DosListFolder(const char* folder, DosListEach each, void* context) {
+    std::string hostFolder;
+    if (each == nullptr || !ResolveHostPath(folder, LastComponent::MustExist, &hostFolder)) {
+        return -1;
+    }
+    DIR* listing = opendir(hostFolder.c_str());
+    if (listing == nullptr) return -1;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    RememberListing(hostFolder, names);
+    for (const std::string& name : names) {
+        const std::string hostPath = hostFolder + (hostFolder.back() == '/' ? "" : "/") + name;
+        struct stat info {};
+        if (stat(hostPath.c_str(), &info) != 0) continue;  // a dangling link, or gone since
+        DosFindData found{};
+        DescribeEntry(hostPath, info, &found);
+        each(found, context);
+    }
+    return 0;
+}
+
+bool DosMayChangeFolder(const char* path) {
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MayBeMissing, &hostPath)) return false;
+    const std::string folder = FolderOf(hostPath);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 ||
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    // In a sticky folder only the owners of an entry or of the folder may rename or remove it.
+    struct stat entry {};
+    const uid_t user = geteuid();
+    if ((info.st_mode & S_ISVTX) == 0 || user == 0 || user == info.st_uid ||
+        lstat(hostPath.c_str(), &entry) != 0) {
+        return true;
+    }
+    return entry.st_uid == user;
+}
+
+int DosSyncFolder(const char* path) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None) return -1;
+    std::string hostPath;
+    if (!ResolveHostPath(path, LastComponent::MayBeMissing, &hostPath)) return -1;
+    int folder = open(FolderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return -1;
+    // A file system that keeps no folder on storage of its own says EINVAL: nothing to wait for.
+    bool synced = fsync(folder) == 0 || errno == EINVAL;
+    bool closed = close(folder) == 0;
+    return synced && closed ? 0 : -1;
 }

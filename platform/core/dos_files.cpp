@@ -1,10 +1,14 @@
-// Services on a whole ordinary file named by its path: its length, cutting it back, and
-// whether two paths name the same file.
+// Services on a whole ordinary file named by its path: its length, cutting it back, its
+// identity, whether two paths name the same file, where its links lead and whether this user
+// may write it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_paths.h"
@@ -44,4 +48,32 @@ bool DosSameFile(const char* a, const char* b) {
     struct stat second {};
     return OrdinaryFileInfo(a, &first) && OrdinaryFileInfo(b, &second) &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool DosIdentifyFile(const char* path, DosFileIdentity* identity) {
+    struct stat info {};
+    if (identity == nullptr || !OrdinaryFileInfo(path, &info)) return false;
+    *identity = IdentityOf(info);
+    return true;
+}
+
+bool DosResolveLinks(const char* path, char* resolved, size_t capacity) {
+    std::string hostPath;
+    if (resolved == nullptr || !ResolveHostPath(path, LastComponent::MustExist, &hostPath)) {
+        return false;
+    }
+    // The host follows every link, in the folders on the way as well as the last one.
+    char* real = realpath(hostPath.c_str(), nullptr);
+    if (real == nullptr) return false;
+    const std::string target = real;
+    std::free(real);
+    if (!IsOrdinaryFile(target) || target.size() >= capacity) return false;
+    std::memcpy(resolved, target.c_str(), target.size() + 1);
+    return true;
+}
+
+bool DosMayWriteFile(const char* path) {
+    std::string hostPath;
+    return ResolveHostPath(path, LastComponent::MustExist, &hostPath) &&
+           IsOrdinaryFile(hostPath) && faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
 }

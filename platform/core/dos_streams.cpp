@@ -1,6 +1,6 @@
-// Buffered binary streams over ordinary files, and new temporary files beside one. Streams
-// that write are unbuffered, so that a write that fails (a full disk) says so at once
-// instead of at the close.
+// Buffered binary streams over ordinary files, their locks and modes, and new temporary files
+// beside one. Streams that write are unbuffered, so that a write that fails (a full disk)
+// says so at once instead of at the close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/core/file_fault_check.h"
+#include "platform/core/host_locks.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
 
@@ -33,6 +34,8 @@ constexpr StreamMode kModes[] = {
     {"rb+w", O_RDWR, "r+b", LastComponent::MustExist},
 };
 constexpr mode_t kNewFilePermissions = 0666;  // less the umask, as the host makes files
+// The permission bits a copied mode carries: the set-id and sticky bits as well as rwx.
+constexpr mode_t kPermissionBits = 07777;
 
 const StreamMode* FindMode(const char* mode) {
     if (mode == nullptr) return nullptr;
@@ -119,6 +122,22 @@ int StreamSync(DosStream* stream) {
     if (CountFileOp(FileOp::Sync) != FaultOutcome::None || stream == nullptr) return kStreamEof;
     if (std::fflush(stream->file) != 0) return kStreamEof;
     return fsync(fileno(stream->file)) == 0 ? 0 : kStreamEof;
+}
+
+int StreamLock(DosStream* stream, int kind) {
+    if (CountFileOp(FileOp::Lock) != FaultOutcome::None || stream == nullptr) return -1;
+    return LockHostDescriptor(fileno(stream->file), kind);
+}
+
+int StreamCopyMode(DosStream* stream, const char* modelPath) {
+    if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
+    std::string hostPath;
+    struct stat model {};
+    if (!ResolveHostPath(modelPath, LastComponent::MustExist, &hostPath) ||
+        !IsOrdinaryFile(hostPath) || stat(hostPath.c_str(), &model) != 0) {
+        return -1;
+    }
+    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int StreamClose(DosStream* stream) {

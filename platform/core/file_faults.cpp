@@ -1,5 +1,5 @@
-// The file services' fault seam: per-kind call counters and the failures tests schedule.
-// It stays idle, counting nothing, until a test first clears or schedules faults.
+// The file services' fault seam: per-kind call counters, the failures tests schedule and
+// the crash point. It stays idle, counting nothing, until a test first clears or schedules.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -9,7 +9,7 @@
 #include "platform/core/file_fault_check.h"
 
 namespace {
-constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Replace) + 1;
+constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Mode) + 1;
 
 struct ScheduledFault {
     FileOp op;
@@ -22,6 +22,8 @@ struct FaultState {
     bool armed = false;
     // 64 bits: a test could not make enough calls to wrap them.
     std::array<uint64_t, kOpKinds> counts{};
+    uint64_t allCalls = 0;
+    uint64_t crashAt = 0;  // the call of any kind from which on everything fails; 0 for none
     std::vector<ScheduledFault> scheduled;
 };
 
@@ -49,8 +51,22 @@ int FileOpCount(FileOp op) {
     return static_cast<int>(std::min<uint64_t>(CountOf(op), INT_MAX));
 }
 
+void InjectFileCrash(int nth) {
+    if (nth < 1) return;
+    Faults().armed = true;
+    Faults().crashAt = Faults().allCalls + static_cast<uint64_t>(nth);
+}
+
+bool FileCrashed() {
+    return Faults().crashAt != 0 && Faults().allCalls >= Faults().crashAt;
+}
+
+int FileCallCount() { return static_cast<int>(std::min<uint64_t>(Faults().allCalls, INT_MAX)); }
+
 FaultOutcome CountFileOp(FileOp op) {
     if (!Faults().armed) return FaultOutcome::None;
+    ++Faults().allCalls;
+    if (FileCrashed()) return FaultOutcome::Fail;
     uint64_t call = ++CountOf(op);
     auto& scheduled = Faults().scheduled;
     auto hit = std::find_if(scheduled.begin(), scheduled.end(), [&](const ScheduledFault& f) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 static bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
@@ -28,12 +29,41 @@ static std::string Join(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
+static std::string FoldAsciiCase(const std::string& name) {
+    std::string folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
+    return folded;
+}
+
+// The directories a folder run listed: for each, its names folded to lower case, each with
+// the first stored name (in byte order) that folds to it.
+static std::map<std::string, std::map<std::string, std::string>>& Listings() {
+    static std::map<std::string, std::map<std::string, std::string>> listings;
+    return listings;
+}
+
+void RememberListing(const std::string& hostDirectory, const std::vector<std::string>& names) {
+    std::map<std::string, std::string>& listing = Listings()[hostDirectory];
+    listing.clear();
+    for (const std::string& name : names) {
+        auto [known, added] = listing.emplace(FoldAsciiCase(name), name);
+        if (!added && name < known->second) known->second = name;
+    }
+}
+
 // The entry of the directory that a component names: the exact name when it exists, else
 // the first (in byte order) that differs only in ASCII case.
 static bool MatchEntry(const std::string& directory, const std::string& component,
                        std::string* entry) {
     if (Exists(Join(directory, component))) {
         *entry = component;
+        return true;
+    }
+    const auto listed = Listings().find(directory);
+    if (listed != Listings().end()) {
+        const auto match = listed->second.find(FoldAsciiCase(component));
+        if (match == listed->second.end()) return false;
+        *entry = match->second;
         return true;
     }
     DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
@@ -92,6 +122,16 @@ bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath
 std::string StoredName(const std::string& hostPath) {
     size_t slash = hostPath.find_last_of('/');
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+DosFileIdentity IdentityOf(const struct stat& info) {
+    return DosFileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
 bool IsOrdinaryFile(const std::string& hostPath) {

@@ -3,7 +3,12 @@
 // ordinary file. Private to the core.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+#include <vector>
+
+#include "platform/dos.h"
 
 enum class LastComponent {
     MustExist,
@@ -14,8 +19,19 @@ enum class LastComponent {
 // way is missing or the path is empty.
 bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath);
 
+// A folder run's listing of a host directory (its entries' stored names), taken once: from
+// then on a name with no exact entry there is matched against it instead of reading the
+// directory again.
+void RememberListing(const std::string& hostDirectory, const std::vector<std::string>& names);
+
 // The last component of a host path: the name as the file system stores it.
 std::string StoredName(const std::string& hostPath);
+
+// The folder that holds a host path's last component ("." for a bare name).
+std::string FolderOf(const std::string& hostPath);
+
+// The device and inode the host's record of a file gives.
+DosFileIdentity IdentityOf(const struct stat& info);
 
 // A regular file whose name does not begin with '.'.
 bool IsOrdinaryFile(const std::string& hostPath);

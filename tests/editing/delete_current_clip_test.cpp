@@ -273,14 +273,26 @@ TEST_F(DeleteTest, APictureWithoutANameRecordIsNotDeleted) {
 
 // A file already at a backup path is never replaced, never read as the library: the delete
 // fails before anything is written and the library stays on show as it was.
+// A file under a backup name that no delete of this library can have left is not taken for
+// one: the delete stops before its question, changes nothing and says where the pictures are.
 TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
     for (const char* leftover : {"ANIMALS.DA$", "ANIMALS.NA$", "animals.da$"}) {
         SCOPED_TRACE(leftover);
-        directory_.Write(leftover, "someone else's");
         const SmallLibraryPaths library = LoadAnimalsAt(1);
+        directory_.Write(leftover, "someone else's");
         const std::string caption = CoreWindowText(window_);
         Run();
-        ExpectResult(kNotDeleted, MB_ICONHAND);
+        const std::vector<SimMessageBox> boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONHAND);
+        EXPECT_EQ(boxes[0].text.rfind("An earlier delete of a picture from " +
+                                          library.dataPath + " was interrupted.\n\nThe files "
+                                          "do not show whether it was complete, so nothing "
+                                          "was changed.",
+                                      0),
+                  0u)
+            << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(directory_.File(leftover)), std::string::npos);
         ExpectUntouched(library);
         EXPECT_EQ(directory_.Read(leftover), "someone else's");
         EXPECT_EQ(directory_.List().size(), 3u);

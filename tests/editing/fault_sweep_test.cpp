@@ -40,7 +40,8 @@ const OpName kOps[] = {
     {FileOp::Open, "open"},     {FileOp::Read, "read"},         {FileOp::Write, "write"},
     {FileOp::Seek, "seek"},     {FileOp::Rename, "rename"},     {FileOp::Remove, "remove"},
     {FileOp::Flush, "flush"},   {FileOp::Sync, "sync"},         {FileOp::Close, "close"},
-    {FileOp::Truncate, "truncate"}, {FileOp::Replace, "replace"},
+    {FileOp::Truncate, "truncate"}, {FileOp::Replace, "replace"},   {FileOp::Lock, "lock"},
+    {FileOp::Mode, "mode"},
 };
 
 bool Moves(FileOp op) { return op == FileOp::Read || op == FileOp::Write; }

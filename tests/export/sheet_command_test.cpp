@@ -85,20 +85,21 @@ TEST_F(SheetCommandTest, WritesBesideTheDataFileUnderItsStoredName) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string sheet = directory_.File("ANIMALS.BMP");
-    EXPECT_EQ(run.out, sheet + ": 3 pictures from " + directory_.File("animals.POG") + "\n");
+    // The data file is named as stored, not as the names file's spelling would give it.
+    EXPECT_EQ(run.out, sheet + ": 3 pictures from " + directory_.File("ANIMALS.POG") + "\n");
     EXPECT_EQ(ReadFileBytes(sheet).size(), 19070u);
 }
 
 TEST_F(SheetCommandTest, ReplacesAnExistingSheetOnlyWithForce) {
     const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
     const std::string sheet = directory_.File("OUT.BMP");
-    directory_.Write("OUT.BMP", "earlier");
+    directory_.Write("OUT.BMP", "BM earlier");
 
     const CommandRun refused = Run({library.dataPath, sheet});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, Problem(sheet, "exists already; give --force to replace it"));
-    EXPECT_EQ(directory_.Read("OUT.BMP"), "earlier");
+    EXPECT_EQ(directory_.Read("OUT.BMP"), "BM earlier");
 
     const CommandRun forced = Run({"--force", library.dataPath, sheet});
     EXPECT_EQ(forced.status, 0) << forced.err;
@@ -120,8 +121,8 @@ const ProblemCase kProblemCases[] = {
     {"print_partner_library", {"@/SHIP.GPH"}, "SHIP.GPH",
      "an \"Old PrintPartner\" library has no contact sheet; only \"Old PrintShop\", \"New "
      "PrintShop\" and \"Old PrintMaster\" libraries do"},
-    {"output_folder_missing", {"@/ANIMALS.DAT", "@/NO/OUT.BMP"}, "NO/OUT.BMP",
-     "cannot create a new file in its folder"},
+    {"output_folder_missing", {"@/ANIMALS.DAT", "@/NO/OUT.BMP"}, "NO",
+     "no such folder; no sheet written"},
     {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER"}, "FOLDER",
      "is not an ordinary file; no sheet can replace it"},
     {"output_a_library_file", {"--force", "@/ANIMALS.DAT", "@/animals.nam"}, "animals.nam",

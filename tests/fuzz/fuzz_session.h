@@ -34,8 +34,9 @@ struct ScheduledFault {
 };
 // Every kind of file call, for the targets whose commands make any of them.
 inline constexpr FileOp kEveryFileOp[] = {
-    FileOp::Open,  FileOp::Read, FileOp::Write, FileOp::Seek,     FileOp::Rename, FileOp::Remove,
-    FileOp::Flush, FileOp::Sync, FileOp::Close, FileOp::Truncate, FileOp::Replace};
+    FileOp::Open,  FileOp::Read, FileOp::Write, FileOp::Seek,     FileOp::Rename,  FileOp::Remove,
+    FileOp::Flush, FileOp::Sync, FileOp::Close, FileOp::Truncate, FileOp::Replace, FileOp::Lock,
+    FileOp::Mode};
 // A fault from three input bytes: the kind of call (one of ops), which one of that kind
 // (counted from 1) and whether it fails or moves fewer bytes.
 ScheduledFault DecodeFault(uint8_t op, uint8_t nth, uint8_t kind, std::span<const FileOp> ops);

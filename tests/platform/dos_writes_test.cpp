@@ -58,6 +58,33 @@ TEST_F(DosWritesTest, AFailedCloseIsReportedAndStillReleases) {
     EXPECT_EQ(DosClose(descriptor), -1);
 }
 
+// A crash stops the process's file calls as a kill would: from the chosen call on nothing
+// reaches the files, whatever the kind of call, and descriptors are still given up.
+TEST_F(DosWritesTest, ACrashStopsEveryFileCallFromItsPointOn) {
+    dir_.Write("A.DAT", "a");
+    const int before = OpenDescriptorCount();
+    DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    InjectFileCrash(2);
+    EXPECT_EQ(StreamWrite("abc", 1, 3, stream), 3u);  // call 1 lands
+    EXPECT_FALSE(FileCrashed());
+    EXPECT_EQ(StreamWrite("de", 1, 2, stream), 0u);   // call 2: the crash
+    EXPECT_TRUE(FileCrashed());
+    EXPECT_NE(DosRename(dir_.File("A.DAT").c_str(), dir_.File("B.DAT").c_str()), 0);
+    EXPECT_NE(DosRemove(dir_.File("A.DAT").c_str()), 0);
+    EXPECT_EQ(StreamOpen(dir_.File("NEW.DAT").c_str(), "wb"), nullptr);
+    EXPECT_EQ(DosOpen(dir_.File("A.DAT").c_str(), kDosReadOnly), -1);
+    EXPECT_NE(StreamClose(stream), 0);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"A.DAT", "OUT.DAT"}));
+    EXPECT_EQ(dir_.Read("OUT.DAT"), "abc");
+    EXPECT_EQ(FileCallCount(), 8);
+    ClearFileFaults();
+    EXPECT_FALSE(FileCrashed());
+    EXPECT_EQ(DosRemove(dir_.File("A.DAT").c_str()), 0);
+    EXPECT_EQ(FileCallCount(), 1);
+}
+
 struct TruncateCase {
     const char* name;
     const char* path;  // under the directory, which holds LIB.NAM ("0123456789") and DIR.NAM/

@@ -1,0 +1,29 @@
+// The batch engine of the command-line programs' folder runs: the jobs of a run spread over
+// processes, their messages in the folder's order whatever the timing, and the progress line.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class JobOutcome {
+    Done,
+    Failed,   // the run goes on with the next library
+    StopRun,  // nothing after this library is worth trying (its output folder is gone)
+};
+
+// The number of jobs a run takes by default: the processors this process may run on.
+unsigned DefaultJobCount();
+
+// Runs job(i) for each library i of libraries (their paths, in the folder's order), up to
+// jobs of them at once, each job in a process of its own when there is more than one, so
+// that no job shares the program's buffers with another. What each job reports comes out
+// as a whole, in the order of libraries. On a terminal, standard error shows a progress
+// line ("312 of 3,000 libraries") that updates in place and is gone at the end. A job whose
+// process ends without its outcome is reported as failed. True when every job was Done.
+bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
+              const std::function<JobOutcome(size_t)>& job);
+
+// "3,000": a count with its thousands grouped, as the messages show counts.
+std::string GroupedCount(size_t count);

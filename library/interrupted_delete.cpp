@@ -1,0 +1,275 @@
+// Finding the backups an interrupted delete left beside a library, and finishing or undoing
+// that delete by comparing the new pair with the backups. No desktop calls.
+#include "library/interrupted_delete.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "common/library_state.h"
+#include "common/picture_records.h"
+#include "library/file_dialog.h"
+#include "library/library_files.h"
+#include "library/library_paths.h"
+#include "library/path_rules.h"
+#include "platform/dos.h"
+
+namespace {
+
+// The bytes compared at a time.
+constexpr uint32_t kCompareChunk = 4096;
+
+// The length of path up to and including its last separator.
+size_t DirectoryLength(const char* path) {
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (IsPathSeparator(path[i])) length = i + 1;
+    }
+    return length;
+}
+
+// Whether an ordinary file stands at path; when it does, path takes the file system's
+// spelling of its name, so messages and renames use the name the user sees.
+bool StandsAs(char* path) {
+    char stored[kDosNameCapacity];
+    if (FileExists(path, stored) == 0) return false;
+    BuildPath(path, kPathCapacity, path, DirectoryLength(path), stored);
+    return true;
+}
+
+DeleteFilesStanding Standing(InterruptedDelete& files) {
+    DeleteFilesStanding standing;
+    standing.data = StandsAs(files.data);
+    standing.names = StandsAs(files.names);
+    standing.dataBackup = StandsAs(files.dataBackup);
+    standing.namesBackup = StandsAs(files.namesBackup);
+    return standing;
+}
+
+// The library's two files and their backups; false for a library that no delete writes.
+bool LocateFiles(const char* libraryPath, InterruptedDelete& files) {
+    LibraryFormat format = OldPrintShop;
+    return DeriveLibraryPaths(libraryPath, &format, files.data, files.names) &&
+           format == OldPrintShop &&
+           BuildBackupPath(files.dataBackup, kPathCapacity, files.data) &&
+           BuildBackupPath(files.namesBackup, kPathCapacity, files.names);
+}
+
+// A file held open for reading while it is compared.
+struct OpenFile {
+    int16_t descriptor = -1;
+    int32_t length = -1;
+    explicit OpenFile(const char* path) {
+        descriptor = DosOpen(path, kDosReadOnly);
+        if (descriptor != -1) length = DosFileLength(descriptor);
+    }
+    ~OpenFile() {
+        if (descriptor != -1) DosClose(descriptor);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool Readable() const { return descriptor != -1 && length >= 0; }
+};
+
+bool ReadAt(const OpenFile& file, int32_t offset, BYTE* buffer, uint32_t count) {
+    return DosSeek(file.descriptor, offset, kSeekSet) == offset &&
+           ReadWhole(file.descriptor, buffer, count) == static_cast<int32_t>(count);
+}
+
+// How many of count bytes agree, from a's offset and b's on (fromEnd false), or back from
+// them (fromEnd true: the bytes just before each offset); -1 when a read fails.
+int32_t MatchingBytes(const OpenFile& a, int32_t atA, const OpenFile& b, int32_t atB,
+                      int32_t count, bool fromEnd) {
+    BYTE left[kCompareChunk];
+    BYTE right[kCompareChunk];
+    int32_t matched = 0;
+    while (matched < count) {
+        const uint32_t chunk = std::min<uint32_t>(kCompareChunk, count - matched);
+        const int32_t step = static_cast<int32_t>(chunk);
+        const int32_t offsetA = fromEnd ? atA - matched - step : atA + matched;
+        const int32_t offsetB = fromEnd ? atB - matched - step : atB + matched;
+        if (!ReadAt(a, offsetA, left, chunk) || !ReadAt(b, offsetB, right, chunk)) return -1;
+        for (uint32_t i = 0; i < chunk; ++i) {
+            const uint32_t at = fromEnd ? chunk - 1 - i : i;
+            if (left[at] != right[at]) return matched + static_cast<int32_t>(i);
+        }
+        matched += step;
+    }
+    return matched;
+}
+
+// The records k for which the new file is its backup without record k: record k lies
+// within the bytes both share from the start, and what follows it within those they share
+// at the end. Empty (first > last) when there is no such record or a read fails.
+struct RecordRange {
+    int32_t first = 1;
+    int32_t last = 0;
+    bool Empty() const { return first > last; }
+};
+
+RecordRange RemovedRecords(const char* newPath, const char* backupPath, uint32_t recordSize) {
+    const OpenFile made(newPath);
+    const OpenFile backup(backupPath);
+    const int32_t size = static_cast<int32_t>(recordSize);
+    RecordRange range;
+    if (!made.Readable() || !backup.Readable() || made.length + size != backup.length) {
+        return range;
+    }
+    const int32_t head = MatchingBytes(made, 0, backup, 0, made.length, false);
+    const int32_t tail =
+        MatchingBytes(made, made.length, backup, backup.length, made.length, true);
+    if (head < 0 || tail < 0) return range;
+    range.first = (made.length - tail + size - 1) / size;
+    range.last = std::min(head / size, backup.length / size - 1);
+    return range;
+}
+
+// Whether the new file holds nothing but a beginning of its backup without one record (or
+// without none): all it holds is then in the backup too, and removing it loses nothing.
+bool HoldsOnlyCopies(const char* newPath, const char* backupPath, uint32_t recordSize) {
+    const OpenFile made(newPath);
+    const OpenFile backup(backupPath);
+    if (!made.Readable() || !backup.Readable()) return false;
+    const int32_t head =
+        MatchingBytes(made, 0, backup, 0, std::min(made.length, backup.length), false);
+    if (head < 0) return false;
+    if (head == made.length) return true;
+    // The first difference lies in the skipped record (or in a run of equal records ending
+    // there): the rest must be what follows it in the backup.
+    const int32_t size = static_cast<int32_t>(recordSize);
+    const int32_t skipped = head / size * size;
+    const int32_t rest = made.length - skipped;
+    const int32_t follows = skipped + size;
+    return rest <= backup.length - follows &&
+           MatchingBytes(made, skipped, backup, follows, rest, false) == rest;
+}
+
+// Both new files are their backups without the same record, each picture with its name.
+bool NewPairComplete(const InterruptedDelete& files) {
+    const RecordRange pictures = RemovedRecords(files.data, files.dataBackup, kSmallPictureSize);
+    const RecordRange names = RemovedRecords(files.names, files.namesBackup, kNameRecordSize);
+    return std::max(pictures.first, names.first) <= std::min(pictures.last, names.last);
+}
+
+enum class Plan { Undecided, Finish, Undo };
+
+Plan Decide(const InterruptedDelete& files) {
+    const DeleteFilesStanding& s = files.before;
+    if (s.dataBackup && s.namesBackup) {
+        if (s.data && s.names) {
+            if (NewPairComplete(files)) return Plan::Finish;
+            return HoldsOnlyCopies(files.data, files.dataBackup, kSmallPictureSize) &&
+                           HoldsOnlyCopies(files.names, files.namesBackup, kNameRecordSize)
+                       ? Plan::Undo
+                       : Plan::Undecided;
+        }
+        if (s.data) {
+            return HoldsOnlyCopies(files.data, files.dataBackup, kSmallPictureSize)
+                       ? Plan::Undo
+                       : Plan::Undecided;
+        }
+        if (s.names) {
+            return HoldsOnlyCopies(files.names, files.namesBackup, kNameRecordSize)
+                       ? Plan::Undo
+                       : Plan::Undecided;
+        }
+        return Plan::Undo;
+    }
+    // One backup alone: either its file was moved aside and the other not yet, or the new
+    // pair was whole and the other backup already removed.
+    if (s.dataBackup) {
+        if (!s.data && s.names) return Plan::Undo;
+        if (s.data && s.names &&
+            !RemovedRecords(files.data, files.dataBackup, kSmallPictureSize).Empty()) {
+            return Plan::Finish;
+        }
+        return Plan::Undecided;
+    }
+    if (!s.names && s.data) return Plan::Undo;
+    if (s.data && s.names &&
+        !RemovedRecords(files.names, files.namesBackup, kNameRecordSize).Empty()) {
+        return Plan::Finish;
+    }
+    return Plan::Undecided;
+}
+
+// The name a backup takes back: its own with the library file's last letter for the '$', in
+// the letter case of the letter before it, so animals.da$ becomes animals.dat again.
+void RestoredPath(char* restored, const char* backup, const char* extension) {
+    const char upperLetter = extension[std::strlen(extension) - 1];
+    const size_t length = std::strlen(backup);
+    std::memcpy(restored, backup, length + 1);
+    const char before = length >= 2 ? backup[length - 2] : 'A';
+    const bool lower = before >= 'a' && before <= 'z';
+    restored[length - 1] = lower ? static_cast<char>(upperLetter - 'A' + 'a') : upperLetter;
+}
+
+bool PutBack(const char* backup, const char* extension, char* libraryFile) {
+    char restored[kPathCapacity];
+    RestoredPath(restored, backup, extension);
+    if (DosRename(backup, restored) != 0) return false;
+    std::memcpy(libraryFile, restored, kPathCapacity);
+    return true;
+}
+
+// The new files go first, names before pictures, then the names backup and the data backup
+// take their names back: the reverse of the delete's order, so a kill between two steps
+// leaves files that are undone the same way.
+bool Undo(InterruptedDelete& files) {
+    const DeleteFilesStanding& s = files.before;
+    if (s.names && s.namesBackup && DosRemove(files.names) != 0) return false;
+    if (s.data && s.dataBackup && DosRemove(files.data) != 0) return false;
+    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    if (s.namesBackup && !PutBack(files.namesBackup, extensions.names, files.names)) {
+        return false;
+    }
+    return !s.dataBackup || PutBack(files.dataBackup, extensions.data, files.data);
+}
+
+// The names backup goes before the data backup, as the delete removes them; the files left
+// by a kill between the two are finished the same way.
+bool Finish(InterruptedDelete& files) {
+    const DeleteFilesStanding& s = files.before;
+    if (s.namesBackup && DosRemove(files.namesBackup) != 0) return false;
+    return !s.dataBackup || DosRemove(files.dataBackup) == 0;
+}
+
+}  // namespace
+
+bool BuildBackupPath(char* backup, size_t capacity, const char* path) {
+    const size_t length = std::strlen(path);
+    if (length == 0 || length >= capacity) return false;
+    std::memcpy(backup, path, length + 1);
+    backup[length - 1] = '$';
+    return true;
+}
+
+bool InterruptedDeleteStands(const char* libraryPath, char* backupPath, size_t capacity) {
+    InterruptedDelete files;
+    if (!LocateFiles(libraryPath, files)) return false;
+    const char* found = StandsAs(files.dataBackup)    ? files.dataBackup
+                        : StandsAs(files.namesBackup) ? files.namesBackup
+                                                      : nullptr;
+    if (found == nullptr) return false;
+    if (backupPath != nullptr && capacity > 0) {
+        const size_t length = std::min(std::strlen(found), capacity - 1);
+        std::memcpy(backupPath, found, length);
+        backupPath[length] = '\0';
+    }
+    return true;
+}
+
+DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files) {
+    *files = InterruptedDelete{};
+    if (!LocateFiles(libraryPath, *files)) return DeleteRecovery::None;
+    files->before = Standing(*files);
+    files->after = files->before;
+    if (!files->before.dataBackup && !files->before.namesBackup) return DeleteRecovery::None;
+
+    const Plan plan = Decide(*files);
+    if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
+    const bool done = plan == Plan::Finish ? Finish(*files) : Undo(*files);
+    files->after = Standing(*files);
+    if (!done) return DeleteRecovery::Failed;
+    return plan == Plan::Finish ? DeleteRecovery::Finished : DeleteRecovery::Undone;
+}

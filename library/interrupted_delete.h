@@ -1,0 +1,54 @@
+// Interrupted deletes: a delete moves an Old PrintShop library's files aside to backups (X.DAT
+// to X.DA$, X.NAM to X.NA$) while it writes the new pair, so a kill can leave them standing.
+// Naming the backups, finding them, and finishing or undoing the delete from the files alone.
+#pragma once
+
+#include <cstddef>
+
+#include "common/program.h"
+
+// The backup of a library file: path with '$' for its last character (X.DAT gives X.DA$).
+// False, and backup left as it was, when path is empty or does not fit in capacity bytes.
+bool BuildBackupPath(char* backup, size_t capacity, const char* path);
+
+// Whether a backup of a delete stands beside the library that libraryPath names (either of
+// its files, one of their backups, or its base with any other extension of an Old PrintShop
+// library), in any letter case; the first one found, data backup first, goes into backupPath
+// (capacity bytes) when given. Calls nothing of the desktop, so that the command-line
+// programs can refuse such a library.
+bool InterruptedDeleteStands(const char* libraryPath, char* backupPath, size_t capacity);
+
+// Which of the four files of an interrupted delete stand.
+struct DeleteFilesStanding {
+    bool data = false;
+    bool names = false;
+    bool dataBackup = false;
+    bool namesBackup = false;
+};
+
+enum class DeleteRecovery {
+    None,       // no backup stands: nothing to do
+    Finished,   // the new pair was complete: its backups were removed
+    Undone,     // the new pair was not complete: the backups are the library's files again
+    Undecided,  // the files do not show how far the delete came: nothing was changed
+    Failed,     // a file could not be changed on the way: `after` says what stands
+};
+
+// The files of the library, as the file system spells those that stand, and which of them
+// stood before the recovery and stand after it.
+struct InterruptedDelete {
+    char data[kPathCapacity] = {};
+    char names[kPathCapacity] = {};
+    char dataBackup[kPathCapacity] = {};
+    char namesBackup[kPathCapacity] = {};
+    DeleteFilesStanding before;
+    DeleteFilesStanding after;
+};
+
+// Decides from the files whether the delete that left backups beside the library had
+// written its new pair whole (the pair holds exactly the backups' records but one, each
+// with its name, in order): then the backups are removed; otherwise the new files, which
+// hold only copies of the backups' records, are removed and the backups take the library's
+// names again. Every step leaves files that a later call decides the same way, so a kill
+// during the recovery loses nothing either. Calls nothing of the desktop.
+DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files);

@@ -1,0 +1,262 @@
+// Interrupted deletes decided from the files alone: every set of files a kill can leave in
+// the middle of a delete is finished or undone with no picture lost and every picture under
+// its own name; files no delete can have left are left alone; and the detector the
+// command-line programs refuse such a library by.
+#include "library/interrupted_delete.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/picture_records.h"
+#include "platform/file_faults.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+const Bytes& Pictures() {
+    static const Bytes pictures = DataFileBytes(OldPrintShop, ThreePatternedPictures());
+    return pictures;
+}
+const Bytes& Names() {
+    static const Bytes names = NamesFileBytes({"CAT", "DOG", "OWL"});
+    return names;
+}
+// The pair once DOG, the second picture, is deleted.
+Bytes PicturesAfter() {
+    const std::vector<Bytes> three = ThreePatternedPictures();
+    return DataFileBytes(OldPrintShop, {three[0], three[2]});
+}
+Bytes NamesAfter() { return NamesFileBytes({"CAT", "OWL"}); }
+
+using Content = std::optional<Bytes>;  // nothing: the file does not stand
+
+struct RecoveryCase {
+    const char* name;
+    Content data, names, dataBackup, namesBackup;  // as the kill left them
+    DeleteRecovery recovery;
+    // Afterwards (no backup stands unless nothing was decided).
+    bool after;  // the library as after the delete, else as before it
+};
+
+const RecoveryCase kCases[] = {
+    {"data_moved_aside", {}, Names(), Pictures(), {}, DeleteRecovery::Undone, false},
+    {"both_moved_aside", {}, {}, Pictures(), Names(), DeleteRecovery::Undone, false},
+    {"new_data_file_empty", Bytes{}, {}, Pictures(), Names(), DeleteRecovery::Undone, false},
+    {"new_pair_empty", Bytes{}, Bytes{}, Pictures(), Names(), DeleteRecovery::Undone, false},
+    {"new_data_file_cut_inside_a_record", Truncated(PicturesAfter(), 700), Bytes{}, Pictures(),
+     Names(), DeleteRecovery::Undone, false},
+    {"last_name_missing", PicturesAfter(), Truncated(NamesAfter(), 16), Pictures(), Names(),
+     DeleteRecovery::Undone, false},
+    {"last_name_cut_short", PicturesAfter(), Truncated(NamesAfter(), 25), Pictures(), Names(),
+     DeleteRecovery::Undone, false},
+    {"last_picture_missing", Truncated(PicturesAfter(), 572), NamesAfter(), Pictures(), Names(),
+     DeleteRecovery::Undone, false},
+    {"new_pair_whole", PicturesAfter(), NamesAfter(), Pictures(), Names(),
+     DeleteRecovery::Finished, true},
+    {"names_backup_removed", PicturesAfter(), NamesAfter(), Pictures(), {},
+     DeleteRecovery::Finished, true},
+    // Without the same record each: OWL's picture went with DOG's name.
+    {"pictures_and_names_out_of_step",
+     DataFileBytes(OldPrintShop, {ThreePatternedPictures()[0], ThreePatternedPictures()[1]}),
+     NamesAfter(), Pictures(), Names(), DeleteRecovery::Undone, false},
+    // The order a delete that moves the names first would leave.
+    {"only_names_moved_aside", Pictures(), {}, {}, Names(), DeleteRecovery::Undone, false},
+};
+
+class RecoveryTest : public testing::TestWithParam<RecoveryCase> {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+
+    void Put(const char* name, const Content& content) {
+        if (content) WriteFileBytes(directory_.File(name), *content);
+    }
+    void PutAll(const RecoveryCase& c) {
+        Put("ANIMALS.DAT", c.data);
+        Put("ANIMALS.NAM", c.names);
+        Put("ANIMALS.DA$", c.dataBackup);
+        Put("ANIMALS.NA$", c.namesBackup);
+    }
+
+    TempDirectory directory_;
+};
+
+TEST_P(RecoveryTest, FinishesOrUndoesWithEveryPictureUnderItsName) {
+    const RecoveryCase& c = GetParam();
+    PutAll(c);
+    char found[kPathCapacity] = {};
+    EXPECT_TRUE(InterruptedDeleteStands(directory_.File("ANIMALS.DAT").c_str(), found,
+                                        sizeof found));
+    EXPECT_EQ(found, directory_.File(c.dataBackup ? "ANIMALS.DA$" : "ANIMALS.NA$"));
+
+    InterruptedDelete files;
+    EXPECT_EQ(RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files),
+              c.recovery);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")), c.after ? PicturesAfter() : Pictures());
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NAM")), c.after ? NamesAfter() : Names());
+    EXPECT_EQ(files.data, directory_.File("ANIMALS.DAT"));
+    EXPECT_EQ(files.dataBackup, directory_.File("ANIMALS.DA$"));
+    EXPECT_FALSE(InterruptedDeleteStands(directory_.File("ANIMALS.DAT").c_str(), nullptr, 0));
+}
+
+// A kill during the recovery itself: the files it leaves are settled the same way by the
+// next recovery.
+TEST_P(RecoveryTest, AKillDuringTheRecoveryIsSettledByTheNext) {
+    const RecoveryCase& c = GetParam();
+    PutAll(c);
+    InterruptedDelete files;
+    ClearFileFaults();
+    RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files);
+    const int calls = FileCallCount();
+    for (int nth = 1; nth <= calls; ++nth) {
+        SCOPED_TRACE("killed at call " + std::to_string(nth));
+        for (const std::string& name : directory_.List()) {
+            std::remove(directory_.File(name).c_str());
+        }
+        PutAll(c);
+        ClearFileFaults();
+        InjectFileCrash(nth);
+        RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files);
+        ClearFileFaults();
+        const DeleteRecovery next =
+            RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files);
+        EXPECT_NE(next, DeleteRecovery::Undecided);
+        EXPECT_NE(next, DeleteRecovery::Failed);
+        EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")),
+                  c.after ? PicturesAfter() : Pictures());
+        EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NAM")), c.after ? NamesAfter() : Names());
+        EXPECT_EQ(directory_.List().size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, RecoveryTest, testing::ValuesIn(kCases), ParamName());
+
+class InterruptedDeleteTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+
+    std::string File(const char* name) const { return directory_.File(name); }
+    DeleteRecovery Recover(const std::string& chosen) {
+        return RecoverInterruptedDelete(chosen.c_str(), &files_);
+    }
+
+    TempDirectory directory_;
+    InterruptedDelete files_;
+};
+
+// Files that no delete of this library leaves: a stranger under a backup name, a new file
+// holding a picture the backups do not, the names gone with no backup. Nothing changes, and
+// what stands is reported.
+TEST_F(InterruptedDeleteTest, FilesNoDeleteLeavesAreLeftAlone) {
+    struct Case {
+        const char* what;
+        Content data, names, dataBackup, namesBackup;
+    };
+    const Case cases[] = {
+        {"a stranger under the backup name", Pictures(), Names(), Bytes{'x', 'y'}, {}},
+        {"a new picture found nowhere else", PatternedSmallPicture(9), NamesFileBytes({"EMU"}),
+         Pictures(), Names()},
+        {"a names file found nowhere else", {}, NamesFileBytes({"EMU"}), Pictures(), Names()},
+        {"the names gone", PicturesAfter(), {}, Pictures(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : directory_.List()) std::remove(File(name.c_str()).c_str());
+        const std::pair<const char*, const Content*> files[] = {{"ANIMALS.DAT", &c.data},
+                                                              {"ANIMALS.NAM", &c.names},
+                                                              {"ANIMALS.DA$", &c.dataBackup},
+                                                              {"ANIMALS.NA$", &c.namesBackup}};
+        for (const auto& [name, content] : files) {
+            if (*content) WriteFileBytes(File(name), **content);
+        }
+        EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undecided);
+        for (const auto& [name, content] : files) {
+            EXPECT_EQ(ReadFileBytes(File(name)), content->value_or(Bytes{})) << name;
+            EXPECT_EQ(FileOnDisk(File(name)), content->has_value()) << name;
+        }
+        EXPECT_EQ(files_.after.data, c.data.has_value());
+        EXPECT_EQ(files_.after.dataBackup, c.dataBackup.has_value());
+        EXPECT_EQ(files_.after.namesBackup, c.namesBackup.has_value());
+    }
+}
+
+// The library is found from any of its files, a backup chosen itself included, and the
+// files keep the letter case they had; other formats have no deletes.
+TEST_F(InterruptedDeleteTest, FoundFromAnyOfItsFilesInAnyLetterCase) {
+    for (const char* chosen : {"animals.da$", "ANIMALS.NA$", "Animals.Dat", "animals"}) {
+        SCOPED_TRACE(chosen);
+        WriteFileBytes(File("animals.da$"), Pictures());
+        WriteFileBytes(File("animals.na$"), Names());
+        char found[kPathCapacity] = {};
+        EXPECT_TRUE(InterruptedDeleteStands(File(chosen).c_str(), found, sizeof found));
+        EXPECT_EQ(found, File("animals.da$"));
+        EXPECT_EQ(Recover(File(chosen)), DeleteRecovery::Undone);
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"animals.dat", "animals.nam"}));
+        EXPECT_EQ(ReadFileBytes(File("animals.dat")), Pictures());
+        std::remove(File("animals.dat").c_str());
+        std::remove(File("animals.nam").c_str());
+    }
+    WriteFileBytes(File("ANIMALS.DA$"), Pictures());
+    for (const char* other : {"ANIMALS.POG", "ANIMALS.SDR", "ANIMALS.GPH"}) {
+        EXPECT_FALSE(InterruptedDeleteStands(File(other).c_str(), nullptr, 0)) << other;
+        EXPECT_EQ(Recover(File(other)), DeleteRecovery::None) << other;
+    }
+    EXPECT_EQ(Recover(File("OTHER.DAT")), DeleteRecovery::None);
+    char small[8] = {};
+    EXPECT_TRUE(InterruptedDeleteStands(File("ANIMALS.DAT").c_str(), small, sizeof small));
+    EXPECT_EQ(std::string(small), File("ANIMALS.DA$").substr(0, 7));  // cut, never overrun
+}
+
+// Pictures the names file does not count and a partial name record are carried by the
+// delete; a pair that carries them is whole.
+TEST_F(InterruptedDeleteTest, TheRestBeyondTheNamedRecordsCounts) {
+    const Bytes pictures = DataFileBytes(OldPrintShop, {PatternedSmallPicture(1),
+                                                        PatternedSmallPicture(2),
+                                                        PatternedSmallPicture(3)});
+    const Bytes names = Concatenated({NamesFileBytes({"CAT", "DOG"}), Bytes{'x', 'y'}});
+    const Bytes picturesAfter =
+        DataFileBytes(OldPrintShop, {PatternedSmallPicture(2), PatternedSmallPicture(3)});
+    const Bytes namesAfter = Concatenated({NamesFileBytes({"DOG"}), Bytes{'x', 'y'}});
+    WriteFileBytes(File("ANIMALS.DA$"), pictures);
+    WriteFileBytes(File("ANIMALS.NA$"), names);
+    WriteFileBytes(File("ANIMALS.DAT"), picturesAfter);
+    WriteFileBytes(File("ANIMALS.NAM"), namesAfter);
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Finished);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), picturesAfter);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.NAM")), namesAfter);
+    EXPECT_EQ(directory_.List().size(), 2u);
+}
+
+TEST_F(InterruptedDeleteTest, AFileThatCannotBeChangedIsReported) {
+    WriteFileBytes(File("ANIMALS.DA$"), Pictures());
+    WriteFileBytes(File("ANIMALS.NA$"), Names());
+    InjectFileFault(FileOp::Rename, 2, FaultKind::Fail);  // the data backup's
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Failed);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DA$", "ANIMALS.NAM"}));
+    EXPECT_TRUE(files_.after.dataBackup);
+    EXPECT_TRUE(files_.after.names);
+    EXPECT_FALSE(files_.after.data);
+    EXPECT_EQ(files_.names, File("ANIMALS.NAM"));
+    ClearFileFaults();
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+}
+
+TEST(BackupPathTest, TheLastCharacterBecomesADollarSign) {
+    char backup[16] = "unchanged";
+    EXPECT_TRUE(BuildBackupPath(backup, sizeof backup, "C:\\ART\\X.DAT"));
+    EXPECT_STREQ(backup, "C:\\ART\\X.DA$");
+    EXPECT_FALSE(BuildBackupPath(backup, sizeof backup, ""));
+    EXPECT_FALSE(BuildBackupPath(backup, 12, "C:\\ART\\X.NAM"));  // no room for the terminator
+    EXPECT_STREQ(backup, "C:\\ART\\X.DA$");
+}
+
+}  // namespace
