@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/code_page_437.h"
+#include "cli/command_messages.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
 #include "library/file_dialog.h"
@@ -66,17 +67,12 @@ std::string CsvField(const std::string& text) {
 struct ExtractRun {
     const ExtractOptions& options;
     const std::string& libraryPath;
-    RunMessages& messages;
     OutputFolder folder;
     std::vector<std::string> existing;  // planned names that stand in the folder already
     std::vector<BYTE> png;
     std::string index = "index,name,file,width,height\r\n";
     bool failed = false;
 };
-
-void Problem(ExtractRun& run, const std::string& file, const std::string& reason) {
-    AddProblem(run.messages, kExtractProgram, file, reason);
-}
 
 std::string InFolder(const OutputFolder& folder, const std::string& name) {
     if (!folder.path.empty() && IsPathSeparator(folder.path.back())) return folder.path + name;
@@ -98,16 +94,16 @@ void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult r
         case OutputResult::Written:
             return;
         case OutputResult::Exists:
-            return Problem(run, path, "exists already; give --force to replace it");
+            return ReportProblem(path, "exists already; give --force to replace it");
         case OutputResult::NotReplaceable:
-            return Problem(run, path, "is not an ordinary file you may write; it cannot be replaced");
+            return ReportProblem(path, "is not an ordinary file you may write; it cannot be replaced");
         case OutputResult::NotCreated:
-            return Problem(run, path, "cannot create a new file in its folder");
+            return ReportProblem(path, "cannot create a new file in its folder");
         case OutputResult::WriteFailed:
-            return Problem(run, path, "writing failed (is the disk full?); nothing was replaced");
+            return ReportProblem(path, "writing failed (is the disk full?); nothing was replaced");
         case OutputResult::NotRemoved:
-            Problem(run, path, "writing failed (is the disk full?); nothing was replaced");
-            return Problem(run, InFolder(run.folder, leftName),
+            ReportProblem(path, "writing failed (is the disk full?); nothing was replaced");
+            return ReportProblem(InFolder(run.folder, leftName),
                            "an unfinished file that could not be removed");
     }
 }
@@ -129,7 +125,7 @@ void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::str
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
     auto& run = *static_cast<ExtractRun*>(context);
     if (!HasArea(picture)) {
-        Problem(run, library.dataPath,
+        ReportProblem(library.dataPath,
                 "picture " + std::to_string(picture.index) + " (" +
                     Utf8FromCodePage437(picture.name) + ") has no area; no PNG written");
         AddIndexLine(run, picture, "", picture.height);
@@ -139,7 +135,7 @@ bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, 
     const std::string name = PictureFileName(library, picture);
     if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, repeat,
                    run.png)) {
-        Problem(run, InFolder(run.folder, name), "not written: out of memory");
+        ReportProblem(InFolder(run.folder, name), "not written: out of memory");
         return false;
     }
     if (!WriteFile(run, name, run.png)) return false;
@@ -148,37 +144,44 @@ bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, 
 }
 
 // Why the library could not be read, naming the file concerned.
-void ReportReadResult(ExtractRun& run, const LibraryReading& library, LibraryRead result) {
+void ReportReadResult(const ExtractRun& run, const LibraryReading& library, LibraryRead result) {
     switch (result) {
         case LibraryRead::Done:
         case LibraryRead::Stopped:
             return;
         case LibraryRead::PathTooLong:
-            return Problem(run, run.libraryPath, "the path is too long");
+            return ReportProblem(run.libraryPath, "the path is too long");
+        case LibraryRead::InterruptedDelete:
+            return ReportProblem(library.backupPath,
+                                 "an interrupted delete stands here; loading the library in "
+                                 "ArtWheel finishes or undoes it");
+        case LibraryRead::Locked:
+            return ReportProblem(library.dataPath,
+                                 "another program is changing the library; try again later");
         case LibraryRead::DataNotOpened:
-            return Problem(run, library.dataPath, "cannot open the picture-data file");
+            return ReportProblem(library.dataPath, "cannot open the picture-data file");
         case LibraryRead::NamesNotOpened:
-            return Problem(run, library.namesPath, "cannot open the names file");
+            return ReportProblem(library.namesPath, "cannot open the names file");
         case LibraryRead::NamesTooLarge:
-            return Problem(run, library.namesPath, "too large to be a picture library names file");
+            return ReportProblem(library.namesPath, "too large to be a picture library names file");
         case LibraryRead::NamesReadFailed:
-            return Problem(run, library.namesPath, "read error");
+            return ReportProblem(library.namesPath, "read error");
         case LibraryRead::DataReadFailed:
-            return Problem(run, library.dataPath, "read error");
+            return ReportProblem(library.dataPath, "read error");
         case LibraryRead::InvalidHeader:
-            return Problem(run, library.dataPath, "has an invalid header");
+            return ReportProblem(library.dataPath, "has an invalid header");
         case LibraryRead::UnsupportedPicture:
-            return Problem(run, library.dataPath,
+            return ReportProblem(library.dataPath,
                            "unsupported format after the pictures that were written");
     }
 }
 
 bool ReportExisting(ExtractRun& run) {
     if (run.existing.empty()) return false;
-    Problem(run, InFolder(run.folder, run.existing.front()),
+    ReportProblem(InFolder(run.folder, run.existing.front()),
             "exists already; give --force to replace it");
     if (run.existing.size() > 1) {
-        Problem(run, run.folder.path,
+        ReportProblem(run.folder.path,
                 std::to_string(run.existing.size() - 1) + " more of the files exist already");
     }
     return true;
@@ -204,15 +207,15 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
     return DirectoryOf(dataPath) + std::string(stored, PathBaseLength(stored));
 }
 
-bool ExtractLibrary(const std::string& libraryPath, const std::string& folder,
-                    const ExtractOptions& options, RunMessages& messages) {
-    ExtractRun run{options, libraryPath, messages, {}, {}, {}};
+JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
+                          const ExtractOptions& options) {
+    ExtractRun run{options, libraryPath, {}, {}, {}};
     std::string problem;
     // A folder that is not there yet is made only once the library has been read through.
     const bool folderThere = OpenOutputFolder(folder, false, run.folder, problem);
     if (!folderThere && !problem.empty()) {
-        Problem(run, folder, problem);
-        return false;
+        ReportProblem(folder, problem);
+        return JobOutcome::Failed;
     }
     LibraryReading library;
     LibraryRead result = ReadLibraryPictures(libraryPath.c_str(), PlanPicture, &run, library);
@@ -221,12 +224,12 @@ bool ExtractLibrary(const std::string& libraryPath, const std::string& folder,
         if (!FindEntry(run.folder, kIndexFileName).empty()) run.existing.push_back(kIndexFileName);
         if (ReportExisting(run)) {
             CloseOutputFolder(run.folder);
-            return false;
+            return JobOutcome::Failed;
         }
     }
     if (readable && !folderThere && !OpenOutputFolder(folder, true, run.folder, problem)) {
-        Problem(run, folder, problem);
-        return false;
+        ReportProblem(folder, problem);
+        return JobOutcome::Failed;
     }
     if (readable) {
         result = ReadLibraryPictures(libraryPath.c_str(), WritePicture, &run, library);
@@ -239,13 +242,14 @@ bool ExtractLibrary(const std::string& libraryPath, const std::string& folder,
         written = WriteFile(run, kIndexFileName, index) && written;
     }
     if (readable && !SyncOutputFolder(run.folder)) {
-        Problem(run, folder, "the files could not be made durable (is the disk failing?)");
+        ReportProblem(folder, "the files could not be made durable (is the disk failing?)");
         written = false;
     }
     if (written) {
-        messages.output += folder + ": " + std::to_string(library.pictureCount) +
-                           " pictures from " + library.dataPath + "\n";
+        ReportResult(ShownPath(folder) + ": " + GroupedCount(library.pictureCount) +
+                     (library.pictureCount == 1 ? " picture" : " pictures") + " from " +
+                     ShownPath(library.dataPath));
     }
     CloseOutputFolder(run.folder);
-    return written;
+    return written ? JobOutcome::Done : JobOutcome::Failed;
 }

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "cli/run_messages.h"
+#include "cli/batch_run.h"
 
 struct ExtractOptions {
     bool force = false;   // existing files may be replaced
     bool aspect = false;  // PrintPartner pictures at the height the window shows them
 };
 
-inline constexpr char kExtractProgram[] = "artwheel-extract";
 inline constexpr char kIndexFileName[] = "index.csv";
 
 // The folder a library's pictures go to by default: its picture-data file's stored name
@@ -20,7 +19,7 @@ std::string DefaultPictureFolder(const std::string& libraryPath);
 
 // Writes each picture of the library that libraryPath names (either file of a pair) to
 // folder (created when missing) as NNNN-NAME.png, and index.csv. Refuses, before writing
-// anything, when one of the files exists and options.force is not set. True when every
-// picture that has an area was written; every problem is in messages.
-bool ExtractLibrary(const std::string& libraryPath, const std::string& folder,
-                    const ExtractOptions& options, RunMessages& messages);
+// anything, when one of the files exists and options.force is not set. Done when every
+// picture that has an area was written; every problem has been reported.
+JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
+                          const ExtractOptions& options);

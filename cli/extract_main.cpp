@@ -2,48 +2,52 @@
 // library or libraries it names and says by its exit status whether every one was written.
 #include <cstdio>
 
+#include "cli/batch_run.h"
+#include "cli/command_line.h"
+#include "cli/command_messages.h"
+#include "cli/extract_folder.h"
 #include "cli/extract_library.h"
 #include "cli/extract_options.h"
-#include "cli/run_messages.h"
 
 namespace {
 
+constexpr char kProgram[] = "artwheel-extract";
 constexpr int kAllWritten = 0;
 constexpr int kNotAllWritten = 1;
 constexpr int kMisused = 2;
 
-bool ExtractOne(const ExtractCommand& command) {
-    RunMessages messages;
-    std::string folder = command.target;
-    if (folder.empty()) folder = DefaultPictureFolder(command.source);
-    bool written = false;
+bool ExtractOne(const std::string& library, const std::string& target,
+                const ExtractOptions& options) {
+    const std::string folder = target.empty() ? DefaultPictureFolder(library) : target;
     if (folder.empty()) {
-        AddProblem(messages, kExtractProgram, command.source, "no such library file");
-    } else {
-        written = ExtractLibrary(command.source, folder, command.options, messages);
+        ReportProblem(library, "no such library file");
+        return false;
     }
-    PrintMessages(messages);
-    return written;
+    return ExtractLibrary(library, folder, options) == JobOutcome::Done;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ExtractCommand command = ReadExtractCommand(argc, argv);
-    switch (command.action) {
-        case ExtractCommand::ShowHelp:
+    SetCommandName(kProgram);
+    ExtractOptions options;
+    const CommandLine line = ReadExtractCommand(argc, argv, options);
+    switch (line.action) {
+        case CommandLine::ShowHelp:
             std::fputs(kExtractUsage, stdout);
             return kAllWritten;
-        case ExtractCommand::ShowVersion:
-            std::printf("%s (ArtWheel) %s\n", kExtractProgram, ARTWHEEL_VERSION);
+        case CommandLine::ShowVersion:
+            std::printf("%s (ArtWheel) %s\n", kProgram, ARTWHEEL_VERSION);
             return kAllWritten;
-        case ExtractCommand::Misused:
-            std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kExtractProgram,
-                         command.problem.c_str(), kExtractProgram);
+        case CommandLine::Misused:
+            ReportMisuse(kProgram, line.problem);
             return kMisused;
-        case ExtractCommand::ExtractOne:
-        case ExtractCommand::ExtractFolder:
+        case CommandLine::Run:
             break;
     }
-    return ExtractOne(command) ? kAllWritten : kNotAllWritten;
+    const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
+    const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
+    const bool written = line.all ? ExtractFolder(line.operands[0], target, options, jobs)
+                                  : ExtractOne(line.operands[0], target, options);
+    return written ? kAllWritten : kNotAllWritten;
 }

@@ -1,13 +1,10 @@
-// Reading artwheel-extract's command line. Options may stand anywhere; "--" ends them, so
-// that a file whose name begins with '-' can be named.
+// artwheel-extract's command line and its help text; the options are the ones every
+// command-line program reads, with --aspect beside them.
 #include "cli/extract_options.h"
-
-#include <string_view>
-#include <vector>
 
 const char* const kExtractUsage =
     "Usage: artwheel-extract [--force] [--aspect] LIBRARY [OUTDIR]\n"
-    "       artwheel-extract [--force] [--aspect] --all FOLDER [OUTDIR]\n"
+    "       artwheel-extract [--force] [--aspect] [--jobs N] --all FOLDER [OUTDIR]\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
     "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"
@@ -27,54 +24,18 @@ const char* const kExtractUsage =
     "  --aspect  write \"Old PrintPartner\" pictures at the height ArtWheel shows them\n"
     "            (every row twice)\n"
     "  --force   replace files that exist already\n"
+    "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
     "Every file is written under a temporary name and renamed into place once complete.\n"
-    "Problems are reported on standard error, each naming its file. The exit status is 0\n"
-    "when every picture was written, 1 when one was not, 2 when the command line is wrong.\n";
+    "Problems are reported on standard error, each naming its file, in the folder's order\n"
+    "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
+    "picture was written, 1 when one was not, 2 when the command line is wrong.\n";
 
-namespace {
-
-ExtractCommand Misuse(std::string problem) {
-    ExtractCommand command;
-    command.problem = std::move(problem);
-    return command;
-}
-
-}  // namespace
-
-ExtractCommand ReadExtractCommand(int argc, char** argv) {
-    ExtractCommand command;
-    bool folder = false;
-    bool optionsEnded = false;
-    std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.emplace_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            command.action = ExtractCommand::ShowHelp;
-            return command;
-        } else if (argument == "--version") {
-            command.action = ExtractCommand::ShowVersion;
-            return command;
-        } else if (argument == "--force" || argument == "-f") {
-            command.options.force = true;
-        } else if (argument == "--aspect") {
-            command.options.aspect = true;
-        } else if (argument == "--all") {
-            folder = true;
-        } else {
-            return Misuse("unknown option " + std::string(argument));
-        }
-    }
-    if (operands.empty()) return Misuse(folder ? "no FOLDER given" : "no LIBRARY given");
-    if (operands.size() > 2) return Misuse("too many arguments: " + operands[2]);
-    command.action = folder ? ExtractCommand::ExtractFolder : ExtractCommand::ExtractOne;
-    command.source = operands[0];
-    if (operands.size() == 2) command.target = operands[1];
-    return command;
+CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options) {
+    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
+    CheckOperandCount(line, 1, 2, line.all ? "FOLDER" : "LIBRARY");
+    options.force = line.force;
+    return line;
 }

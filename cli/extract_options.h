@@ -3,19 +3,11 @@
 // --aspect, --help and --version.
 #pragma once
 
-#include <string>
-
+#include "cli/command_line.h"
 #include "cli/extract_library.h"
 
-struct ExtractCommand {
-    enum Action { ExtractOne, ExtractFolder, ShowHelp, ShowVersion, Misused } action = Misused;
-    ExtractOptions options;
-    std::string source;   // the library, or the folder of libraries
-    std::string target;   // the folder for the pictures; empty: the default
-    std::string problem;  // what is wrong with the command line, when Misused
-};
-
-ExtractCommand ReadExtractCommand(int argc, char** argv);
+// Reads argv into line and options: one or two operands (LIBRARY or FOLDER, then OUTDIR).
+CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options);
 
 // The text of --help.
 extern const char* const kExtractUsage;

@@ -8,6 +8,7 @@
 #include "common/names_table.h"
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "library/interrupted_delete.h"
 #include "library/library_files.h"
 #include "library/library_paths.h"
 #include "library/partner_pictures.h"
@@ -36,25 +37,27 @@ LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink si
     return LibraryRead::Done;
 }
 
+// The count comes from the names file's length, measured once both files are locked.
+LibraryRead ReadOpenSmallPictureLibrary(int16_t dataFile, DosStream* names, PictureSink sink,
+                                        void* context, LibraryReading& reading) {
+    if (DosLock(dataFile, kDosLockShared) != 0 || StreamLock(names, kDosLockShared) != 0) {
+        return LibraryRead::Locked;
+    }
+    const int32_t length = DosFileLengthByPath(reading.namesPath);
+    if (length < 0) return LibraryRead::NamesNotOpened;
+    if (length > kMaxNamesFileLength) return LibraryRead::NamesTooLarge;
+    reading.pictureCount = static_cast<uint32_t>(length) / kNameRecordSize;
+    return ReadSmallPictures(dataFile, names, sink, context, reading);
+}
+
 LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading) {
     const int16_t dataFile = DosOpen(reading.dataPath, kDosReadOnly);
     if (dataFile == -1) return LibraryRead::DataNotOpened;
     DosStream* names = StreamOpen(reading.namesPath, "rb");
-    LibraryRead result = LibraryRead::Done;
-    if (names == nullptr) {
-        result = LibraryRead::NamesNotOpened;
-    } else {
-        const int32_t length = DosFileLengthByPath(reading.namesPath);
-        if (length < 0) {
-            result = LibraryRead::NamesNotOpened;
-        } else if (length > kMaxNamesFileLength) {
-            result = LibraryRead::NamesTooLarge;
-        } else {
-            reading.pictureCount = static_cast<uint32_t>(length) / kNameRecordSize;
-            result = ReadSmallPictures(dataFile, names, sink, context, reading);
-        }
-        StreamClose(names);
-    }
+    const LibraryRead result =
+        names == nullptr ? LibraryRead::NamesNotOpened
+                         : ReadOpenSmallPictureLibrary(dataFile, names, sink, context, reading);
+    if (names != nullptr) StreamClose(names);
     DosClose(dataFile);
     return result;
 }
@@ -124,5 +127,9 @@ LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* contex
         return LibraryRead::PathTooLong;
     }
     if (reading.format == PrintPartner) return ReadPartnerLibrary(sink, context, reading);
+    if (reading.format == OldPrintShop &&
+        InterruptedDeleteStands(path, reading.backupPath, sizeof reading.backupPath)) {
+        return LibraryRead::InterruptedDelete;
+    }
     return ReadSmallPictureLibrary(sink, context, reading);
 }

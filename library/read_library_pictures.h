@@ -16,6 +16,7 @@ struct LibraryReading {
     // The records of the names file, or the pictures a PrintPartner file holds up to its
     // end or to the first picture the viewer refuses.
     uint32_t pictureCount = 0;
+    char backupPath[kPathCapacity] = {};  // the backup of an interrupted delete, when one stands
 };
 
 // One picture as the window shows it, at its stored size.
@@ -34,6 +35,8 @@ enum class LibraryRead : int16_t {
     Done,
     Stopped,          // the caller asked to stop
     PathTooLong,
+    InterruptedDelete,  // a delete's backup stands beside the library (backupPath)
+    Locked,             // another program holds the library's files for a change
     DataNotOpened,    // the picture-data file, or the .GPH file
     NamesNotOpened,
     NamesTooLarge,    // longer than a names file can be
@@ -51,6 +54,8 @@ using PictureSink = bool (*)(const LibraryReading& library, const LibraryPicture
 // as opening does) and hands each picture to sink in file order. reading is filled in before
 // the first picture, and names the files afterwards whatever the result. A small-picture
 // library gives one picture per record of its names file; what the picture-data file does
-// not hold comes white. Memory does not grow with the library.
+// not hold comes white. Its files are read under shared locks, so an edit of ArtWheel's
+// never lands halfway through; one that a delete left halfway is refused, as only the
+// program finishes or undoes it. Memory does not grow with the library.
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading);
