@@ -151,15 +151,19 @@ TEST_F(SaveToLibraryTest, AnswerNoChangesNothing) {
 }
 
 // Only the names file is asked about: a picture file alone is appended to, its names file
-// created.
+// created, with an empty name for the picture that stood there unnamed.
 TEST_F(SaveToLibraryTest, ADataFileAloneIsAppendedToWithoutAQuestion) {
     LoadAnimalsAt(1);
     WriteFileBytes(targets_.File("LONELY.DAT"), SmallPicture(9));
     SaveAs(targets_.File("LONELY.DAT"));
-    ExpectSaved(targets_.File("LONELY.DAT"));
+    ExpectOneBox("File " + targets_.File("LONELY.DAT") +
+                     " Successfully saved.\nIts pictures and names were out of step; first:"
+                     "\n1 picture(s) without a name got an empty name;",
+                 MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.DAT")),
               Concatenated({SmallPicture(9), PatternedSmallPicture(2)}));
-    EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.NAM")), ZeroPaddedName("DOG"));
+    EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.NAM")),
+              Concatenated({Bytes(kNameRecordSize, 0), ZeroPaddedName("DOG")}));
 }
 
 TEST_F(SaveToLibraryTest, SavingTwiceAddsTwoRecords) {
@@ -205,7 +209,7 @@ TEST_F(SaveToLibraryTest, AFullNamesFileIsRefusedBeforeAnythingIsWritten) {
         TempDirectory target;
         const std::string data = target.File("FULL.DAT");
         const std::string names = target.File("FULL.NAM");
-        WriteFileBytes(data, SmallPicture(1));
+        WriteFileBytes(data, Bytes(c.records * kSmallPictureSize, 1));
         WriteFileBytes(names, Bytes(c.records * kNameRecordSize, 'N'));
         LoadAnimalsAt(0);
         SaveAs(data);
@@ -223,7 +227,7 @@ TEST_F(SaveToLibraryTest, AFullNamesFileIsRefusedBeforeAnythingIsWritten) {
                                     "pictures a library can have.");
             EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
             EXPECT_EQ(ReadFileBytes(names).size(), c.records * kNameRecordSize);
-            EXPECT_EQ(ReadFileBytes(data), SmallPicture(1));
+            EXPECT_EQ(ReadFileBytes(data).size(), c.records * kSmallPictureSize);
         }
     }
 }
@@ -365,7 +369,8 @@ TEST_F(SaveToLibraryTest, ABilingualTargetIsRefusedWithoutOpeningAFile) {
                     "BILINGUAL support library from ") +
         kMakerCompany + ". Try working on a copy if you absolutely must modify this file.\n\n";
     targets_.Write("LESSON.TXF", "");
-    for (const char* chosen : {"PICLIST.DAT", "chinese.nam", "LESSON.DAT"}) {
+    // A bare name is guarded as the .DAT file it leads to.
+    for (const char* chosen : {"PICLIST.DAT", "chinese.nam", "LESSON.DAT", "PICLIST", "chinese"}) {
         SCOPED_TRACE(chosen);
         LoadAnimalsAt(0);
         SaveAs(targets_.File(chosen));
