@@ -39,7 +39,8 @@ bool SetOwnSwitch(std::string_view argument, std::initializer_list<CommandSwitch
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own) {
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
+                            bool folderRuns) {
     CommandLine line;
     line.action = CommandLine::Run;
     bool optionsEnded = false;
@@ -56,6 +57,10 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
         } else if (argument == "--version") {
             line.action = CommandLine::ShowVersion;
             return line;
+        } else if (SetOwnSwitch(argument, own)) {
+            continue;
+        } else if (!folderRuns) {
+            return Misuse("unknown option " + std::string(argument));
         } else if (argument == "--force" || argument == "-f") {
             line.force = true;
         } else if (argument == "--all") {
@@ -69,7 +74,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
                 return Misuse("--jobs needs a number from 1 to " + std::to_string(kMostJobs) +
                               ", not " + std::string(count));
             }
-        } else if (!SetOwnSwitch(argument, own)) {
+        } else {
             return Misuse("unknown option " + std::string(argument));
         }
     }

@@ -22,8 +22,10 @@ struct CommandSwitch {
 };
 
 // Reads argv. Options may stand anywhere; "--" ends them, so that a file whose name begins
-// with '-' can be named. An empty operand is a mistake.
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own);
+// with '-' can be named. An empty operand is a mistake. --force, --all and --jobs are
+// options only for a program that does folder runs (folderRuns).
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
+                            bool folderRuns = true);
 
 // Misused, with problem, when the operands are fewer than least or more than most.
 void CheckOperandCount(CommandLine& line, size_t least, size_t most, const char* firstName);

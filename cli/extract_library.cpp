@@ -8,6 +8,7 @@
 
 #include "cli/code_page_437.h"
 #include "cli/command_messages.h"
+#include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
 #include "library/file_dialog.h"
@@ -56,21 +57,13 @@ std::string PictureFileName(const LibraryReading& library, const LibraryPicture&
 
 bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && picture.height != 0; }
 
-// One field of index.csv, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
-    return quoted + "\"";
-}
-
 struct ExtractRun {
     const ExtractOptions& options;
     const std::string& libraryPath;
     OutputFolder folder;
     std::vector<std::string> existing;  // planned names that stand in the folder already
     std::vector<BYTE> png;
-    std::string index = "index,name,file,width,height\r\n";
+    std::string index = kIndexHeading;
     bool failed = false;
 };
 
@@ -117,9 +110,8 @@ bool WriteFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
                   uint32_t height) {
-    run.index += std::to_string(picture.index) + "," +
-                 CsvField(Utf8FromCodePage437(picture.name)) + "," + CsvField(file) + "," +
-                 std::to_string(picture.width) + "," + std::to_string(height) + "\r\n";
+    run.index += IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, picture.width,
+                           height);
 }
 
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {

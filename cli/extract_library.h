@@ -11,7 +11,6 @@ struct ExtractOptions {
     bool aspect = false;  // PrintPartner pictures at the height the window shows them
 };
 
-inline constexpr char kIndexFileName[] = "index.csv";
 
 // The folder a library's pictures go to by default: its picture-data file's stored name
 // without its extension, beside it. Empty when that file is not there.
