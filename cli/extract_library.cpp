@@ -49,7 +49,8 @@ unsigned DecimalDigits(uint32_t count) {
 // pictures of one name apart. A picture without a name is NNNN.png.
 std::string PictureFileName(const LibraryReading& library, const LibraryPicture& picture) {
     char index[16];
-    std::snprintf(index, sizeof index, "%0*u", static_cast<int>(DecimalDigits(library.pictureCount)),
+    std::snprintf(index, sizeof index, "%0*u",
+                  static_cast<int>(DecimalDigits(library.pictureCount)),
                   static_cast<unsigned>(picture.index));
     const std::string text = SafeFileText(picture.name);
     return std::string(index) + (text.empty() ? "" : "-" + text) + ".png";
@@ -89,7 +90,8 @@ void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult r
         case OutputResult::Exists:
             return ReportProblem(path, "exists already; give --force to replace it");
         case OutputResult::NotReplaceable:
-            return ReportProblem(path, "is not an ordinary file you may write; it cannot be replaced");
+            return ReportProblem(path,
+                                 "is not an ordinary file you may write; it cannot be replaced");
         case OutputResult::NotCreated:
             return ReportProblem(path, "cannot create a new file in its folder");
         case OutputResult::WriteFailed:
@@ -97,29 +99,30 @@ void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult r
         case OutputResult::NotRemoved:
             ReportProblem(path, "writing failed (is the disk full?); nothing was replaced");
             return ReportProblem(InFolder(run.folder, leftName),
-                           "an unfinished file that could not be removed");
+                                 "an unfinished file that could not be removed");
     }
 }
 
 bool WriteFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>& bytes) {
     std::string leftName;
-    const OutputResult result = WriteOutputFile(run.folder, name, bytes, run.options.force, leftName);
+    const OutputResult result =
+        WriteOutputFile(run.folder, name, bytes, run.options.force, leftName);
     ReportWriteFailure(run, name, result, leftName);
     return result == OutputResult::Written;
 }
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
                   uint32_t height) {
-    run.index += IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, picture.width,
-                           height);
+    run.index +=
+        IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, picture.width, height);
 }
 
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
     auto& run = *static_cast<ExtractRun*>(context);
     if (!HasArea(picture)) {
-        ReportProblem(library.dataPath,
-                "picture " + std::to_string(picture.index) + " (" +
-                    Utf8FromCodePage437(picture.name) + ") has no area; no PNG written");
+        ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
+                                            Utf8FromCodePage437(picture.name) +
+                                            ") has no area; no PNG written");
         AddIndexLine(run, picture, "", picture.height);
         return true;
     }
@@ -164,17 +167,17 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
             return ReportProblem(library.dataPath, "has an invalid header");
         case LibraryRead::UnsupportedPicture:
             return ReportProblem(library.dataPath,
-                           "unsupported format after the pictures that were written");
+                                 "unsupported format after the pictures that were written");
     }
 }
 
 bool ReportExisting(ExtractRun& run) {
     if (run.existing.empty()) return false;
     ReportProblem(InFolder(run.folder, run.existing.front()),
-            "exists already; give --force to replace it");
+                  "exists already; give --force to replace it");
     if (run.existing.size() > 1) {
         ReportProblem(run.folder.path,
-                std::to_string(run.existing.size() - 1) + " more of the files exist already");
+                      std::to_string(run.existing.size() - 1) + " more of the files exist already");
     }
     return true;
 }

@@ -52,7 +52,8 @@ int OpenFolder(const std::string& path, bool create, std::string& problem) {
     const std::string host = HostSpelling(path);
     int descriptor = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0 || errno != ENOENT) {
-        if (descriptor < 0) problem = std::string("cannot open the folder: ") + std::strerror(errno);
+        if (descriptor < 0)
+            problem = std::string("cannot open the folder: ") + std::strerror(errno);
         return descriptor;
     }
     const std::string other = FolderInOtherCase(path);
@@ -172,8 +173,7 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name) {
 }
 
 OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
-                             const std::vector<BYTE>& bytes, bool replace,
-                             std::string& leftName) {
+                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName) {
     leftName.clear();
     const std::string existing = FindEntry(folder, name);
     if (!existing.empty() && !replace) return OutputResult::Exists;
@@ -184,7 +184,8 @@ OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
     std::string temporary;
     const int file = CreateTemporary(folder, name, temporary);
     if (file < 0) return OutputResult::NotCreated;
-    bool written = WriteAll(file, bytes) && (existing.empty() || MayReplace(folder, existing, file));
+    bool written =
+        WriteAll(file, bytes) && (existing.empty() || MayReplace(folder, existing, file));
     written = close(file) == 0 && written;
     const std::string& target = existing.empty() ? name : existing;
     if (written) {

@@ -18,11 +18,11 @@ struct OutputFolder {
 
 enum class OutputResult {
     Written,
-    Exists,         // an entry of that name is there and replacing was not asked for
-    NotReplaceable, // an entry of that name is no ordinary file, or the user may not write it
-    NotCreated,     // no temporary file could be made
-    WriteFailed,    // writing, closing or renaming the new file failed; it has been removed
-    NotRemoved,     // as WriteFailed, and the temporary file could not be removed either
+    Exists,          // an entry of that name is there and replacing was not asked for
+    NotReplaceable,  // an entry of that name is no ordinary file, or the user may not write it
+    NotCreated,      // no temporary file could be made
+    WriteFailed,     // writing, closing or renaming the new file failed; it has been removed
+    NotRemoved,      // as WriteFailed, and the temporary file could not be removed either
 };
 
 // Opens the folder at path, matching its last component without regard to letter case, and
@@ -41,8 +41,7 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name);
 // earlier, killed run left for name is removed. On failure nothing of this call stays, and
 // the temporary file's name is in leftName when it could not be removed.
 OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
-                             const std::vector<BYTE>& bytes, bool replace,
-                             std::string& leftName);
+                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName);
 
 // Waits until everything written into the folder, and the folder's entries, are on storage.
 bool SyncOutputFolder(const OutputFolder& folder);

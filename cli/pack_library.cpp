@@ -33,8 +33,9 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     const char* path = libraryPath.c_str();
     LibraryFormat format;
     if (FormatOfLibraryFile(path, &format) && format != OldPrintShop) {
-        ReportProblem(libraryPath, "only an \"Old PrintShop\" .DAT/.NAM library can take "
-                                   "pictures; no other format is ever written");
+        ReportProblem(libraryPath,
+                      "only an \"Old PrintShop\" .DAT/.NAM library can take "
+                      "pictures; no other format is ever written");
         return false;
     }
     const size_t baseLength = PathBaseLength(path);
@@ -46,14 +47,16 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     }
     // As Save to Library does: the path as given, and the picture-data file it leads to.
     if (IsBilingualLibrary(path) == 1 || IsBilingualLibrary(targets.data) == 1) {
-        ReportProblem(targets.data, "may be linked to a BILINGUAL support library and is never "
-                                    "changed; try working on a copy");
+        ReportProblem(targets.data,
+                      "may be linked to a BILINGUAL support library and is never "
+                      "changed; try working on a copy");
         return false;
     }
     char backup[kPathCapacity];
     if (InterruptedDeleteStands(targets.data, backup, sizeof backup)) {
-        ReportProblem(backup, "an interrupted delete stands here; loading the library in "
-                              "ArtWheel finishes or undoes it");
+        ReportProblem(backup,
+                      "an interrupted delete stands here; loading the library in "
+                      "ArtWheel finishes or undoes it");
         return false;
     }
     return true;
@@ -91,8 +94,11 @@ std::string PictureName(const std::string& image, FolderNames& known) {
     if (names == known.end()) {
         std::vector<BYTE> index;
         const bool read = ReadWholeFile(folder + kIndexFileName, kLargestImageFile, index);
-        names = known.emplace(folder, read ? IndexNamesByFile(std::string(index.begin(), index.end()))
-                                           : std::map<std::string, std::string>{}).first;
+        names =
+            known
+                .emplace(folder, read ? IndexNamesByFile(std::string(index.begin(), index.end()))
+                                      : std::map<std::string, std::string>{})
+                .first;
     }
     const std::string file = FileNameOf(image);
     const auto listed = names->second.find(IndexKey(file));
@@ -130,8 +136,8 @@ bool ReadImage(const std::string& image, BYTE* picture) {
             ReportProblem(image, "is not a PNG image (" + SizeText(png.size()) + ")");
             return false;
         case PngDecode::Damaged:
-            ReportProblem(image, "is a damaged or cut-short PNG image (" +
-                                     SizeText(png.size()) + ")");
+            ReportProblem(image,
+                          "is a damaged or cut-short PNG image (" + SizeText(png.size()) + ")");
             return false;
         case PngDecode::WrongSize:
             break;
@@ -211,8 +217,7 @@ bool PackImages(const std::string& libraryPath, const std::vector<std::string>& 
     }
     const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
     if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, count);
-    return ReportAppend(targets,
-                        AppendPictures(targets.data, targets.names, pictures.data(),
-                                       names.data(), count),
-                        count);
+    return ReportAppend(
+        targets, AppendPictures(targets.data, targets.names, pictures.data(), names.data(), count),
+        count);
 }

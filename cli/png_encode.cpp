@@ -19,8 +19,7 @@ void NoFlush(png_structp) {}
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 // Kept apart from anything with a destructor, since libpng leaves it by longjmp on failure.
-bool EncodeRows(png_structp png, png_infop info, const OneBitPicture& picture,
-                uint32_t rowRepeat) {
+bool EncodeRows(png_structp png, png_infop info, const OneBitPicture& picture, uint32_t rowRepeat) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, picture.width, picture.height * rowRepeat, 1, PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -18,8 +18,8 @@
 namespace {
 
 // Up to here the pictures of a small-picture library with their names.
-LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink sink,
-                              void* context, const LibraryReading& reading) {
+LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink sink, void* context,
+                              const LibraryReading& reading) {
     BYTE record[kSmallPictureSize];
     for (uint32_t index = 0; index < reading.pictureCount; ++index) {
         if (!ReadSmallPictureRecord(dataFile, reading.format, index, record)) {
@@ -30,8 +30,8 @@ LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink si
         char name[kPictureNameSize] = {};
         if (ReadWhole(names, name, kNameRecordSize) < 0) return LibraryRead::NamesReadFailed;
         TrimNameRecord(reinterpret_cast<BYTE*>(name));
-        const LibraryPicture picture{index,         kSmallPictureWidth, kSmallPictureHeight,
-                                     kSmallPictureRowBytes, record,     name};
+        const LibraryPicture picture{
+            index, kSmallPictureWidth, kSmallPictureHeight, kSmallPictureRowBytes, record, name};
         if (!sink(reading, picture, context)) return LibraryRead::Stopped;
     }
     return LibraryRead::Done;
@@ -100,8 +100,8 @@ LibraryRead ReadPartnerPictures(DosStream* stream, PictureSink sink, void* conte
         if (read != kPartnerReadDone) return FromPartnerRead(read);
         const uint32_t rowBytes = PartnerBytesPerRow(header);
         const LibraryPicture picture{
-            index, 8 * rowBytes, PartnerRows(header), rowBytes, rows,
-            reinterpret_cast<const char*>(header + partner_header::kName)};
+            index,    8 * rowBytes, PartnerRows(header),
+            rowBytes, rows,         reinterpret_cast<const char*>(header + partner_header::kName)};
         if (!sink(reading, picture, context)) return LibraryRead::Stopped;
     }
 }
