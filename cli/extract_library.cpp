@@ -58,14 +58,19 @@ std::string PictureFileName(const LibraryReading& library, const LibraryPicture&
 
 bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && picture.height != 0; }
 
+// index.csv is written as the pictures go, a buffer at a time, so that a library of any
+// length costs the same memory.
+constexpr size_t kIndexBuffer = 64 * 1024;
+
 struct ExtractRun {
     const ExtractOptions& options;
     const std::string& libraryPath;
     OutputFolder folder;
-    std::vector<std::string> existing;  // planned names that stand in the folder already
+    std::string firstExisting;  // the first planned name that stands in the folder already
+    uint32_t existing = 0;      // how many do
     std::vector<BYTE> png;
-    std::string index = kIndexHeading;
-    bool failed = false;
+    OutputFile index;
+    std::string indexLines;
 };
 
 std::string InFolder(const OutputFolder& folder, const std::string& name) {
@@ -77,7 +82,7 @@ bool PlanPicture(const LibraryReading& library, const LibraryPicture& picture, v
     auto& run = *static_cast<ExtractRun*>(context);
     if (!HasArea(picture)) return true;
     const std::string name = PictureFileName(library, picture);
-    if (!FindEntry(run.folder, name).empty()) run.existing.push_back(name);
+    if (!FindEntry(run.folder, name).empty() && run.existing++ == 0) run.firstExisting = name;
     return true;
 }
 
@@ -111,10 +116,16 @@ bool WriteFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>
     return result == OutputResult::Written;
 }
 
+void FlushIndex(ExtractRun& run) {
+    AppendOutputFile(run.index, run.indexLines.data(), run.indexLines.size());
+    run.indexLines.clear();
+}
+
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
                   uint32_t height) {
-    run.index +=
+    run.indexLines +=
         IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, picture.width, height);
+    if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
@@ -171,15 +182,66 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
     }
 }
 
-bool ReportExisting(ExtractRun& run) {
-    if (run.existing.empty()) return false;
-    ReportProblem(InFolder(run.folder, run.existing.front()),
+bool ReportExisting(const ExtractRun& run) {
+    if (run.existing == 0) return false;
+    ReportProblem(InFolder(run.folder, run.firstExisting),
                   "exists already; give --force to replace it");
-    if (run.existing.size() > 1) {
+    if (run.existing > 1) {
         ReportProblem(run.folder.path,
-                      std::to_string(run.existing.size() - 1) + " more of the files exist already");
+                      GroupedCount(run.existing - 1) + " more of the files exist already");
     }
     return true;
+}
+
+// The first pass: the library can be read, and, without --force, none of the files it gives
+// stands in the folder yet. The folder is made only then.
+bool PlanRun(ExtractRun& run, const std::string& folder, LibraryReading& library) {
+    std::string problem;
+    const bool folderThere = OpenOutputFolder(folder, false, run.folder, problem);
+    if (!folderThere && !problem.empty()) {
+        ReportProblem(folder, problem);
+        return false;
+    }
+    const LibraryRead result =
+        ReadLibraryPictures(run.libraryPath.c_str(), PlanPicture, &run, library);
+    if (result != LibraryRead::Done && result != LibraryRead::UnsupportedPicture) {
+        ReportReadResult(run, library, result);
+        return false;
+    }
+    if (!run.options.force) {
+        const std::string index = FindEntry(run.folder, kIndexFileName);
+        if (!index.empty() && run.existing++ == 0) run.firstExisting = index;
+        if (ReportExisting(run)) return false;
+    }
+    if (!folderThere && !OpenOutputFolder(folder, true, run.folder, problem)) {
+        ReportProblem(folder, problem);
+        return false;
+    }
+    return true;
+}
+
+// The second pass: each picture written as it is read, index.csv beside them, put in place
+// last when every picture was written (or the pictures before one the viewer refuses).
+bool WriteRun(ExtractRun& run, LibraryReading& library) {
+    const OutputResult begun =
+        BeginOutputFile(run.folder, kIndexFileName, run.options.force, run.index);
+    if (begun != OutputResult::Written) {
+        ReportWriteFailure(run, kIndexFileName, begun, {});
+        return false;
+    }
+    run.indexLines = kIndexHeading;
+    const LibraryRead result =
+        ReadLibraryPictures(run.libraryPath.c_str(), WritePicture, &run, library);
+    ReportReadResult(run, library, result);
+    FlushIndex(run);
+    const bool listed = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
+    std::string leftName;
+    const OutputResult index = FinishOutputFile(run.folder, run.index, listed, leftName);
+    if (listed) ReportWriteFailure(run, kIndexFileName, index, leftName);
+    if (!listed && index == OutputResult::NotRemoved) {
+        ReportProblem(InFolder(run.folder, leftName), "an unfinished file that could not be removed");
+    }
+    return result == LibraryRead::Done && index == OutputResult::Written;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -204,39 +266,14 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
 
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
                           const ExtractOptions& options) {
-    ExtractRun run{options, libraryPath, {}, {}, {}};
-    std::string problem;
-    // A folder that is not there yet is made only once the library has been read through.
-    const bool folderThere = OpenOutputFolder(folder, false, run.folder, problem);
-    if (!folderThere && !problem.empty()) {
-        ReportProblem(folder, problem);
-        return JobOutcome::Failed;
-    }
+    ExtractRun run{options, libraryPath, {}, {}, 0, {}, {}, {}};
     LibraryReading library;
-    LibraryRead result = ReadLibraryPictures(libraryPath.c_str(), PlanPicture, &run, library);
-    const bool readable = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
-    if (readable && !options.force) {
-        if (!FindEntry(run.folder, kIndexFileName).empty()) run.existing.push_back(kIndexFileName);
-        if (ReportExisting(run)) {
-            CloseOutputFolder(run.folder);
-            return JobOutcome::Failed;
-        }
-    }
-    if (readable && !folderThere && !OpenOutputFolder(folder, true, run.folder, problem)) {
-        ReportProblem(folder, problem);
+    if (!PlanRun(run, folder, library)) {
+        CloseOutputFolder(run.folder);
         return JobOutcome::Failed;
     }
-    if (readable) {
-        result = ReadLibraryPictures(libraryPath.c_str(), WritePicture, &run, library);
-    }
-    ReportReadResult(run, library, result);
-    bool written = result == LibraryRead::Done;
-    // Pictures that were read before a picture the viewer refuses are listed all the same.
-    if (result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture) {
-        const std::vector<BYTE> index(run.index.begin(), run.index.end());
-        written = WriteFile(run, kIndexFileName, index) && written;
-    }
-    if (readable && !SyncOutputFolder(run.folder)) {
+    bool written = WriteRun(run, library);
+    if (!SyncOutputFolder(run.folder)) {
         ReportProblem(folder, "the files could not be made durable (is the disk failing?)");
         written = false;
     }

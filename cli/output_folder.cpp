@@ -114,10 +114,10 @@ int CreateTemporary(OutputFolder& folder, const std::string& name, std::string& 
     return -1;
 }
 
-bool WriteAll(int descriptor, const std::vector<BYTE>& bytes) {
+bool WriteAll(int descriptor, const BYTE* bytes, size_t count) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t step = write(descriptor, bytes.data() + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t step = write(descriptor, bytes + done, count - done);
         if (step < 0 && errno == EINTR) continue;
         if (step <= 0) return false;
         done += static_cast<size_t>(step);
@@ -172,35 +172,57 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name) {
     return entry == folder.entries.end() ? std::string() : entry->second;
 }
 
-OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
-                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName) {
-    leftName.clear();
-    const std::string existing = FindEntry(folder, name);
-    if (!existing.empty() && !replace) return OutputResult::Exists;
-    if (!existing.empty() && !MayReplace(folder, existing, -1)) {
+OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
+                             OutputFile& file) {
+    file = OutputFile{name};
+    file.existing = FindEntry(folder, name);
+    if (!file.existing.empty() && !replace) return OutputResult::Exists;
+    if (!file.existing.empty() && !MayReplace(folder, file.existing, -1)) {
         return OutputResult::NotReplaceable;
     }
     RemoveLeftovers(folder, name);
-    std::string temporary;
-    const int file = CreateTemporary(folder, name, temporary);
-    if (file < 0) return OutputResult::NotCreated;
-    bool written =
-        WriteAll(file, bytes) && (existing.empty() || MayReplace(folder, existing, file));
-    written = close(file) == 0 && written;
-    const std::string& target = existing.empty() ? name : existing;
+    file.descriptor = CreateTemporary(folder, name, file.temporary);
+    return file.descriptor < 0 ? OutputResult::NotCreated : OutputResult::Written;
+}
+
+void AppendOutputFile(OutputFile& file, const void* bytes, size_t count) {
+    file.failed = file.failed || !WriteAll(file.descriptor, static_cast<const BYTE*>(bytes), count);
+}
+
+OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
+                              std::string& leftName) {
+    leftName.clear();
+    const std::string& target = file.existing.empty() ? file.name : file.existing;
+    bool written = keep && !file.failed &&
+                   (file.existing.empty() || MayReplace(folder, file.existing, file.descriptor));
+    written = close(file.descriptor) == 0 && written;
+    file.descriptor = -1;
     if (written) {
-        written = existing.empty()
-                      ? RenameWithoutReplacing(folder.descriptor, temporary.c_str(), target.c_str())
-                      : renameat(folder.descriptor, temporary.c_str(), folder.descriptor,
+        written = file.existing.empty()
+                      ? RenameWithoutReplacing(folder.descriptor, file.temporary.c_str(),
+                                               target.c_str())
+                      : renameat(folder.descriptor, file.temporary.c_str(), folder.descriptor,
                                  target.c_str()) == 0;
     }
     if (written) {
         folder.entries[LowerAscii(target)] = target;
         return OutputResult::Written;
     }
-    if (unlinkat(folder.descriptor, temporary.c_str(), 0) == 0) return OutputResult::WriteFailed;
-    leftName = temporary;
+    if (unlinkat(folder.descriptor, file.temporary.c_str(), 0) == 0) {
+        return OutputResult::WriteFailed;
+    }
+    leftName = file.temporary;
     return OutputResult::NotRemoved;
+}
+
+OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
+                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName) {
+    leftName.clear();
+    OutputFile file;
+    const OutputResult begun = BeginOutputFile(folder, name, replace, file);
+    if (begun != OutputResult::Written) return begun;
+    AppendOutputFile(file, bytes.data(), bytes.size());
+    return FinishOutputFile(folder, file, true, leftName);
 }
 
 bool SyncOutputFolder(const OutputFolder& folder) {

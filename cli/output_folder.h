@@ -35,6 +35,24 @@ void CloseOutputFolder(OutputFolder& folder);
 // What stands in the folder under name in any letter case: its stored name, or empty.
 std::string FindEntry(const OutputFolder& folder, const std::string& name);
 
+// A file being written under its temporary name, to take its own name once finished.
+struct OutputFile {
+    std::string name;
+    std::string existing;   // the stored name of the entry it replaces; empty: none
+    std::string temporary;
+    int descriptor = -1;
+    bool failed = false;    // a write failed: it will not take its name
+};
+
+// Starts name in folder, by the rules of WriteOutputFile; Written when file is open.
+OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
+                             OutputFile& file);
+void AppendOutputFile(OutputFile& file, const void* bytes, size_t count);
+// Closes file and, when keep is set and every write went through, renames it into place;
+// otherwise removes it (WriteFailed, or NotRemoved with its name in leftName).
+OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
+                              std::string& leftName);
+
 // Writes bytes to name in folder: into a temporary file beside it first, renamed over name
 // once complete. An existing entry is replaced only with replace, and only when it is an
 // ordinary file the user may write; it keeps its stored spelling. A temporary file that an
