@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "platform/windows.h"
 
@@ -13,13 +14,6 @@ constexpr int32_t kMaxNamesFileLength = 0xFFFF;
 
 // A name as text: at most one record's bytes and a terminator.
 constexpr size_t kPictureNameSize = kNameRecordSize + 1;
-
-// Padding at the end of a record is every byte that, taken as signed, is at most ' ': the
-// control bytes, the space and 0x80 to 0xFF. Blanks inside the name stay; a record of 16
-// non-padding bytes keeps no terminator.
-void TrimNameRecord(BYTE* record);
-// Trims the first recordCount records of a table.
-void TrimNamesTable(BYTE* table, uint16_t recordCount);
 
 // Gives the open library a zeroed names table of length bytes (a block of 1 byte when the
 // file is empty); false, with nothing allocated, when memory is short.

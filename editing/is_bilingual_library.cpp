@@ -1,12 +1,11 @@
 // The bilingual-library guard: marker names anywhere in the path, then the companion files
 // that a support set keeps beside the library, looked up in the order the sets use them.
+// Calls nothing of the desktop, so that the command-line programs guard with it too.
 #include "editing/is_bilingual_library.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/program.h"
-#include "editing/lesson_plan_refusal.h"
 #include "library/file_dialog.h"
 #include "library/path_rules.h"
 
@@ -15,7 +14,6 @@ namespace {
 const char* const kMarkerNames[] = {"PICLIST.", "CHINESE."};
 const char* const kSupportExtensions[] = {".BIN", ".ARF", ".NOM", ".TXF", ".TXE"};
 constexpr size_t kExtensionLength = 4;
-constexpr size_t kBilingualOpeningSize = 256;
 
 // Every path the program holds fits its path buffers; the work copy has room for one with
 // an extension appended to its whole length.
@@ -61,14 +59,4 @@ int16_t IsBilingualLibrary(const char* path) {
         }
     }
     return 0;
-}
-
-void ShowBilingualRefusal(HWND window) {
-    char opening[kBilingualOpeningSize];
-    std::snprintf(opening, sizeof opening,
-                  "Sorry... the .DAT or .NAM file that you wish to modify may be linked to a "
-                  "BILINGUAL support library from %s. Try working on a copy if you absolutely "
-                  "must modify this file.",
-                  kMakerCompany);
-    ShowLessonPlanRefusal(window, opening, "support");
 }

@@ -1,7 +1,5 @@
 // One step through the open library: the next picture, or the first after the last, read
 // into the raw picture buffer, decoded into the display bitmap and painted at once.
-#include <cstring>
-
 #include "common/buffers.h"
 #include "common/program.h"
 #include "common/library_state.h"
@@ -10,6 +8,7 @@
 #include "library/partner_reader.h"
 #include "common/picture_records.h"
 #include "library/show_next_picture.h"
+#include "library/small_picture_reads.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 #include "view/picture_view.h"
@@ -27,19 +26,6 @@ void StepIndices() {
     }
     gLibrary.currentIndex = 0;
     gLibrary.nextIndex = 1;
-}
-
-// Reads the current picture from its own record, so that no earlier read, failed or short,
-// can put it under another number. What the file does not hold stays white rather than
-// showing the previous picture under this name. False when the file cannot be read.
-bool ReadSmallPicture() {
-    std::memset(gRawPicture, 0, kSmallPictureSize);
-    const uint32_t offset = PictureRecordOffset(gLibrary.format, gLibrary.currentIndex) +
-                            RecordPrefixSize(gLibrary.format);
-    if (DosSeek(gLibrary.dataFile, static_cast<int32_t>(offset), kSeekSet) < 0) {
-        return false;
-    }
-    return ReadWhole(gLibrary.dataFile, gRawPicture, kSmallPictureSize) >= 0;
 }
 
 void PaintCurrentPicture() {
@@ -72,7 +58,8 @@ int16_t ShowNextPicture() {
         return 0;
     }
     StepIndices();
-    if (!ReadSmallPicture()) {
+    if (!ReadSmallPictureRecord(gLibrary.dataFile, gLibrary.format, gLibrary.currentIndex,
+                                gRawPicture)) {
         CloseLibraryWithMessage(kUnreadable);
         return 0;
     }

@@ -7,7 +7,7 @@ packages=(
     cmake make g++ pkg-config
     clang-14 libclang-rt-14-dev llvm-14
     qt6-base-dev libgl-dev fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     xvfb xauth xclip xdotool x11-utils
     desktop-file-utils appstream
 )

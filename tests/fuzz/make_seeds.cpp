@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "common/library_state.h"
+#include "common/picture_records.h"
 #include "tests/support/library_files.h"
 
 namespace {
@@ -150,6 +153,56 @@ std::vector<Seed> PathSeeds() {
     return seeds;
 }
 
+// The input of fuzz_extract: a byte for the format and the aspect option, then the library.
+std::vector<Seed> ExtractSeeds() {
+    const std::vector<Bytes> three = ThreePatternedPictures();
+    const std::vector<PartnerPicture> pictures = {MakePartnerPicture("ONE", 3, 2, 1),
+                                                  MakePartnerPicture("FLAT", 0, 4, 2),
+                                                  MakePartnerPicture("THREE", 4, 4, 3)};
+    const Bytes partner = PartnerFileBytes(pictures);
+    return {
+        {"old_printshop", Concatenated({Bytes{OldPrintShop},
+                                        SmallInput(OldPrintShop, three, {"A,B", "\"Q\"", "C/D"})})},
+        {"new_printshop", Concatenated({Bytes{NewPrintShop},
+                                        SmallInput(NewPrintShop, three, {"CAT", "CAT", ""})})},
+        {"old_printmaster",
+         Concatenated({Bytes{OldPrintMaster}, SmallInput(OldPrintMaster, {three[0]}, {"ONE"})})},
+        {"printpartner", Concatenated({Bytes{PrintPartner}, partner})},
+        {"printpartner_aspect", Concatenated({Bytes{PrintPartner | 4}, partner})},
+    };
+}
+
+// A PNG file of pixels in libpng's simplified format; empty when it cannot be made.
+Bytes PngFile(uint32_t width, uint32_t height, uint32_t format, const Bytes& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) == 0) {
+        return {};
+    }
+    Bytes file(size);
+    png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr);
+    return file;
+}
+
+std::vector<Seed> PackImageSeeds() {
+    const uint32_t w = kSmallPictureWidth;
+    const uint32_t h = kSmallPictureHeight;
+    const Bytes grey = PatternBytes(w * h, 3);
+    const Bytes rgba = PatternBytes(w * h * 4, 5);
+    const Bytes picture = PngFile(w, h, PNG_FORMAT_GRAY, grey);
+    return {
+        {"grey", picture},
+        {"rgba", PngFile(w, h, PNG_FORMAT_RGBA, rgba)},
+        {"wrong_size", PngFile(w - 1, h, PNG_FORMAT_GRAY, grey)},
+        {"cut_short", Truncated(picture, picture.size() / 2)},
+        {"index", Text("index,name,file,width,height\r\n0,\"A,\"\"B\",a.png,88,52\r\n")},
+    };
+}
+
 void WriteSeeds(const std::filesystem::path& directory, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(directory);
     for (const Seed& seed : seeds) {
@@ -173,5 +226,7 @@ int main(int argc, char** argv) {
     WriteSeeds(root / "path_rules", PathSeeds());
     WriteSeeds(root / "editing", EditingSeeds());
     WriteSeeds(root / "export", ExportSeeds());
+    WriteSeeds(root / "extract", ExtractSeeds());
+    WriteSeeds(root / "pack_image", PackImageSeeds());
     return 0;
 }

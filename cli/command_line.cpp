@@ -1,0 +1,97 @@
+// Reading a command-line program's options and operands, and the answer to a wrong command
+// line, once for every program.
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+constexpr std::string_view kJobsIs = "--jobs=";
+
+CommandLine Misuse(std::string problem) {
+    CommandLine line;
+    line.problem = std::move(problem);
+    return line;
+}
+
+// A number of jobs from 1 to kMostJobs; 0 when text is none.
+unsigned ReadJobCount(std::string_view text) {
+    unsigned count = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+        if (count > kMostJobs) return 0;
+    }
+    return count;
+}
+
+bool SetOwnSwitch(std::string_view argument, std::initializer_list<CommandSwitch> own) {
+    for (const CommandSwitch& known : own) {
+        if (argument == known.name) {
+            *known.given = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
+                            bool folderRuns) {
+    CommandLine line;
+    line.action = CommandLine::Run;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            if (argument.empty()) return Misuse("an empty argument names no file");
+            line.operands.emplace_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            line.action = CommandLine::ShowHelp;
+            return line;
+        } else if (argument == "--version") {
+            line.action = CommandLine::ShowVersion;
+            return line;
+        } else if (SetOwnSwitch(argument, own)) {
+            continue;
+        } else if (!folderRuns) {
+            return Misuse("unknown option " + std::string(argument));
+        } else if (argument == "--force" || argument == "-f") {
+            line.force = true;
+        } else if (argument == "--all") {
+            line.all = true;
+        } else if (argument == "--jobs" || argument == "-j" || argument.starts_with(kJobsIs)) {
+            const bool joined = argument.starts_with(kJobsIs);
+            if (!joined && i + 1 == argc) return Misuse("--jobs needs a number");
+            const std::string_view count = joined ? argument.substr(kJobsIs.size()) : argv[++i];
+            line.jobs = ReadJobCount(count);
+            if (line.jobs == 0) {
+                return Misuse("--jobs needs a number from 1 to " + std::to_string(kMostJobs) +
+                              ", not " + std::string(count));
+            }
+        } else {
+            return Misuse("unknown option " + std::string(argument));
+        }
+    }
+    return line;
+}
+
+void CheckOperandCount(CommandLine& line, size_t least, size_t most, const char* firstName) {
+    if (line.action != CommandLine::Run) return;
+    if (line.operands.size() < least) {
+        line.action = CommandLine::Misused;
+        line.problem = std::string("no ") + firstName + " given";
+    } else if (line.operands.size() > most) {
+        line.action = CommandLine::Misused;
+        line.problem = "too many arguments: " + line.operands[most];
+    }
+}
+
+void ReportMisuse(const char* program, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, problem.c_str(), program);
+}

@@ -1,0 +1,35 @@
+// --all for artwheel-extract: the folder listed once, its libraries found in it, and each
+// library's pictures written into a folder named after it, through the batch engine.
+#include "cli/extract_folder.h"
+
+#include "cli/batch_run.h"
+#include "cli/command_messages.h"
+#include "cli/folder_libraries.h"
+#include "cli/output_folder.h"
+
+bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
+                   const ExtractOptions& options, unsigned jobs) {
+    std::vector<FolderLibrary> libraries;
+    if (!FindFolderLibraries(folder, libraries)) {
+        ReportProblem(folder, "cannot read the folder");
+        return false;
+    }
+    if (libraries.empty()) {
+        ReportProblem(folder, "no library in the folder");
+        return false;
+    }
+    const std::string target = pictureFolder.empty() ? folder : pictureFolder;
+    OutputFolder made;
+    std::string problem;
+    if (!OpenOutputFolder(target, true, made, problem)) {
+        ReportProblem(target, problem);
+        return false;
+    }
+    CloseOutputFolder(made);
+    const std::vector<std::string> names = NamesAfterDataFiles(libraries);
+    std::vector<std::string> paths;
+    for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));
+    return RunBatch(paths, jobs, [&](size_t i) {
+        return ExtractLibrary(paths[i], InFolder(target, names[i]), options);
+    });
+}

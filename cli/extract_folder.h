@@ -1,0 +1,13 @@
+// The pictures of every library in a folder, for artwheel-extract --all.
+#pragma once
+
+#include <string>
+
+#include "cli/extract_library.h"
+
+// Writes the pictures of each library in folder into a folder of its own in pictureFolder
+// (folder when empty), named after its picture-data file, up to jobs libraries at once
+// through the batch engine. True when there was at least one library and every one was
+// done; every problem has been reported, in the folder's order.
+bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
+                   const ExtractOptions& options, unsigned jobs);

@@ -1,0 +1,41 @@
+// artwheel-extract's command line and its help text; the options are the ones every
+// command-line program reads, with --aspect beside them.
+#include "cli/extract_options.h"
+
+const char* const kExtractUsage =
+    "Usage: artwheel-extract [--force] [--aspect] LIBRARY [OUTDIR]\n"
+    "       artwheel-extract [--force] [--aspect] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "\n"
+    "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
+    "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"
+    "library's count, and its name in UTF-8, with the characters that file names may not\n"
+    "hold replaced by '_'), and an index.csv that lists every picture: its number, name,\n"
+    "file name, width and height. A PrintPartner picture without area gets no PNG, only\n"
+    "its line in index.csv.\n"
+    "\n"
+    "LIBRARY is either file of an \"Old PrintShop\" (.DAT/.NAM), \"New PrintShop\"\n"
+    "(.POG/.PNM) or \"Old PrintMaster\" (.SHP/.SDR) library, or an \"Old PrintPartner\"\n"
+    "(.GPH) file. OUTDIR defaults to a folder named after the picture-data file, without\n"
+    "its extension, beside it.\n"
+    "\n"
+    "  --all     do every library in FOLDER, each into a folder of its own in OUTDIR\n"
+    "            (default FOLDER), named after its picture-data file without its\n"
+    "            extension (with the whole name, as in DEMO.POG, where libraries share one)\n"
+    "  --aspect  write \"Old PrintPartner\" pictures at the height ArtWheel shows them\n"
+    "            (every row twice)\n"
+    "  --force   replace files that exist already\n"
+    "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
+    "  --help    show this text and exit\n"
+    "  --version show the version and exit\n"
+    "\n"
+    "Every file is written under a temporary name and renamed into place once complete.\n"
+    "Problems are reported on standard error, each naming its file, in the folder's order\n"
+    "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
+    "picture was written, 1 when one was not, 2 when the command line is wrong.\n";
+
+CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options) {
+    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
+    CheckOperandCount(line, 1, 2, line.all ? "FOLDER" : "LIBRARY");
+    options.force = line.force;
+    return line;
+}

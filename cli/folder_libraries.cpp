@@ -1,0 +1,75 @@
+// Finding a folder's libraries from one listing of it: the files grouped by base name and
+// format with maps, and each picture-data file's stored name looked up in the same listing.
+#include "cli/folder_libraries.h"
+
+#include <map>
+#include <utility>
+
+#include "common/picture_records.h"
+#include "library/library_paths.h"
+#include "library/path_rules.h"
+#include "platform/dos.h"
+
+namespace {
+
+std::string FoldCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string BaseOf(const std::string& name) { return name.substr(0, PathBaseLength(name.c_str())); }
+
+// The folder's ordinary files: their stored names in byte order, and for each name folded to
+// lower case the first stored name that folds to it.
+struct FolderFiles {
+    std::vector<std::string> names;
+    std::map<std::string, std::string> byFoldedName;
+};
+
+void AddListedFile(const DosFindData& entry, void* context) {
+    constexpr uint8_t kNotOrdinary = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
+    if ((entry.attributes & kNotOrdinary) != 0) return;
+    auto& files = *static_cast<FolderFiles*>(context);
+    files.names.emplace_back(entry.name);
+    files.byFoldedName.emplace(FoldCase(entry.name), entry.name);  // the first wins
+}
+
+}  // namespace
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && IsPathSeparator(folder.back())) return folder + name;
+    return folder + "/" + name;
+}
+
+bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& libraries) {
+    FolderFiles files;
+    if (DosListFolder(folder.c_str(), AddListedFile, &files) != 0) return false;
+    std::map<std::pair<LibraryFormat, std::string>, bool> known;
+    for (const std::string& name : files.names) {
+        LibraryFormat format;
+        if (!FormatOfLibraryFile(name.c_str(), &format)) continue;
+        if (!known.emplace(std::make_pair(format, FoldCase(BaseOf(name))), true).second) continue;
+        const auto data =
+            files.byFoldedName.find(FoldCase(BaseOf(name) + kLibraryExtensions[format].data));
+        libraries.push_back(
+            {name, format, data == files.byFoldedName.end() ? std::string() : data->second});
+    }
+    return true;
+}
+
+std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries) {
+    std::vector<std::string> names;
+    std::map<std::string, int> uses;
+    for (const FolderLibrary& library : libraries) {
+        names.push_back(BaseOf(library.dataName.empty() ? library.file : library.dataName));
+        ++uses[FoldCase(names.back())];
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (uses[FoldCase(names[i])] > 1 && !libraries[i].dataName.empty()) {
+            names[i] = libraries[i].dataName;
+        }
+    }
+    return names;
+}

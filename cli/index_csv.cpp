@@ -1,0 +1,83 @@
+// Writing and reading index.csv: fields quoted when they hold a comma, a quote or a line
+// break, quotes doubled inside them, lines ended by CR LF (a bare LF is read too).
+#include "cli/index_csv.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::string Field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The fields of the line that starts at text[at]; at moves past its line break.
+std::vector<std::string> ReadRecord(const std::string& text, size_t& at) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (at + 1 < text.size() && text[at + 1] == '"') {
+                fields.back() += '"';
+                ++at;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\n') {
+            ++at;
+            break;
+        } else if (c != '\r') {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+int ColumnOf(const std::vector<std::string>& heading, const char* name) {
+    for (size_t i = 0; i < heading.size(); ++i) {
+        if (heading[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
+                      uint32_t width, uint32_t height) {
+    return std::to_string(index) + "," + Field(name) + "," + Field(file) + "," +
+           std::to_string(width) + "," + std::to_string(height) + "\r\n";
+}
+
+std::string IndexKey(const std::string& file) {
+    std::string key = file;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {
+    std::map<std::string, std::string> names;
+    size_t at = 0;
+    const std::vector<std::string> heading = ReadRecord(text, at);
+    const int name = ColumnOf(heading, "name");
+    const int file = ColumnOf(heading, "file");
+    if (name < 0 || file < 0) return names;
+    while (at < text.size()) {
+        const std::vector<std::string> fields = ReadRecord(text, at);
+        const size_t needed = static_cast<size_t>(std::max(name, file)) + 1;
+        if (fields.size() < needed || fields[file].empty()) continue;
+        names.emplace(IndexKey(fields[file]), fields[name]);
+    }
+    return names;
+}

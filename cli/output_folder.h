@@ -1,0 +1,65 @@
+// The folder a command-line run writes many files into: listed once, its names matched
+// without regard to letter case from that listing, each new file written under a temporary
+// name and renamed into place once complete.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/windows.h"
+
+struct OutputFolder {
+    std::string path;  // as the user spelled it, for messages
+    int descriptor = -1;
+    // Every entry of the listing, by its name with the ASCII letters in lower case.
+    std::unordered_map<std::string, std::string> entries;
+};
+
+enum class OutputResult {
+    Written,
+    Exists,          // an entry of that name is there and replacing was not asked for
+    NotReplaceable,  // an entry of that name is no ordinary file, or the user may not write it
+    NotCreated,      // no temporary file could be made
+    WriteFailed,     // writing, closing or renaming the new file failed; it has been removed
+    NotRemoved,      // as WriteFailed, and the temporary file could not be removed either
+};
+
+// Opens the folder at path, matching its last component without regard to letter case, and
+// lists it; a missing folder is created when create is set. False when it cannot, with a
+// message in problem, which stays empty when the folder is only missing.
+bool OpenOutputFolder(const std::string& path, bool create, OutputFolder& folder,
+                      std::string& problem);
+void CloseOutputFolder(OutputFolder& folder);
+
+// What stands in the folder under name in any letter case: its stored name, or empty.
+std::string FindEntry(const OutputFolder& folder, const std::string& name);
+
+// A file being written under its temporary name, to take its own name once finished.
+struct OutputFile {
+    std::string name;
+    std::string existing;   // the stored name of the entry it replaces; empty: none
+    std::string temporary;
+    int descriptor = -1;
+    bool failed = false;    // a write failed: it will not take its name
+};
+
+// Starts name in folder, by the rules of WriteOutputFile; Written when file is open.
+OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
+                             OutputFile& file);
+void AppendOutputFile(OutputFile& file, const void* bytes, size_t count);
+// Closes file and, when keep is set and every write went through, renames it into place;
+// otherwise removes it (WriteFailed, or NotRemoved with its name in leftName).
+OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
+                              std::string& leftName);
+
+// Writes bytes to name in folder: into a temporary file beside it first, renamed over name
+// once complete. An existing entry is replaced only with replace, and only when it is an
+// ordinary file the user may write; it keeps its stored spelling. A temporary file that an
+// earlier, killed run left for name is removed. On failure nothing of this call stays, and
+// the temporary file's name is in leftName when it could not be removed.
+OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
+                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName);
+
+// Waits until everything written into the folder, and the folder's entries, are on storage.
+bool SyncOutputFolder(const OutputFolder& folder);

@@ -1,0 +1,223 @@
+// artwheel-pack's work: the target pair and its guards, each image read whole and decoded,
+// its name found, and one append of all the pictures, whose outcome is reported.
+#include "cli/pack_library.h"
+
+#include <cstring>
+#include <map>
+
+#include "cli/batch_run.h"
+#include "cli/code_page_437.h"
+#include "cli/command_messages.h"
+#include "cli/index_csv.h"
+#include "cli/png_decode.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "editing/append_pictures.h"
+#include "editing/is_bilingual_library.h"
+#include "library/interrupted_delete.h"
+#include "library/library_files.h"
+#include "library/library_paths.h"
+#include "library/path_rules.h"
+#include "platform/dos.h"
+
+namespace {
+
+struct PackTargets {
+    char data[kPathCapacity] = {};
+    char names[kPathCapacity] = {};
+};
+
+// The pair the library path names, and every reason not to touch it, checked before any
+// image is read.
+bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
+    const char* path = libraryPath.c_str();
+    LibraryFormat format;
+    if (FormatOfLibraryFile(path, &format) && format != OldPrintShop) {
+        ReportProblem(libraryPath,
+                      "only an \"Old PrintShop\" .DAT/.NAM library can take "
+                      "pictures; no other format is ever written");
+        return false;
+    }
+    const size_t baseLength = PathBaseLength(path);
+    if (libraryPath.size() >= kPathCapacity ||
+        !BuildPath(targets.data, kPathCapacity, path, baseLength, kLibraryExtensions[0].data) ||
+        !BuildPath(targets.names, kPathCapacity, path, baseLength, kLibraryExtensions[0].names)) {
+        ReportProblem(libraryPath, "the path is too long");
+        return false;
+    }
+    // As Save to Library does: the path as given, and the picture-data file it leads to.
+    if (IsBilingualLibrary(path) == 1 || IsBilingualLibrary(targets.data) == 1) {
+        ReportProblem(targets.data,
+                      "may be linked to a BILINGUAL support library and is never "
+                      "changed; try working on a copy");
+        return false;
+    }
+    char backup[kPathCapacity];
+    if (InterruptedDeleteStands(targets.data, backup, sizeof backup)) {
+        ReportProblem(backup,
+                      "an interrupted delete stands here; loading the library in "
+                      "ArtWheel finishes or undoes it");
+        return false;
+    }
+    return true;
+}
+
+// The whole file at path, when it can be read and is no larger than limit.
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<BYTE>& bytes) {
+    const int32_t length = DosFileLengthByPath(path.c_str());
+    DosStream* stream = length < 0 ? nullptr : StreamOpen(path.c_str(), "rb");
+    if (stream == nullptr) return false;
+    bytes.resize(std::min(static_cast<size_t>(length), limit) + 1);
+    const int32_t read = ReadWhole(stream, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    StreamClose(stream);
+    if (read < 0) return false;
+    bytes.resize(static_cast<size_t>(read));
+    return true;
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+    return path.substr(start);
+}
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.size() - FileNameOf(path).size());
+}
+
+// The names index.csv gives, for each folder that images come from, read once.
+using FolderNames = std::map<std::string, std::map<std::string, std::string>>;
+
+std::string PictureName(const std::string& image, FolderNames& known) {
+    const std::string folder = FolderOf(image);
+    auto names = known.find(folder);
+    if (names == known.end()) {
+        std::vector<BYTE> index;
+        const bool read = ReadWholeFile(folder + kIndexFileName, kLargestImageFile, index);
+        names =
+            known
+                .emplace(folder, read ? IndexNamesByFile(std::string(index.begin(), index.end()))
+                                      : std::map<std::string, std::string>{})
+                .first;
+    }
+    const std::string file = FileNameOf(image);
+    const auto listed = names->second.find(IndexKey(file));
+    if (listed != names->second.end()) return listed->second;
+    return file.substr(0, PathBaseLength(file.c_str()));
+}
+
+void PutNameRecord(const std::string& name, BYTE* record) {
+    const std::string bytes = CodePage437FromUtf8(name);
+    std::memset(record, 0, kNameRecordSize);
+    std::memcpy(record, bytes.data(), std::min<size_t>(bytes.size(), kNameRecordSize));
+}
+
+std::string SizeText(size_t bytes) {
+    return GroupedCount(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Decodes image into picture, or says why it is refused, naming it and its size.
+bool ReadImage(const std::string& image, BYTE* picture) {
+    std::vector<BYTE> png;
+    if (!ReadWholeFile(image, kLargestImageFile, png)) {
+        ReportProblem(image, "cannot read the image file");
+        return false;
+    }
+    if (png.size() > kLargestImageFile) {
+        ReportProblem(image, "is too large to be a picture of 88 x 52 pixels");
+        return false;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    switch (DecodeSmallPicturePng(png, picture, width, height)) {
+        case PngDecode::Decoded:
+            return true;
+        case PngDecode::NotPng:
+            ReportProblem(image, "is not a PNG image (" + SizeText(png.size()) + ")");
+            return false;
+        case PngDecode::Damaged:
+            ReportProblem(image,
+                          "is a damaged or cut-short PNG image (" + SizeText(png.size()) + ")");
+            return false;
+        case PngDecode::WrongSize:
+            break;
+    }
+    ReportProblem(image, "is " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels; a picture must be exactly 88 x 52");
+    return false;
+}
+
+const char* RefusalReason(AppendRefusal refusal) {
+    switch (refusal) {
+        case AppendRefusal::FileNotWritable:
+            return "you may not write this file; nothing was appended";
+        case AppendRefusal::FolderNotWritable:
+            return "you may not create files in its folder; nothing was appended";
+        case AppendRefusal::Busy:
+            return "another program is changing this library; try again once it is done";
+        case AppendRefusal::Changed:
+            return "another program replaced this file just now; try again";
+        case AppendRefusal::Full:
+        case AppendRefusal::None:
+            break;
+    }
+    return "the library would hold more pictures than a library can; nothing was appended";
+}
+
+std::string EveningNote(const AppendResult& result) {
+    if (!WasEvened(result)) return {};
+    std::string note = "; its pictures and names were out of step and were evened first";
+    if (result.emptyNames != 0) note += ", " + GroupedCount(result.emptyNames) + " empty names";
+    if (result.whitePictures != 0) {
+        note += ", " + GroupedCount(result.whitePictures) + " white pictures";
+    }
+    return note;
+}
+
+bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32_t count) {
+    switch (result.outcome) {
+        case AppendOutcome::Appended:
+            ReportResult(ShownPath(targets.data) + ": " + GroupedCount(count) +
+                         (count == 1 ? " picture" : " pictures") + " appended" +
+                         EveningNote(result));
+            return true;
+        case AppendOutcome::Refused:
+            ReportProblem(result.file, RefusalReason(result.refusal));
+            return false;
+        case AppendOutcome::Failed:
+            break;
+    }
+    ReportProblem(targets.data, "writing failed (is the disk full?)");
+    if (!result.dataCutBack) ReportProblem(targets.data, "could not be cut back to its length");
+    if (!result.namesCutBack) ReportProblem(targets.names, "could not be cut back to its length");
+    if (result.dataCutBack && result.namesCutBack) {
+        ReportProblem(targets.data, "the library is as it was before");
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images) {
+    PackTargets targets;
+    if (!FindTargets(libraryPath, targets)) return false;
+    const auto count = static_cast<uint32_t>(images.size());
+    std::vector<BYTE> pictures(size_t{count} * kSmallPictureSize);
+    std::vector<BYTE> names(size_t{count} * kNameRecordSize);
+    FolderNames known;
+    bool allRead = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        // Every image is looked at, so that one run names every image that is refused.
+        allRead = ReadImage(images[i], pictures.data() + size_t{i} * kSmallPictureSize) && allRead;
+        PutNameRecord(PictureName(images[i], known), names.data() + size_t{i} * kNameRecordSize);
+    }
+    if (!allRead) {
+        ReportProblem(targets.data, "nothing was appended");
+        return false;
+    }
+    const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
+    if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, count);
+    return ReportAppend(
+        targets, AppendPictures(targets.data, targets.names, pictures.data(), names.data(), count),
+        count);
+}

@@ -1,0 +1,18 @@
+// Appending PNG images to an "Old PrintShop" library, as artwheel-pack does: every image
+// checked and decoded first, then all of them appended in one go through the editing
+// commands' own append.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The longest file read as an image: far beyond any PNG of 88 x 52 pixels.
+inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;
+
+// Appends each image, in the order given, to the .DAT/.NAM pair that libraryPath names
+// (its base with ".DAT" and ".NAM"; made when new). An image is refused, and nothing is
+// written, unless it is a whole PNG of 88 x 52 pixels. Each picture is named by the
+// index.csv beside its image when that lists it, else by the image's file name, converted to
+// the code page and cut to a name record's 16 bytes. True when every image was appended;
+// every problem has been reported.
+bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images);

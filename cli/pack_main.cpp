@@ -1,0 +1,63 @@
+// The entry point of artwheel-pack: reads the command line, appends the images it names to
+// the library it names and says by its exit status whether they were appended.
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "cli/command_messages.h"
+#include "cli/pack_library.h"
+
+namespace {
+
+constexpr char kProgram[] = "artwheel-pack";
+constexpr int kAllAppended = 0;
+constexpr int kNotAppended = 1;
+constexpr int kMisused = 2;
+
+const char* const kPackUsage =
+    "Usage: artwheel-pack LIBRARY IMAGE...\n"
+    "\n"
+    "Appends PNG images, in the order given, to an \"Old PrintShop\" clip-art library: the\n"
+    "picture-data file LIBRARY.DAT and the names file LIBRARY.NAM, made when new (either\n"
+    "file, or the library's name without an extension, may be given). Each image must be a\n"
+    "PNG of exactly 88 x 52 pixels, of any colour type: a pixel darker than half grey is\n"
+    "ink, a transparent one white. Its picture's name is the one index.csv beside it gives\n"
+    "it (as artwheel-extract writes it), else its file name without the extension, in the\n"
+    "libraries' code page and cut to 16 characters.\n"
+    "\n"
+    "Every image is checked before anything is written: if one is no PNG, is damaged or\n"
+    "has another size, nothing is appended. A library of a bilingual support set is never\n"
+    "changed. The library's two files are appended to in step, under a lock, and cut back\n"
+    "to their lengths before the run when a write fails.\n"
+    "\n"
+    "  --help    show this text and exit\n"
+    "  --version show the version and exit\n"
+    "\n"
+    "Problems are reported on standard error, each naming its file. The exit status is 0\n"
+    "when every image was appended, 1 when none was, 2 when the command line is wrong.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetCommandName(kProgram);
+    CommandLine line = ReadCommandLine(argc, argv, {}, false);
+    CheckOperandCount(line, 1, static_cast<size_t>(argc), "LIBRARY");
+    if (line.action == CommandLine::Run && line.operands.size() < 2) {
+        line.action = CommandLine::Misused;
+        line.problem = "no IMAGE given";
+    }
+    switch (line.action) {
+        case CommandLine::ShowHelp:
+            std::fputs(kPackUsage, stdout);
+            return kAllAppended;
+        case CommandLine::ShowVersion:
+            std::printf("%s (ArtWheel) %s\n", kProgram, ARTWHEEL_VERSION);
+            return kAllAppended;
+        case CommandLine::Misused:
+            ReportMisuse(kProgram, line.problem);
+            return kMisused;
+        case CommandLine::Run:
+            break;
+    }
+    const std::vector<std::string> images(line.operands.begin() + 1, line.operands.end());
+    return PackImages(line.operands[0], images) ? kAllAppended : kNotAppended;
+}

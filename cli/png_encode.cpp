@@ -1,0 +1,56 @@
+// One-bit greyscale PNG files made by libpng in memory, so that each one reaches its file in
+// a single write. The ink is a set bit in the pictures and black (0) in the PNG.
+#include "cli/png_encode.h"
+
+#include <png.h>
+#include <zlib.h>
+
+namespace {
+
+void AppendToBuffer(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// libpng's failures come back as a false result, not as text on standard error.
+[[noreturn]] void LeaveOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Kept apart from anything with a destructor, since libpng leaves it by longjmp on failure.
+bool EncodeRows(png_structp png, png_infop info, const OneBitPicture& picture, uint32_t rowRepeat) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, picture.width, picture.height * rowRepeat, 1, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Tiny one-bit pictures gain nothing from filtering or from hard compression.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_write_info(png, info);
+    png_set_invert_mono(png);
+    for (uint32_t row = 0; row < picture.height; ++row) {
+        // libpng only reads the row it is given, whatever its prototype says.
+        auto* bytes = const_cast<png_bytep>(picture.rows + row * picture.rowBytes);
+        for (uint32_t copy = 0; copy < rowRepeat; ++copy) png_write_row(png, bytes);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool EncodePng(const OneBitPicture& picture, uint32_t rowRepeat, std::vector<BYTE>& png) {
+    png.clear();
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveOnError, IgnoreWarning);
+    if (writer == nullptr) return false;
+    png_infop info = png_create_info_struct(writer);
+    if (info == nullptr) {
+        png_destroy_write_struct(&writer, nullptr);
+        return false;
+    }
+    png_set_write_fn(writer, &png, AppendToBuffer, NoFlush);
+    const bool encoded = EncodeRows(writer, info, picture, rowRepeat);
+    png_destroy_write_struct(&writer, &info);
+    return encoded;
+}

@@ -1,0 +1,274 @@
+// artwheel-extract run as a user runs it: every pixel of every PNG it writes, read back by
+// libpng's own reader, against the stored record, for each format; index.csv and the file
+// names for awkward names; existing files, leftovers, a write that fails part-way, and
+// folder runs that give the same files and messages whatever the number of jobs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/partner_header.h"
+#include "common/picture_records.h"
+#include "tests/support/command_run.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+#include "tests/support/png_images.h"
+
+namespace {
+
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kWhite = 255;
+
+std::string Problem(const std::string& file, const std::string& reason) {
+    return "artwheel-extract: " + file + ": " + reason + "\n";
+}
+
+bool InkAt(const uint8_t* rows, uint32_t rowBytes, uint32_t x, uint32_t y) {
+    return (rows[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Every pixel of the PNG at path is black where the stored rows have ink and white where
+// not, each stored row standing rowRepeat times.
+void ExpectPixels(const std::string& path, const Bytes& rows, uint32_t width, uint32_t height,
+                  uint32_t rowRepeat) {
+    GreyImage image;
+    ASSERT_TRUE(ReadGreyPng(path, image)) << path;
+    ASSERT_EQ(image.width, width) << path;
+    ASSERT_EQ(image.height, height * rowRepeat) << path;
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool ink = InkAt(rows.data(), width / 8, x, y / rowRepeat);
+            wrong += image.at(x, y) != (ink ? kBlack : kWhite);
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << path;
+}
+
+class ExtractCommandTest : public testing::Test {
+protected:
+    CommandRun Run(const std::vector<std::string>& args, long limitBytes = 0) {
+        return RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, args, limitBytes);
+    }
+    std::string Out(const std::string& name = "") const {
+        return name.empty() ? out_.path() : out_.File(name);
+    }
+
+    TempDirectory library_;
+    TempDirectory out_;
+    TempDirectory scratch_;
+};
+
+class ExtractSmallFormatTest : public ExtractCommandTest,
+                               public testing::WithParamInterface<LibraryFormat> {};
+
+TEST_P(ExtractSmallFormatTest, WritesEveryPictureAtItsStoredSizeAndListsThem) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path(), GetParam());
+    const CommandRun run = Run({library.namesPath, Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Out() + ": 3 pictures from " + library.dataPath + "\n");
+    EXPECT_EQ(out_.List(),
+              (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
+    EXPECT_EQ(out_.Read("index.csv"),
+              "index,name,file,width,height\r\n0,CAT,0-CAT.png,88,52\r\n"
+              "1,DOG,1-DOG.png,88,52\r\n2,OWL,2-OWL.png,88,52\r\n");
+    const std::vector<Bytes> pictures = ThreePatternedPictures();
+    const char* const files[] = {"0-CAT.png", "1-DOG.png", "2-OWL.png"};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ExpectPixels(Out(files[i]), pictures[i], kSmallPictureWidth, kSmallPictureHeight, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExtractSmallFormatTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+struct AspectCase {
+    const char* name;
+    std::vector<std::string> options;
+    uint32_t rowRepeat;
+};
+
+class ExtractPartnerTest : public ExtractCommandTest,
+                           public testing::WithParamInterface<AspectCase> {};
+
+TEST_P(ExtractPartnerTest, WritesEachPictureAtItsOwnSizeAndTheAspectDoublesItsRows) {
+    const std::vector<PartnerPicture> pictures = {MakePartnerPicture("SHIP", 5, 3, 1),
+                                                  MakePartnerPicture("WIDE BOAT", 2, 40, 2),
+                                                  MakePartnerPicture("MAST", 60, 1, 3)};
+    const std::string gph = WritePartnerLibrary(library_.path(), "BOATS", pictures);
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(gph);
+    args.push_back(Out());
+    const CommandRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const uint32_t repeat = GetParam().rowRepeat;
+    EXPECT_EQ(out_.Read("index.csv"),
+              "index,name,file,width,height\r\n0,SHIP,0-SHIP.png,24," + std::to_string(5 * repeat) +
+                  "\r\n1,WIDE BOAT,1-WIDE BOAT.png,320," + std::to_string(2 * repeat) +
+                  "\r\n2,MAST,2-MAST.png,8," + std::to_string(60 * repeat) + "\r\n");
+    const char* const files[] = {"0-SHIP.png", "1-WIDE BOAT.png", "2-MAST.png"};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ExpectPixels(Out(files[i]), pictures[i].bitmap, 8u * pictures[i].bytesPerRow,
+                     pictures[i].rows, repeat);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ExtractPartnerTest,
+                         testing::Values(AspectCase{"stored", {}, 1},
+                                         AspectCase{"as_shown", {"--aspect"}, 2}),
+                         ParamName());
+
+TEST_F(ExtractCommandTest, NamesFilesSafelyAndQuotesTheIndex) {
+    const std::vector<std::string> names = {
+        "A,B", "SAY \"HI\"", "d\x82j\x85 vu", "A/B:C*D?", "X\x07Y",          "CAT",
+        "CAT", "",           "  LEAD",        "<|>\\",    "SIXTEEN LETTERS!"};
+    std::vector<Bytes> pictures;
+    for (size_t i = 0; i < names.size(); ++i) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+    }
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(library_.path(), "ODD", OldPrintShop, pictures, names);
+    const CommandRun run = Run({library.dataPath, Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out_.List(),
+              (std::vector<std::string>{
+                  "00-A,B.png", "01-SAY _HI_.png", "02-d\xC3\xA9j\xC3\xA0 vu.png",
+                  "03-A_B_C_D_.png", "04-X_Y.png", "05-CAT.png", "06-CAT.png", "07.png",
+                  "08-LEAD.png", "09-____.png", "10-SIXTEEN LETTERS!.png", "index.csv"}));
+    EXPECT_EQ(out_.Read("index.csv"),
+              "index,name,file,width,height\r\n"
+              "0,\"A,B\",\"00-A,B.png\",88,52\r\n"
+              "1,\"SAY \"\"HI\"\"\",01-SAY _HI_.png,88,52\r\n"
+              "2,d\xC3\xA9j\xC3\xA0 vu,02-d\xC3\xA9j\xC3\xA0 vu.png,88,52\r\n"
+              "3,A/B:C*D?,03-A_B_C_D_.png,88,52\r\n"
+              "4,X\x07Y,04-X_Y.png,88,52\r\n"
+              "5,CAT,05-CAT.png,88,52\r\n"
+              "6,CAT,06-CAT.png,88,52\r\n"
+              "7,,07.png,88,52\r\n"
+              "8,  LEAD,08-LEAD.png,88,52\r\n"
+              "9,<|>\\,09-____.png,88,52\r\n"
+              "10,SIXTEEN LETTERS!,10-SIXTEEN LETTERS!.png,88,52\r\n");
+    ExpectPixels(Out("06-CAT.png"), pictures[6], kSmallPictureWidth, kSmallPictureHeight, 1);
+}
+
+TEST_F(ExtractCommandTest, APictureWithoutAreaGetsALineAndAMessageButNoFile) {
+    const std::string gph =
+        WritePartnerLibrary(library_.path(), "SHIPS",
+                            {MakePartnerPicture("A", 2, 1, 1), MakePartnerPicture("FLAT", 0, 4, 2),
+                             MakePartnerPicture("B", 3, 2, 3)});
+    const CommandRun run = Run({gph, Out()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, Problem(gph, "picture 1 (FLAT) has no area; no PNG written"));
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{"0-A.png", "2-B.png", "index.csv"}));
+    EXPECT_EQ(out_.Read("index.csv"),
+              "index,name,file,width,height\r\n0,A,0-A.png,8,2\r\n"
+              "1,FLAT,,32,0\r\n2,B,2-B.png,16,3\r\n");
+}
+
+TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    out_.Write("1-DOG.png", "mine");
+    out_.Write("2-OWL.$00", "left by a killed run");
+    const CommandRun refused = Run({library.dataPath, Out()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, Problem(Out("1-DOG.png"), "exists already; give --force to replace it"));
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{"1-DOG.png", "2-OWL.$00"}));
+    EXPECT_EQ(out_.Read("1-DOG.png"), "mine");
+
+    const CommandRun forced = Run({"--force", library.dataPath, Out()});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(out_.List(),
+              (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
+    ExpectPixels(Out("1-DOG.png"), ThreePatternedPictures()[1], kSmallPictureWidth,
+                 kSmallPictureHeight, 1);
+}
+
+TEST_F(ExtractCommandTest, RefusesALibraryThatAnInterruptedDeleteLeft) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    library_.Write("animals.da$", "backup");
+    const CommandRun run = Run({library.dataPath, Out("PICTURES")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(library_.File("animals.da$"),
+                               "an interrupted delete stands here; loading the library in "
+                               "ArtWheel finishes or undoes it"));
+    EXPECT_TRUE(out_.List().empty());
+}
+
+// A picture whose PNG is larger than the file size limit fails to be written, after the one
+// before it was: that one stays whole, nothing half-written stays, and no index lists them.
+TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
+    PartnerPicture noisy = MakePartnerPicture("NOISE", 200, 60, 2);
+    std::mt19937 random(17);
+    for (uint8_t& byte : noisy.bitmap) byte = static_cast<uint8_t>(random());
+    const std::string gph = WritePartnerLibrary(
+        library_.path(), "MIXED",
+        {MakePartnerPicture("A", 2, 1, 1), noisy, MakePartnerPicture("B", 3, 2, 3)});
+    const CommandRun run = Run({gph, Out()}, 8192);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Problem(Out("1-NOISE.png"),
+                               "writing failed (is the disk full?); nothing was replaced"));
+    EXPECT_EQ(out_.List(), std::vector<std::string>{"0-A.png"});
+    ExpectPixels(Out("0-A.png"), MakePartnerPicture("A", 2, 1, 1).bitmap, 8, 2, 1);
+}
+
+TEST_F(ExtractCommandTest, AFolderRunGivesTheSameFilesAndMessagesWithOneJobOrEight) {
+    for (int i = 0; i < 6; ++i) {
+        const LibraryFormat format = static_cast<LibraryFormat>(i % 3);
+        WriteSmallLibrary(library_.path(), "LIB" + std::to_string(i), format,
+                          ThreePatternedPictures(), {"ONE", "TWO", "THREE"});
+    }
+    WriteAnimalsLibrary(library_.path(), OldPrintShop);
+    WriteAnimalsLibrary(library_.path(), NewPrintShop);
+    WritePartnerLibrary(library_.path(), "SHIPS", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    library_.Write("LOST.NAM", std::string(16, 'A'));
+    TempDirectory second;
+
+    const CommandRun one = Run({"--all", "--jobs", "1", library_.path(), Out()});
+    const CommandRun eight = Run({"--all", "--jobs=8", library_.path(), second.path()});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(eight.status, 1);
+    EXPECT_EQ(one.err, Problem(library_.File("LOST.DAT"), "cannot open the picture-data file"));
+    EXPECT_EQ(eight.err, one.err);
+    std::string outEight = eight.out;
+    for (size_t at; (at = outEight.find(second.path())) != std::string::npos;) {
+        outEight.replace(at, second.path().size(), Out());
+    }
+    EXPECT_EQ(outEight, one.out);
+    EXPECT_NE(one.out.find(Out("SHIPS") + ": 1 picture from " + library_.File("SHIPS.GPH")),
+              std::string::npos);
+    // Two libraries called ANIMALS keep their whole data file names.
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.POG", "LIB0", "LIB1",
+                                                     "LIB2", "LIB3", "LIB4", "LIB5", "SHIPS"}));
+    EXPECT_EQ(second.List(), out_.List());
+    for (const std::string& folder : out_.List()) {
+        EXPECT_EQ(second.List(folder), out_.List(folder)) << folder;
+        for (const std::string& file : out_.List(folder)) {
+            EXPECT_EQ(ReadFileBytes(second.File(folder + "/" + file)),
+                      ReadFileBytes(out_.File(folder + "/" + file)))
+                << folder << "/" << file;
+        }
+    }
+}
+
+TEST_F(ExtractCommandTest, HelpVersionAndAWrongCommandLine) {
+    const CommandRun help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-extract [--force] [--aspect] LIBRARY [OUTDIR]\n", 0),
+              0u);
+    const CommandRun version = Run({"--version"});
+    EXPECT_EQ(version.out, "artwheel-extract (ArtWheel) " ARTWHEEL_VERSION "\n");
+    const CommandRun misused = Run({"A.DAT", "B", "C"});
+    EXPECT_EQ(misused.status, 2);
+    EXPECT_EQ(misused.err,
+              "artwheel-extract: too many arguments: C\n"
+              "Try 'artwheel-extract --help'.\n");
+    const CommandRun missing = Run({library_.File("NOPE.DAT")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, Problem(library_.File("NOPE.DAT"), "no such library file"));
+}
+
+}  // namespace

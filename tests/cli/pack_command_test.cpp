@@ -1,0 +1,265 @@
+// artwheel-pack: PNG images back into an Old PrintShop library. Extract then pack gives the
+// same picture records byte for byte and the same names as the window shows them; images of
+// any colour type are read by their grey; every refusal comes before anything is written;
+// and a write that fails at any point of the append leaves the library as it was.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_messages.h"
+#include "cli/pack_library.h"
+#include "common/name_trimming.h"
+#include "common/picture_records.h"
+#include "platform/file_faults.h"
+#include "tests/support/command_run.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+#include "tests/support/png_images.h"
+
+namespace {
+
+constexpr uint32_t kWidth = kSmallPictureWidth;
+constexpr uint32_t kHeight = kSmallPictureHeight;
+
+std::string Problem(const std::string& file, const std::string& reason) {
+    return "artwheel-pack: " + file + ": " + reason + "\n";
+}
+
+// The names of a names file as the window shows them: trimmed, up to the first zero byte.
+std::vector<std::string> ShownNames(const Bytes& namesFile) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at + kNameRecordSize <= namesFile.size(); at += kNameRecordSize) {
+        Bytes record(namesFile.begin() + static_cast<long>(at),
+                     namesFile.begin() + static_cast<long>(at + kNameRecordSize));
+        TrimNameRecord(record.data());
+        names.emplace_back(reinterpret_cast<const char*>(record.data()),
+                           strnlen(reinterpret_cast<const char*>(record.data()), kNameRecordSize));
+    }
+    return names;
+}
+
+// Ink where (x + 2y) % 5 is 0: a pattern that no row or column repeats plainly.
+bool PatternInk(uint32_t x, uint32_t y) { return (x + 2 * y) % 5 == 0; }
+
+Bytes PatternRecord() {
+    Bytes record(kSmallPictureSize, 0);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            if (PatternInk(x, y)) record[y * kSmallPictureRowBytes + x / 8] |= 0x80 >> (x % 8);
+        }
+    }
+    return record;
+}
+
+class PackCommandTest : public testing::Test {
+protected:
+    CommandRun Run(const std::vector<std::string>& args) {
+        return RunCommand(ARTWHEEL_PACK_COMMAND, scratch_, args);
+    }
+    std::vector<std::string> Images(const std::string& folder) const {
+        std::vector<std::string> images;
+        for (const std::string& name : images_.List(folder)) {
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
+                images.push_back(images_.File(folder + "/" + name));
+            }
+        }
+        return images;
+    }
+
+    TempDirectory library_;
+    TempDirectory images_;
+    TempDirectory scratch_;
+};
+
+class PackRoundTripTest : public PackCommandTest,
+                          public testing::WithParamInterface<LibraryFormat> {};
+
+TEST_P(PackRoundTripTest, ExtractThenPackGivesTheSameRecordsAndNames) {
+    const std::vector<std::string> names = {
+        "CAT   ", "d\x82j\x85 vu", "A,B", "SAY \"HI\"", "A/B:C", "", "CAT", "SIXTEEN LETTERS!"};
+    std::vector<Bytes> pictures;
+    for (size_t i = 0; i < names.size(); ++i) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i * 3)));
+    }
+    const SmallLibraryPaths source =
+        WriteSmallLibrary(library_.path(), "SOURCE", GetParam(), pictures, names);
+    const CommandRun extracted =
+        RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, {source.dataPath, images_.File("OUT")});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+
+    std::vector<std::string> args = {library_.File("COPY")};
+    for (const std::string& image : Images("OUT")) args.push_back(image);
+    const CommandRun packed = Run(args);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(packed.err, "");
+    EXPECT_EQ(packed.out, library_.File("COPY.DAT") + ": 8 pictures appended\n");
+    EXPECT_TRUE(ReadFileBytes(library_.File("COPY.DAT")) == Concatenated(pictures));
+    EXPECT_EQ(ShownNames(ReadFileBytes(library_.File("COPY.NAM"))),
+              ShownNames(NamesFileBytes(names)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PackRoundTripTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+TEST_F(PackCommandTest, ReadsEveryColourTypeByItsGreyOverWhite) {
+    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> greyAlpha;
+    std::vector<uint8_t> rgb;
+    std::vector<uint16_t> deepGrey;
+    std::vector<uint8_t> indexed;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const bool ink = PatternInk(x, y);
+            // Background transparent black in RGBA: transparent counts white.
+            rgba.insert(rgba.end(),
+                        {0, 0, ink ? uint8_t{40} : uint8_t{0}, ink ? uint8_t{255} : uint8_t{0}});
+            greyAlpha.insert(greyAlpha.end(),
+                             {ink ? uint8_t{100} : uint8_t{10}, ink ? uint8_t{255} : uint8_t{0}});
+            rgb.insert(rgb.end(),
+                       {ink ? uint8_t{90} : uint8_t{200}, ink ? uint8_t{60} : uint8_t{220},
+                        ink ? uint8_t{120} : uint8_t{180}});
+            deepGrey.push_back(ink ? 1000 : 60000);
+            indexed.push_back(ink ? 2 : 1);
+        }
+    }
+    const uint8_t colormap[] = {255, 0, 0, 250, 250, 250, 20, 20, 20};
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("rgba.png"), kWidth, kHeight, PNG_FORMAT_RGBA, rgba.data()));
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("ga.png"), kWidth, kHeight, PNG_FORMAT_GA, greyAlpha.data()));
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("rgb.png"), kWidth, kHeight, PNG_FORMAT_RGB, rgb.data()));
+    ASSERT_TRUE(WriteSimplePng(images_.File("deep.png"), kWidth, kHeight, PNG_FORMAT_LINEAR_Y,
+                               deepGrey.data()));
+    ASSERT_TRUE(WriteSimplePng(images_.File("map.png"), kWidth, kHeight, PNG_FORMAT_RGB_COLORMAP,
+                               indexed.data(), colormap, 3));
+    const std::vector<std::string> files = {"rgba.png", "ga.png", "rgb.png", "deep.png", "map.png"};
+    std::vector<std::string> args = {library_.File("COLOURS.DAT")};
+    for (const std::string& file : files) args.push_back(images_.File(file));
+    const CommandRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes data = ReadFileBytes(library_.File("COLOURS.DAT"));
+    ASSERT_EQ(data.size(), files.size() * kSmallPictureSize);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Bytes record(data.begin() + static_cast<long>(i * kSmallPictureSize),
+                           data.begin() + static_cast<long>((i + 1) * kSmallPictureSize));
+        EXPECT_TRUE(record == PatternRecord()) << files[i];
+    }
+    EXPECT_EQ(ShownNames(ReadFileBytes(library_.File("COLOURS.NAM"))),
+              (std::vector<std::string>{"rgba", "ga", "rgb", "deep", "map"}));
+}
+
+TEST_F(PackCommandTest, TakesNamesFromTheIndexBesideTheImagesElseFromTheirFileNames) {
+    const Bytes white(kWidth * kHeight, 255);
+    for (const char* file : {"a.png", "b.png", "caf\xC3\xA9 au lait et sucre.png"}) {
+        ASSERT_TRUE(
+            WriteSimplePng(images_.File(file), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    }
+    images_.Write("index.csv",
+                  "index,name,file,width,height\r\n0,\"SAY \"\"HI\"\", A,B\",a.png,88,52\r\n");
+    const CommandRun run =
+        Run({library_.File("NAMES"), images_.File("a.png"), images_.File("b.png"),
+             images_.File("caf\xC3\xA9 au lait et sucre.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ShownNames(ReadFileBytes(library_.File("NAMES.NAM"))),
+              (std::vector<std::string>{"SAY \"HI\", A,B", "b", "caf\x82 au lait et"}));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* library;  // under the library folder
+    const char* image;    // under the images folder; made by the test
+    const char* file;     // the file the message names, under its folder (library when '@')
+    const char* reason;
+};
+
+const RefusalCase kRefusals[] = {
+    {"wrong_size", "LIB", "tall.png", "tall.png",
+     "is 88 x 53 pixels; a picture must be exactly 88 x 52"},
+    {"not_a_png", "LIB", "note.png", "note.png", "is not a PNG image (5 bytes)"},
+    {"truncated_png", "LIB", "cut.png", "cut.png",
+     "is a damaged or cut-short PNG image (60 bytes)"},
+    {"bilingual_marker", "PICLIST", "good.png", "@PICLIST.DAT",
+     "may be linked to a BILINGUAL support library and is never changed; try working on a copy"},
+    {"bilingual_companion", "LIB", "good.png", "@LIB.DAT",
+     "may be linked to a BILINGUAL support library and is never changed; try working on a copy"},
+    {"another_format", "LIB.POG", "good.png", "@LIB.POG",
+     "only an \"Old PrintShop\" .DAT/.NAM library can take pictures; no other format is ever "
+     "written"},
+};
+
+class PackRefusalTest : public PackCommandTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PackRefusalTest, NamesTheFileAndWritesNothing) {
+    const RefusalCase& refusal = GetParam();
+    const Bytes white(kWidth * (kHeight + 1), 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("good.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    ASSERT_TRUE(WriteSimplePng(images_.File("tall.png"), kWidth, kHeight + 1, PNG_FORMAT_GRAY,
+                               white.data()));
+    images_.Write("note.png", "hello");
+    WriteFileBytes(images_.File("cut.png"), Truncated(ReadFileBytes(images_.File("good.png")), 60));
+    WriteSmallLibrary(library_.path(), "LIB", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    WriteSmallLibrary(library_.path(), "PICLIST", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    if (std::string(refusal.name) == "bilingual_companion") library_.Write("lib.txe", "lesson");
+    const std::vector<std::string> before = library_.List();
+    const Bytes data = ReadFileBytes(library_.File("LIB.DAT"));
+
+    const CommandRun run = Run(
+        {library_.File(refusal.library), images_.File("good.png"), images_.File(refusal.image)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string file =
+        refusal.file[0] == '@' ? library_.File(refusal.file + 1) : images_.File(refusal.file);
+    std::string expected = Problem(file, refusal.reason);
+    if (refusal.file[0] != '@')
+        expected += Problem(library_.File("LIB.DAT"), "nothing was appended");
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(library_.List(), before);
+    EXPECT_TRUE(ReadFileBytes(library_.File("LIB.DAT")) == data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PackRefusalTest, testing::ValuesIn(kRefusals), ParamName());
+
+// Every write and every sync of the append failing in turn, in this process through the
+// file services' fault seam: the library is as it was each time, and the run says so.
+TEST_F(PackCommandTest, AWriteThatFailsAnywhereLeavesTheLibraryAsItWas) {
+    SetCommandName("artwheel-pack");
+    const Bytes white(kWidth * kHeight, 255);
+    std::vector<std::string> images;
+    for (const char* file : {"a.png", "b.png", "c.png"}) {
+        ASSERT_TRUE(
+            WriteSimplePng(images_.File(file), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+        images.push_back(images_.File(file));
+    }
+    const SmallLibraryPaths library = WriteSmallLibrary(
+        library_.path(), "LIB", OldPrintShop, ThreePatternedPictures(), {"ONE", "TWO", "THREE"});
+    const Bytes data = ReadFileBytes(library.dataPath);
+    const Bytes names = ReadFileBytes(library.namesPath);
+    for (const FileOp op : {FileOp::Write, FileOp::Sync}) {
+        ClearFileFaults();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(PackImages(library.dataPath, images));
+        testing::internal::GetCapturedStdout();
+        const int calls = FileOpCount(op);
+        ASSERT_GT(calls, 0);
+        for (int nth = 1; nth <= calls; ++nth) {
+            WriteFileBytes(library.dataPath, data);
+            WriteFileBytes(library.namesPath, names);
+            ClearFileFaults();
+            InjectFileFault(op, nth, FaultKind::Fail);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(PackImages(library.dataPath, images)) << nth;
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("the library is as it was before"), std::string::npos) << err;
+            EXPECT_TRUE(ReadFileBytes(library.dataPath) == data) << nth;
+            EXPECT_TRUE(ReadFileBytes(library.namesPath) == names) << nth;
+        }
+    }
+    ClearFileFaults();
+}
+
+}  // namespace

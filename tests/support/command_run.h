@@ -1,0 +1,20 @@
+// Running one of the command-line programs as a user runs it, for the tests: its exit
+// status and what it said on standard output and standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+
+struct CommandRun {
+    int status;  // the exit status, or -1 when the program did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs program with arguments (none of which holds a single quote), its output kept in files
+// of scratch. limitBytes, when not 0, is the largest file the program may write (a write
+// beyond it fails, as on a full disk).
+CommandRun RunCommand(const char* program, const TempDirectory& scratch,
+                      const std::vector<std::string>& args, long limitBytes = 0);
