@@ -1,6 +1,7 @@
 // The simulated desktop's settings and records: reset, metrics, cursors, help, clipboard,
 // global memory failures and the call log.
 #include "platform/core/desktop_hooks.h"
+#include "platform/core/inspect.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim_state.h"
 
@@ -11,6 +12,7 @@ SimState& Sim() {
 
 void SimReset() {
     CoreResetDesktop();
+    CoreKeepCallLog(true);
     ClearFileFaults();
     Sim() = SimState{};
 }
