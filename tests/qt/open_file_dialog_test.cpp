@@ -129,7 +129,8 @@ TEST(OpenFileDialog, TypedNameOfAMissingFileComesBackAsAFullPath) {
     EXPECT_EQ(shown->applied, QStringList{"*"});
 }
 
-TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
+// What the next dialog shows; it is then cancelled where it stands.
+std::shared_ptr<Shown> RecordAndCancelNext() {
     auto shown = std::make_shared<Shown>();
     AnswerNextModal([shown](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -137,6 +138,11 @@ TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
         *shown = Record(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    return shown;
+}
+
+TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
+    const auto shown = RecordAndCancelNext();
     Dialog dialog;
     std::strcpy(dialog.file, "ANIMALS.BMP");
     dialog.filterIndex = 2;
@@ -163,18 +169,6 @@ protected:
         gMainWindow = nullptr;
         DestroyTestWindow(window_);
         QDir::setCurrent(started_);
-    }
-
-    // What the next dialog shows; it is then cancelled where it stands.
-    std::shared_ptr<Shown> recordAndCancelNext() {
-        auto shown = std::make_shared<Shown>();
-        AnswerNextModal([shown](QWidget* widget) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            ASSERT_NE(dialog, nullptr);
-            *shown = Record(dialog);
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        return shown;
     }
 
     QString folder(const char* name) const {
@@ -205,7 +199,7 @@ TEST_F(ProgramDialogFolderTest, ExportAfterLoadingFromAnotherFolderOffersItsName
     LoadLibraryCommand(window_);
     ASSERT_EQ(gLibrary.loaded, 1);
 
-    const auto shown = recordAndCancelNext();
+    const auto shown = RecordAndCancelNext();
     ExportLibraryToBmp(window_);
     EXPECT_EQ(shown->directory, folder("art"));
     EXPECT_EQ(shown->proposed, "ANIMALS.BMP");
@@ -216,7 +210,7 @@ TEST_F(ProgramDialogFolderTest, ADialogCancelledInAnotherFolderLeavesTheNextStar
     LoadLibraryCommand(window_);
     EXPECT_EQ(QDir::current().canonicalPath(), folder("other"));
 
-    const auto shown = recordAndCancelNext();
+    const auto shown = RecordAndCancelNext();
     LoadLibraryCommand(window_);
     EXPECT_EQ(shown->directory, folder("other"));
 }
