@@ -413,6 +413,7 @@ void SetDlgItemText(HWND dialog, int16_t id, const char* text);
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
@@ -440,7 +441,9 @@ struct OPENFILENAME {
 };
 
 // Nonzero when the user confirmed a name; its full path is then in lpstrFile. A path that
-// does not fit nMaxFile is refused with a message box naming it, and gives 0.
+// does not fit nMaxFile is refused with a message box naming it, and gives 0. An empty
+// lpstrInitialDir starts the dialog in the current folder. Confirmed or cancelled, the
+// folder the user ended in becomes the current folder, unless Flags has OFN_NOCHANGEDIR.
 BOOL GetOpenFileName(OPENFILENAME* dialog);
 
 // ---- Clipboard ---------------------------------------------------------------------

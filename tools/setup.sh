@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     xvfb xauth xclip xdotool x11-utils
     desktop-file-utils appstream
+    fontconfig fonts-noto-mono
 )
 
 missing=()

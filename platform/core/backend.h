@@ -19,6 +19,14 @@ struct OpenFileRequest {
     std::string proposedName;
     std::string initialDirectory;
     DWORD flags;
+    std::string startFolder;  // the initial directory, or the current folder when none is given
+};
+
+// What the user did in the open-file dialog: the chosen full path, or nothing when they
+// cancelled, and the folder the dialog showed when it ended (empty: the one it started in).
+struct OpenFileAnswer {
+    std::optional<std::string> path;
+    std::string folder;
 };
 
 int16_t BackendSystemMetric(int index);
@@ -40,8 +48,7 @@ void BackendSetCursor(uint16_t systemCursorId);
 // Returns the button pressed (IDOK, IDYES, ...). The caption is never null here.
 int16_t BackendMessageBox(HWND owner, const std::string& text, const std::string& caption,
                           UINT flags);
-// The chosen full path, or nothing when the user cancelled.
-std::optional<std::string> BackendChooseOpenFile(const OpenFileRequest& request);
+OpenFileAnswer BackendChooseOpenFile(const OpenFileRequest& request);
 // Runs a modal dialog that the core has built and initialised; returns once the dialog
 // procedure has called EndDialog (see CoreDialog* in platform/core/inspect.h).
 void BackendRunModalDialog(HWND dialog);

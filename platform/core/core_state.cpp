@@ -32,7 +32,17 @@ GlobalBlockRecord* LiveBlock(HGLOBAL block) {
     return Core().blocks.Contains(block) ? block : nullptr;
 }
 
-void LogCall(std::string line) { Core().callLog.push_back(std::move(line)); }
+// Off unless a test turns it on: the shipped program would otherwise hold a line for every
+// call it ever made. A desktop reset leaves the choice as it is.
+static bool gKeepCallLog = false;
+
+void CoreKeepCallLog(bool keep) { gKeepCallLog = keep; }
+
+bool CallLogKept() { return gKeepCallLog; }
+
+void LogCall(std::string line) {
+    if (gKeepCallLog) Core().callLog.push_back(std::move(line));
+}
 
 std::vector<std::string> CoreTakeCallLog() { return std::exchange(Core().callLog, {}); }
 

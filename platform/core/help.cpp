@@ -26,7 +26,9 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
     } else if (command == HELP_INDEX && !file.empty()) {
         result = ShowHelpIndex(window, file.c_str());
     }
-    Core().helpCalls.push_back(CoreHelpCall{window, file, command, data, result});
+    if (CallLogKept()) {
+        Core().helpCalls.push_back(CoreHelpCall{window, file, command, data, result});
+    }
     return result;
 }
 

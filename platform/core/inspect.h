@@ -62,5 +62,8 @@ void CoreDialogTypeText(HWND dialog, int16_t editId, const std::string& text);
 void CoreDialogCommand(HWND dialog, int16_t id);
 bool CoreDialogEnded(HWND dialog);
 
-// Drains the core's log of platform calls (see platform/sim/sim.h).
+// Drains the core's log of platform calls (see platform/sim/sim.h). The log, and the record
+// of help calls, are kept only after CoreKeepCallLog(true): tests turn them on (the sim does
+// on every reset); the program keeps neither.
 std::vector<std::string> CoreTakeCallLog();
+void CoreKeepCallLog(bool keep);

@@ -1,9 +1,12 @@
-// GetOpenFileName: the dialog record turned into a request for the backend, and the chosen
-// path handed back only when it fits the caller's buffer.
+// GetOpenFileName: the dialog record turned into a request for the backend, the chosen
+// path handed back only when it fits the caller's buffer, and the current folder moved to
+// where the user ended.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/core/host_paths.h"
 
 static std::vector<std::pair<std::string, std::string>> SplitFilters(const char* filter) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -37,6 +40,23 @@ static void SetNameOffsets(OPENFILENAME* dialog, const std::string& path) {
     dialog->nFileExtension = static_cast<WORD>(extension);
 }
 
+static std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+// As on Windows, where the dialog itself changes folders while the user looks around. The
+// folder is found by the host file rules; one that cannot be entered (gone meanwhile)
+// leaves the current one as it is.
+static void EnterFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::string hostFolder = folder;
+    ResolveHostPath(folder.c_str(), LastComponent::MustExist, &hostFolder);
+    std::error_code ignored;
+    std::filesystem::current_path(hostFolder, ignored);
+}
+
 BOOL GetOpenFileName(OPENFILENAME* dialog) {
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0) return FALSE;
     OpenFileRequest request{
@@ -46,8 +66,13 @@ BOOL GetOpenFileName(OPENFILENAME* dialog) {
         static_cast<int>(dialog->nFilterIndex),
         std::string(dialog->lpstrFile, strnlen(dialog->lpstrFile, dialog->nMaxFile)),
         TextOrEmpty(dialog->lpstrInitialDir),
-        dialog->Flags};
-    std::optional<std::string> chosen = BackendChooseOpenFile(request);
+        dialog->Flags,
+        {}};
+    request.startFolder =
+        request.initialDirectory.empty() ? CurrentFolder() : request.initialDirectory;
+    const OpenFileAnswer answer = BackendChooseOpenFile(request);
+    if (!(dialog->Flags & OFN_NOCHANGEDIR)) EnterFolder(answer.folder);
+    const std::optional<std::string>& chosen = answer.path;
     if (!chosen) return FALSE;
     if (chosen->size() + 1 > dialog->nMaxFile) {
         std::string message = "The path is too long for this program:\n" + *chosen;

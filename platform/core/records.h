@@ -191,6 +191,8 @@ GdiObjectRecord* LiveGdiObject(HGDIOBJ object);
 DeviceContextRecord* LiveDC(HDC dc);
 GlobalBlockRecord* LiveBlock(HGLOBAL block);
 
+// The call log and the record of help calls, kept only while CoreKeepCallLog says so.
+bool CallLogKept();
 void LogCall(std::string line);
 
 // Names as the log and the resource lookup show them: text, or "#<id>" for an integer id.

@@ -3,10 +3,27 @@
 #include "platform/qt/menu_bar.h"
 
 #include <QMenu>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace {
+
+// One row of the bar. While it holds the keyboard (a drop-down closed with Esc, or a tap of
+// Alt) its active title is drawn highlighted, as Windows shows its menu mode: Qt's styles
+// would otherwise draw it like any other, and the keys the bar keeps seem dead.
+class MenuRow : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenuBar::initStyleOption(option, action);
+        if ((option->state & QStyle::State_Selected) && hasFocus()) {
+            option->state |= QStyle::State_Sunken;
+        }
+    }
+};
 
 constexpr int16_t kMenuTextCapacity = 256;
 
@@ -80,7 +97,7 @@ QWidget* BuildMenuRows(HMENU menu, HWND window, int width) {
         // An item wider than the window still gets a row of its own.
         const bool fits = row != nullptr && WidthInOneRow(measure.get(), text) <= width;
         if (!fits) {
-            row = new QMenuBar(rows);
+            row = new MenuRow(rows);
             row->setNativeMenuBar(false);
             layout->addWidget(row);
             measure->clear();

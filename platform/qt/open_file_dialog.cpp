@@ -1,10 +1,10 @@
 // GetOpenFileName on the desktop: Qt's own file dialog (the same on every desktop), with the
-// program's title, filters, proposed name and starting directory.
+// program's title, filters, proposed name and starting folder, and the folder it ended in.
 #include "platform/qt/open_file_dialog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/core/backend.h"
@@ -26,6 +26,8 @@ QString CaseFreePattern(const QString& pattern) {
     return wildcard;
 }
 
+std::string HostPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 }  // namespace
 
 QString CaseFreePatterns(const std::string& patterns) {
@@ -41,7 +43,7 @@ QString QtNameFilter(const std::string& description, const std::string& patterns
                                          CaseFreePatterns(patterns));
 }
 
-std::optional<std::string> BackendChooseOpenFile(const OpenFileRequest& request) {
+OpenFileAnswer BackendChooseOpenFile(const OpenFileRequest& request) {
     QFileDialog dialog(OwnerWidgetOf(request.owner), QString::fromUtf8(request.title));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -56,12 +58,12 @@ std::optional<std::string> BackendChooseOpenFile(const OpenFileRequest& request)
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
-    dialog.setDirectory(request.initialDirectory.empty()
-                            ? QDir::currentPath()
-                            : QString::fromUtf8(request.initialDirectory));
+    dialog.setDirectory(QFile::decodeName(request.startFolder.c_str()));
     if (!request.proposedName.empty()) dialog.selectFile(QString::fromUtf8(request.proposedName));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(chosen.first()).toStdString();
+    if (!confirmed || chosen.isEmpty()) {
+        return {std::nullopt, HostPath(dialog.directory().absolutePath())};
+    }
+    return {HostPath(chosen.first()), HostPath(QFileInfo(chosen.first()).absolutePath())};
 }

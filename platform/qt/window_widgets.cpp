@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <bit>
 #include <map>
 
 #include "platform/core/backend.h"
@@ -29,8 +30,15 @@ std::map<HWND, QWidget*>& DialogWidgets() {
     return dialogs;
 }
 
-QRgb ToQRgb(COLORREF colour) {
-    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+// A COLORREF is 0x00BBGGRR: in a little-endian host's memory red, green, blue and an unused
+// byte, which is Qt's RGBX8888. The core's pixels are shown as they lie, without a copy.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(COLORREF) == 4);
+
+QImage SurfaceImage(const SurfaceView& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.pixels), surface.width, surface.height,
+                  surface.width * static_cast<qsizetype>(sizeof(COLORREF)),
+                  QImage::Format_RGBX8888);
 }
 
 // The client area: the core's pixels one for one. On a high-density screen the device
@@ -54,15 +62,8 @@ protected:
         const SurfaceView surface = CoreWindowSurface(window_);
         const QRect area = event->rect() & QRect(0, 0, surface.width, surface.height);
         if (area.isEmpty()) return;
-        QImage image(area.size(), QImage::Format_RGB32);
-        for (int y = 0; y < area.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < area.width(); ++x) {
-                line[x] = ToQRgb(surface.at(area.left() + x, area.top() + y));
-            }
-        }
         QPainter painter(this);
-        painter.drawImage(area.topLeft(), image);
+        painter.drawImage(area.topLeft(), SurfaceImage(surface), area);
     }
 
 private:

@@ -49,8 +49,11 @@ struct SimMessageBox {
 const std::vector<SimMessageBox>& SimMessageBoxes();
 
 // Open-file dialogs: each takes the next scripted answer, a path or nothing (cancel); an
-// unscripted dialog is cancelled.
-void SimAnswerOpenFile(std::optional<std::string> path);
+// unscripted dialog is cancelled. The user ends in endFolder, by default the chosen path's
+// folder (none for a bare name or a cancel: the dialog's starting folder), which becomes
+// the current folder as the dialog record's flags say (see GetOpenFileName). Each
+// SimReset returns to the folder the process started in.
+void SimAnswerOpenFile(std::optional<std::string> path, std::string endFolder = {});
 const std::vector<OpenFileRequest>& SimOpenFileRequests();
 
 // Modal dialogs: each runs the next script of user actions; a dialog left open when its

@@ -1,6 +1,9 @@
 // The simulated desktop's settings and records: reset, metrics, cursors, help, clipboard,
 // global memory failures and the call log.
+#include <filesystem>
+
 #include "platform/core/desktop_hooks.h"
+#include "platform/core/inspect.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim_state.h"
 
@@ -9,8 +12,17 @@ SimState& Sim() {
     return state;
 }
 
+// Dialogs move the current folder as a user's would; each test starts where the process did.
+static void ReturnToStartingFolder() {
+    static const std::filesystem::path starting = std::filesystem::current_path();
+    std::error_code ignored;
+    std::filesystem::current_path(starting, ignored);
+}
+
 void SimReset() {
+    ReturnToStartingFolder();
     CoreResetDesktop();
+    CoreKeepCallLog(true);
     ClearFileFaults();
     Sim() = SimState{};
 }

@@ -1,5 +1,7 @@
 // Scripted answers to message boxes, open-file dialogs and modal dialogs, and the records
 // of what the program showed.
+#include <algorithm>
+
 #include "platform/core/desktop_hooks.h"
 #include "platform/core/inspect.h"
 #include "platform/sim/sim_state.h"
@@ -22,16 +24,28 @@ int16_t BackendMessageBox(HWND owner, const std::string& text, const std::string
     return answer;
 }
 
-void SimAnswerOpenFile(std::optional<std::string> path) {
-    Sim().openFileAnswers.push_back(std::move(path));
+static bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+// A chosen file's folder: the path up to its last separator ("/" for a file at the root),
+// or nothing for a bare name.
+static std::string FolderOf(const std::string& path) {
+    const auto last = std::find_if(path.rbegin(), path.rend(), IsPathSeparator);
+    if (last == path.rend()) return {};
+    const size_t length = static_cast<size_t>(path.rend() - last) - 1;
+    return path.substr(0, length == 0 ? 1 : length);
+}
+
+void SimAnswerOpenFile(std::optional<std::string> path, std::string endFolder) {
+    if (endFolder.empty() && path) endFolder = FolderOf(*path);
+    Sim().openFileAnswers.push_back(OpenFileAnswer{std::move(path), std::move(endFolder)});
 }
 
 const std::vector<OpenFileRequest>& SimOpenFileRequests() { return Sim().openFileRequests; }
 
-std::optional<std::string> BackendChooseOpenFile(const OpenFileRequest& request) {
+OpenFileAnswer BackendChooseOpenFile(const OpenFileRequest& request) {
     Sim().openFileRequests.push_back(request);
-    if (Sim().openFileAnswers.empty()) return std::nullopt;
-    std::optional<std::string> answer = std::move(Sim().openFileAnswers.front());
+    if (Sim().openFileAnswers.empty()) return {};
+    OpenFileAnswer answer = std::move(Sim().openFileAnswers.front());
     Sim().openFileAnswers.pop_front();
     return answer;
 }

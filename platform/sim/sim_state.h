@@ -26,7 +26,7 @@ struct SimState {
     bool scriptRanOut = false;
     std::deque<int16_t> messageBoxAnswers;
     std::vector<SimMessageBox> messageBoxes;
-    std::deque<std::optional<std::string>> openFileAnswers;
+    std::deque<OpenFileAnswer> openFileAnswers;
     std::vector<OpenFileRequest> openFileRequests;
     std::deque<std::vector<SimDialogAction>> dialogScripts;
     std::vector<SimDialogRun> dialogRuns;

@@ -1,12 +1,14 @@
-// GetOpenFileName: what the desktop is asked, and the chosen path handed back only when it
-// fits the caller's buffer.
+// GetOpenFileName: what the desktop is asked, the chosen path handed back only when it
+// fits the caller's buffer, and the folder the user ended in made the current one.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/sim/sim.h"
 #include "tests/support/param_name.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ TEST_F(OpenFileDialogTest, TheRequestCarriesTheDialogRecord) {
     EXPECT_EQ(request.proposedName, "ANIMALS.BMP");
     EXPECT_EQ(request.initialDirectory, "");
     EXPECT_EQ(request.flags, OFN_HIDEREADONLY);
+    EXPECT_EQ(request.startFolder, std::filesystem::current_path().string());
     EXPECT_STREQ(file_, "ANIMALS.BMP");
 }
 
@@ -99,6 +102,66 @@ TEST_F(OpenFileDialogTest, ACancelledDialogChangesNothing) {
     SimAnswerOpenFile(std::nullopt);
     EXPECT_EQ(GetOpenFileName(&dialog_), FALSE);
     EXPECT_STREQ(file_, "ANIMALS.BMP");
+}
+
+// Where the user ends: the folder of a chosen file, or one they moved to and cancelled in.
+struct EndCase {
+    const char* name;
+    const char* chosen;     // under the test's folder; null: cancelled
+    const char* endFolder;  // under the test's folder; null: the chosen file's
+    DWORD flags;
+    const char* current;  // the current folder afterwards, under the test's; null: unchanged
+};
+
+const EndCase kEndCases[] = {
+    {"confirmed", "sub/CATS.DAT", nullptr, OFN_HIDEREADONLY, "sub"},
+    {"confirmed_in_another_letter_case", "SUB/cats.dat", nullptr, OFN_HIDEREADONLY, "sub"},
+    {"cancelled_after_moving", nullptr, "sub", OFN_HIDEREADONLY, "sub"},
+    {"cancelled_where_it_started", nullptr, nullptr, OFN_HIDEREADONLY, nullptr},
+    {"folder_gone_meanwhile", nullptr, "gone", OFN_HIDEREADONLY, nullptr},
+    {"confirmed_keeping_the_folder", "sub/CATS.DAT", nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+     nullptr},
+    {"cancelled_keeping_the_folder", nullptr, "sub", OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr},
+};
+
+class DialogEndTest : public OpenFileDialogTest, public testing::WithParamInterface<EndCase> {
+protected:
+    void SetUp() override {
+        OpenFileDialogTest::SetUp();
+        directory_.MakeDirectory("sub");
+        dialog_.lpstrFile = path_;
+        dialog_.nMaxFile = sizeof path_;
+    }
+    void TearDown() override { SimReset(); }  // back to the folder the tests started in
+
+    TempDirectory directory_;
+    char path_[1024] = {};
+};
+
+TEST_P(DialogEndTest, MovesTheCurrentFolderUnlessAskedNotTo) {
+    const EndCase& end = GetParam();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::optional<std::string> chosen;
+    if (end.chosen != nullptr) chosen = directory_.File(end.chosen);
+    SimAnswerOpenFile(chosen, end.endFolder != nullptr ? directory_.File(end.endFolder) : "");
+    dialog_.Flags = end.flags;
+    EXPECT_EQ(GetOpenFileName(&dialog_), chosen ? TRUE : FALSE);
+
+    const std::filesystem::path expected =
+        end.current != nullptr ? std::filesystem::path(directory_.File(end.current)) : before;
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), expected))
+        << std::filesystem::current_path();
+    // The next dialog without an initial directory starts there.
+    GetOpenFileName(&dialog_);
+    EXPECT_EQ(SimOpenFileRequests().back().startFolder, std::filesystem::current_path().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DialogEndTest, testing::ValuesIn(kEndCases), ParamName());
+
+TEST_F(OpenFileDialogTest, AnInitialDirectoryIsWhereTheDialogStarts) {
+    dialog_.lpstrInitialDir = "/tmp";
+    GetOpenFileName(&dialog_);
+    EXPECT_EQ(SimOpenFileRequests().back().startFolder, "/tmp");
 }
 
 }  // namespace

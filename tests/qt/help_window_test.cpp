@@ -147,11 +147,26 @@ QTextBlock BlockStartingWith(const QTextDocument* document, const QString& start
     return {};
 }
 
+// Every character of every line starts where its column does, as laid out on the screen:
+// the font's own fixed-pitch flag may be wrong either way, so only measuring tells.
+void ExpectEveryCharacterInItsColumn(const QTextDocument* document) {
+    qreal column = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLine line = block.layout()->lineForTextPosition(0);
+        ASSERT_TRUE(line.isValid()) << "not laid out: " << block.text().toStdString();
+        for (int position = 1; position <= block.length() - 1; ++position) {
+            if (column == 0) column = line.cursorToX(1) - line.cursorToX(0);
+            ASSERT_EQ(line.cursorToX(position) - line.cursorToX(0), position * column)
+                << "line \"" << block.text().toStdString() << "\", character " << position;
+        }
+    }
+    EXPECT_GT(column, 0);
+}
+
 TEST_F(HelpWindowTest, ShowsWholeLinesInFixedWidthColumns) {
     QTextBrowser* help = pressF1();
     ASSERT_NE(help, nullptr);
-    const QFontInfo font(help->font());
-    EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
+    SCOPED_TRACE("font " + QFontInfo(help->font()).family().toStdString());
 
     // The window opens wide enough for the longest line, and a narrower one scrolls
     // instead of wrapping.
@@ -163,6 +178,7 @@ TEST_F(HelpWindowTest, ShowsWholeLinesInFixedWidthColumns) {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         EXPECT_EQ(block.layout()->lineCount(), 1) << "wrapped: " << block.text().toStdString();
     }
+    ExpectEveryCharacterInItsColumn(document);
     help->resize(opened);
 
     struct Row {

@@ -1,6 +1,7 @@
 // The open-file dialog on the desktop: filters that match without regard to letter case
-// ("*.*" every file), the title, starting directory and proposed name, and a typed name of
-// a file that does not exist coming back as a full path.
+// ("*.*" every file), the title, starting directory and proposed name, a typed name of a
+// file that does not exist coming back as a full path, and the folder the user ended in
+// becoming the program's current folder, where its next dialog starts.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,9 +14,18 @@
 #include <QTest>
 #include <cstring>
 
+#include "common/buffers.h"
+#include "common/library_state.h"
+#include "common/program.h"
+#include "export/export_library_to_bmp.h"
+#include "library/load_library_command.h"
+#include "library/picture_library.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/windows.h"
+#include "tests/qt/desktop_test_windows.h"
 #include "tests/qt/modal_answer.h"
+#include "tests/support/library_files.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -119,7 +129,8 @@ TEST(OpenFileDialog, TypedNameOfAMissingFileComesBackAsAFullPath) {
     EXPECT_EQ(shown->applied, QStringList{"*"});
 }
 
-TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
+// What the next dialog shows; it is then cancelled where it stands.
+std::shared_ptr<Shown> RecordAndCancelNext() {
     auto shown = std::make_shared<Shown>();
     AnswerNextModal([shown](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -127,6 +138,11 @@ TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
         *shown = Record(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    return shown;
+}
+
+TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
+    const auto shown = RecordAndCancelNext();
     Dialog dialog;
     std::strcpy(dialog.file, "ANIMALS.BMP");
     dialog.filterIndex = 2;
@@ -134,6 +150,69 @@ TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
     EXPECT_EQ(shown->directory, QDir::current().absolutePath());
     EXPECT_EQ(shown->proposed, "ANIMALS.BMP");
     EXPECT_EQ(shown->applied, QStringList{"*.[dD][aA][tT]"});
+}
+
+// The program's own commands on the desktop, from a folder other than the library's.
+class ProgramDialogFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        directory_.MakeDirectory("art");
+        directory_.MakeDirectory("other");
+        window_ = CreateProgramWindow();
+        ASSERT_NE(window_, nullptr);
+        gMainWindow = window_;
+        ASSERT_EQ(AllocateBuffers(), 1);
+    }
+    void TearDown() override {
+        CloseLibrary();
+        FreeBuffers();
+        gMainWindow = nullptr;
+        DestroyTestWindow(window_);
+        QDir::setCurrent(started_);
+    }
+
+    QString folder(const char* name) const {
+        return QDir(QString::fromStdString(directory_.File(name))).canonicalPath();
+    }
+
+    const QString started_ = QDir::currentPath();
+    TempDirectory directory_;
+    HWND window_ = nullptr;
+};
+
+// The user types a path and presses Enter: a file's confirms it, a folder's goes there.
+void TypeIntoTheDialog(const QString& path) {
+    AnswerNextModal([path](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+TEST_F(ProgramDialogFolderTest, ExportAfterLoadingFromAnotherFolderOffersItsNameThere) {
+    WriteSmallLibrary(directory_.File("art"), "ANIMALS", OldPrintShop,
+                      {PatternedSmallPicture(1)}, {"CAT"});
+    TypeIntoTheDialog(QString::fromStdString(directory_.File("art/animals.nam")));
+    LoadLibraryCommand(window_);
+    ASSERT_EQ(gLibrary.loaded, 1);
+
+    const auto shown = RecordAndCancelNext();
+    ExportLibraryToBmp(window_);
+    EXPECT_EQ(shown->directory, folder("art"));
+    EXPECT_EQ(shown->proposed, "ANIMALS.BMP");
+}
+
+TEST_F(ProgramDialogFolderTest, ADialogCancelledInAnotherFolderLeavesTheNextStartingThere) {
+    TypeIntoTheDialog(folder("other"));
+    LoadLibraryCommand(window_);
+    EXPECT_EQ(QDir::current().canonicalPath(), folder("other"));
+
+    const auto shown = RecordAndCancelNext();
+    LoadLibraryCommand(window_);
+    EXPECT_EQ(shown->directory, folder("other"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/core/inspect.h"
+
 namespace {
 
 QtMessageHandler gStandardHandler = nullptr;
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     gStandardHandler = qInstallMessageHandler(ShowMessagesButOffscreenLimits);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    CoreKeepCallLog(true);  // the help tests read which WinHelp calls were made
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

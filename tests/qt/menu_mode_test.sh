@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# End-to-end test of the menu bar's keyboard mode in artwheel on a virtual X server: File
+# opened by a click and closed with Esc leaves the bar holding the keyboard, its title drawn
+# highlighted (left in the screenshot) and F2 ignored; Esc, or a click in the picture area,
+# gives the keys back, and F2 steps to the next picture.
+# Usage: menu_mode_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
+# Exits with 77 (skipped) only when no X server can be started; where one can, a missing
+# xdotool is a failure.
+set -euo pipefail
+needed_tools=(xdotool)
+source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
+
+# Places in the window, whose menu bar is at its top: inside the File title whatever the
+# font, a band of the picture area, and a spot of it to click.
+file_title="2 4 14 14"
+picture_band="0 60 400 400"
+file_title_x=8
+file_title_y=9
+picture_x=200
+picture_y=300
+
+grab_into() { "$grab" "$work/$1.ppm" "$main" || fail "cannot grab the window"; }
+# The share, in percent, of the pixels in the area "x0 y0 x1 y1" that differ between two
+# grabs. $1, $2: grab names, $3: the area.
+differing() {
+    python3 - "$work/$1.ppm" "$work/$2.ppm" $3 <<'PY'
+import sys
+
+def read(path):
+    data = open(path, "rb").read()
+    fields = data.split(maxsplit=4)  # P6, width, height, maximum, pixels
+    return int(fields[1]), fields[4]
+
+(width, a), (_, b) = read(sys.argv[1]), read(sys.argv[2])
+x0, y0, x1, y1 = map(int, sys.argv[3:7])
+pixels = [(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+changed = sum(a[3 * (y * width + x):3 * (y * width + x) + 3] !=
+              b[3 * (y * width + x):3 * (y * width + x) + 3] for x, y in pixels)
+print(100 * changed // len(pixels))
+PY
+}
+# Grabs the window as $1 until the area "$3" compares with grab $2 as $4 says: "same", any
+# pixel "changed", or "mostly" changed (more than half); at most session_patience seconds.
+grab_until() {
+    local deadline=$((SECONDS + session_patience)) share
+    while ((SECONDS < deadline)); do
+        grab_into "$1"
+        share="$(differing "$1" "$2" "$3")"
+        case "$4" in
+            same) ((share == 0)) && return 0 ;;
+            changed) ((share > 0)) && return 0 ;;
+            mostly) ((share > 50)) && return 0 ;;
+        esac
+        sleep 0.1
+    done
+    return 1
+}
+
+# The menu bar holds the keyboard after File was opened by a click (its title is drawn
+# pressed) and closed with Esc (the picture shows whole again). $1: the grab before.
+enter_menu_mode() {
+    xdotool mousemove --window "$main" "$file_title_x" "$file_title_y" click 1
+    grab_until open "$1" "$file_title" mostly || fail "a click on File did not open it"
+    xdotool key Escape
+    grab_until mode "$1" "$picture_band" same || fail "Esc did not close the drop-down"
+    (($(differing mode "$1" "$file_title") > 50)) ||
+        fail "the File title is not highlighted while the menu bar holds the keyboard"
+}
+# F2 is ignored while the bar holds the keyboard: half a second later nothing has changed.
+expect_f2_ignored() {
+    xdotool key F2
+    sleep 0.5
+    grab_into ignored
+    (($(differing ignored mode "0 0 400 400") == 0)) ||
+        fail "F2 acted while the menu bar held the keyboard"
+}
+
+start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not show its window"
+main="$main_window"
+load_library "$main" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load DEMO.DAT"
+xdotool windowfocus --sync "$main"
+grab_into idle
+
+enter_menu_mode idle
+"$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
+expect_f2_ignored
+xdotool key Escape
+grab_until left idle "$file_title" same || fail "Esc did not end the menu bar's hold"
+xdotool key F2
+grab_until stepped idle "$picture_band" changed ||
+    fail "F2 did not step after Esc gave the keys back"
+
+enter_menu_mode stepped
+expect_f2_ignored
+xdotool mousemove --window "$main" "$picture_x" "$picture_y" click 1
+grab_until clicked idle "$file_title" same || fail "a click in the picture did not end the hold"
+xdotool key F2
+grab_until stepped_again stepped "$picture_band" changed ||
+    fail "F2 did not step after a click in the picture gave the keys back"
+
+xdotool key Escape
+status=0
+wait "$artwheel_pid" || status=$?
+artwheel_pid=""
+[ "$status" -eq 0 ] || fail "artwheel ended with exit code $status after Esc"
+echo "PASSED: the menu bar's hold shows on its File title; Esc and a click give F2 back"
