@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# End-to-end test of artwheel on a virtual X server, worked with the keyboard: F7 and the
-# path of the sample library typed into the file dialog load it (the caption names it), F5
-# puts the first picture on the clipboard at its stored size, which must equal the stored
-# record row for row, and Esc ends the program with exit code 0.
+# End-to-end test of artwheel on a virtual X server, worked with the keyboard: its window is
+# of the WM_CLASS that the desktop entry names, F7 and the path of the sample library typed
+# into the file dialog load it (the caption names it), F5 puts the first picture on the
+# clipboard at its stored size, which must equal the stored record row for row, and Esc ends
+# the program with exit code 0.
 # Usage: end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
-# xdotool or xclip is a failure.
+# xdotool, xclip or xprop is a failure.
 set -euo pipefail
-needed_tools=(xdotool xclip)
+needed_tools=(xdotool xclip xprop)
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 # The picture record of picture 0 of an "Old PrintShop" library: 52 rows of 11 bytes from
@@ -23,6 +24,11 @@ done >"$work/expected_rows"
 
 start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not show its window"
 main="$main_window"
+# Desktops match the window to the desktop entry, and so find its icon, by this class.
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$root/platform/qt/desktop/com.example.artwheel.desktop")"
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+xprop -id "$main" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+    fail "the window's $(xprop -id "$main" WM_CLASS) is not of the class $wm_class"
 load_library "$main" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load DEMO.DAT"
 "$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
 
