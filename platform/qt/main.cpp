@@ -5,6 +5,7 @@
 
 #include "platform/core/inspect.h"
 #include "platform/qt/clipboard_keeper.h"
+#include "platform/qt/window_states.h"
 #include "platform/windows.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     // The desktop entry's name, which is the windows' Wayland application id: desktops find
     // a window's entry, and so its icon, by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.artwheel"));
+    KeepWindowsUnmaximized();
     // The program ends itself, through its quit message.
     QApplication::setQuitOnLastWindowClosed(false);
     const std::string commandLine = CommandLine(argc, argv);
