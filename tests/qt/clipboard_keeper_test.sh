@@ -47,17 +47,6 @@ wait_until_ended() {
     done
     return 1
 }
-# Asks for the clipboard in a format until it answers. $1: format, $2: file.
-paste_as() {
-    local try
-    for ((try = 0; try < 100; try++)); do
-        if xclip -selection clipboard -t "$1" -o >"$2" 2>/dev/null && [ -s "$2" ]; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 # Starts artwheel, loads the sample library, copies its first picture with F3 and ends the
 # program with Esc; the clipboard must then be the keeper's.
 copy_and_exit() {
@@ -75,12 +64,7 @@ copy_and_exit() {
 
 copy_and_exit
 paste_as image/bmp "$work/clip.bmp" || fail "after Esc the clipboard offers no image/bmp"
-[ "$(head -c 2 "$work/clip.bmp")" = "BM" ] || fail "the kept BMP has no file header"
-read -r width height < <(od -An -t d4 -j 18 -N 8 "$work/clip.bmp")
-[ "$width $height" = "176 104" ] || fail "the kept copy is $width x $height, not 176 x 104"
-pixel_offset="$(od -An -t u4 -j 10 -N 4 "$work/clip.bmp" | tr -d ' ')"
-tail -c +$((pixel_offset + 1)) "$work/clip.bmp" >"$work/clip_rows"
-cmp "$work/clip_rows" "$work/expected_rows" || fail "the kept copy's rows differ from the picture"
+expect_bmp "$work/clip.bmp" "176 104" "$work/expected_rows" "the kept copy"
 cmp "$work/clip.bmp" "$work/before_exit.bmp" || fail "the kept BMP differs from the program's"
 
 paste_as image/png "$work/clip.png" || fail "after Esc the clipboard offers no image/png"

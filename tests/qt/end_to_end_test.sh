@@ -33,24 +33,11 @@ load_library "$main" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load D
 "$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
 
 press_in "$main" F5
-# The clipboard is served by artwheel once it has handled the key; ask until it answers.
-for ((try = 0; try < 100; try++)); do
-    if xclip -selection clipboard -t image/bmp -o >"$work/clip.bmp" 2>/dev/null &&
-        [ -s "$work/clip.bmp" ]; then
-        break
-    fi
-    sleep 0.1
-done
-[ -s "$work/clip.bmp" ] || fail "F5 put no image/bmp on the clipboard"
+# The clipboard is served by artwheel once it has handled the key.
+paste_as image/bmp "$work/clip.bmp" || fail "F5 put no image/bmp on the clipboard"
 xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png' ||
     fail "the clipboard offers no image/png"
-
-[ "$(head -c 2 "$work/clip.bmp")" = "BM" ] || fail "the clipboard's BMP has no file header"
-read -r width height < <(od -An -t d4 -j 18 -N 8 "$work/clip.bmp")
-[ "$width $height" = "88 52" ] || fail "SmallCopy is $width x $height, not 88 x 52"
-pixel_offset="$(od -An -t u4 -j 10 -N 4 "$work/clip.bmp" | tr -d ' ')"
-tail -c +$((pixel_offset + 1)) "$work/clip.bmp" >"$work/clip_rows"
-cmp "$work/clip_rows" "$work/expected_rows" || fail "SmallCopy's rows differ from the stored record"
+expect_bmp "$work/clip.bmp" "88 52" "$work/expected_rows" "SmallCopy"
 
 press_in "$main" Escape
 status=0

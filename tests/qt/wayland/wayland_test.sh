@@ -71,8 +71,13 @@ work_it() {
     kill "-$1" "$weston_pid"
     sleep 0.5
 }
-alive() {
-    kill -0 "$artwheel_pid" 2>/dev/null
+# Fails unless the program still runs, with the number of windows and the main window's size
+# as they should be. $1: windows, $2: after what.
+expect_running_at_size() {
+    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
+    [ "$(windows | wc -l)" -eq "$1" ] || fail "after $2 artwheel shows not $1 windows"
+    [ "$(main_window)" = "window com.example.artwheel $size" ] ||
+        fail "after $2 the window is $(main_window), not $size"
 }
 
 (cd "$work" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" \
@@ -80,7 +85,7 @@ alive() {
 artwheel_pid=$!
 shown=""
 for ((try = 0; try < patience * 10; try++)); do
-    alive || fail "artwheel ended at its start"
+    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended at its start"
     shown="$(main_window)"
     [ -n "$shown" ] && break
     sleep 0.1
@@ -91,16 +96,10 @@ read -r _ _ size <<<"$shown"
 
 work_it USR1
 work_it HUP
-alive || fail "artwheel ended after the compositor maximized its window and it drew again"
-[ "$(windows | wc -l)" -eq 2 ] || fail "F6 showed no About box"
-[ "$(main_window)" = "window com.example.artwheel $size" ] ||
-    fail "after a maximize the window is $(main_window), not $size"
+expect_running_at_size 2 "a maximize and F6, which shows the About box"
 
 work_it USR1
 work_it WINCH
 work_it RTMIN
-alive || fail "artwheel ended after its windows were maximized and asked for another size"
-[ "$(windows | wc -l)" -eq 1 ] || fail "Enter did not close the About box"
-[ "$(main_window)" = "window com.example.artwheel $size" ] ||
-    fail "after a maximize and a resize the window is $(main_window), not $size"
+expect_running_at_size 1 "a maximize, a resize and Enter, which closes the About box"
 echo "PASSED: artwheel ran natively on Wayland at its one size through maximizes and a resize"
