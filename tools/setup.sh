@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     clang-14 libclang-rt-14-dev llvm-14
-    qt6-base-dev libgl-dev fonts-dejavu-core
+    qt6-base-dev qt6-wayland libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     xvfb xauth xclip xdotool x11-utils
+    weston libweston-10-dev
     desktop-file-utils appstream
     fontconfig fonts-noto-mono
 )

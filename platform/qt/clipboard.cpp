@@ -1,6 +1,5 @@
 // The clipboard on the desktop: each picture the program copies is offered to other
 // programs as a BMP file, a PNG file and an image.
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -10,15 +9,15 @@
 
 namespace {
 
-QByteArray PngFile(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+// What the program last put on the desktop's clipboard, for the keeper (clipboard_keeper.h).
+std::vector<BYTE>& OfferedPicture() {
+    static std::vector<BYTE> picture;
+    return picture;
 }
 
 }  // namespace
+
+const std::vector<BYTE>& PictureOfferedLast() { return OfferedPicture(); }
 
 // The desktop's clipboard never refuses; another program's hold on it is the window
 // system's business.
@@ -28,15 +27,12 @@ bool BackendOpenClipboard() { return true; }
 void BackendClipboardChanged(UINT format, const std::vector<BYTE>& data) {
     if (format != CF_DIB) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::optional<QByteArray> bmp = BmpFileFromDib(data);
-    if (!bmp) {
+    QMimeData* offer = PictureOffer(data);
+    if (offer == nullptr) {
+        OfferedPicture().clear();
         clipboard->clear();
         return;
     }
-    const QImage image = ImageFromDib(data);
-    auto* offer = new QMimeData;
-    offer->setData(QStringLiteral("image/bmp"), *bmp);
-    offer->setData(QStringLiteral("image/png"), PngFile(image));
-    offer->setImageData(image);
+    OfferedPicture() = data;
     clipboard->setMimeData(offer);
 }

@@ -1,7 +1,8 @@
 // Reads the header of a one-bit packed DIB, checks that the block holds everything the
-// header promises, and writes it as a BMP file or a Qt image.
+// header promises, and writes it as a BMP file, a PNG file or a Qt image.
 #include "platform/qt/clipboard_image.h"
 
+#include <QBuffer>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +51,14 @@ QRgb PaletteColour(const std::vector<BYTE>& dib, const DibGeometry& geometry, ui
     return qRgb(dib[entry + 2], dib[entry + 1], dib[entry]);  // stored blue, green, red
 }
 
+QByteArray PngFile(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 }  // namespace
 
 std::optional<QByteArray> BmpFileFromDib(const std::vector<BYTE>& dib) {
@@ -79,4 +88,15 @@ QImage ImageFromDib(const std::vector<BYTE>& dib) {
         std::memcpy(image.scanLine(row), dib.data() + start, rowBytes);
     }
     return image;
+}
+
+QMimeData* PictureOffer(const std::vector<BYTE>& dib) {
+    const std::optional<QByteArray> bmp = BmpFileFromDib(dib);
+    if (!bmp) return nullptr;
+    const QImage image = ImageFromDib(dib);
+    auto* offer = new QMimeData;
+    offer->setData(QStringLiteral("image/bmp"), *bmp);
+    offer->setData(QStringLiteral("image/png"), PngFile(image));
+    offer->setImageData(image);
+    return offer;
 }

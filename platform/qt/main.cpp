@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/core/inspect.h"
+#include "platform/qt/clipboard_keeper.h"
+#include "platform/qt/window_states.h"
 #include "platform/windows.h"
 
 namespace {
@@ -20,14 +22,23 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (IsClipboardKeeperCall(argc, argv)) return RunClipboardKeeper(argc, argv);
     // Whole device pixel ratios only, so that the picture is scaled by a whole factor and
     // each of its pixels stays square and sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    // The class part of the windows' X11 WM_CLASS, which the desktop entry's StartupWMClass
+    // names, whatever the executable is called.
+    QCoreApplication::setApplicationName(QStringLiteral("artwheel"));
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("artwheel"));
+    // The desktop entry's name, which is the windows' Wayland application id: desktops find
+    // a window's entry, and so its icon, by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.artwheel"));
+    KeepWindowsUnmaximized();
     // The program ends itself, through its quit message.
     QApplication::setQuitOnLastWindowClosed(false);
     const std::string commandLine = CommandLine(argc, argv);
-    return WinMain(CoreProgramInstance(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+    const int exitCode = WinMain(CoreProgramInstance(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+    HandClipboardToKeeper();
+    return exitCode;
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# End-to-end test of artwheel on a virtual X server, worked with the keyboard: F7 and the
-# path of the sample library typed into the file dialog load it (the caption names it), F5
-# puts the first picture on the clipboard at its stored size, which must equal the stored
-# record row for row, and Esc ends the program with exit code 0.
+# End-to-end test of artwheel on a virtual X server, worked with the keyboard: its window is
+# of the WM_CLASS that the desktop entry names, F7 and the path of the sample library typed
+# into the file dialog load it (the caption names it), F5 puts the first picture on the
+# clipboard at its stored size, which must equal the stored record row for row, and Esc ends
+# the program with exit code 0.
 # Usage: end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
-# xdotool or xclip is a failure.
+# xdotool, xclip or xprop is a failure.
 set -euo pipefail
-needed_tools=(xdotool xclip)
+needed_tools=(xdotool xclip xprop)
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 # The picture record of picture 0 of an "Old PrintShop" library: 52 rows of 11 bytes from
@@ -23,28 +24,20 @@ done >"$work/expected_rows"
 
 start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not show its window"
 main="$main_window"
+# Desktops match the window to the desktop entry, and so find its icon, by this class.
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$root/platform/qt/desktop/com.example.artwheel.desktop")"
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+xprop -id "$main" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+    fail "the window's $(xprop -id "$main" WM_CLASS) is not of the class $wm_class"
 load_library "$main" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load DEMO.DAT"
 "$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
 
 press_in "$main" F5
-# The clipboard is served by artwheel once it has handled the key; ask until it answers.
-for ((try = 0; try < 100; try++)); do
-    if xclip -selection clipboard -t image/bmp -o >"$work/clip.bmp" 2>/dev/null &&
-        [ -s "$work/clip.bmp" ]; then
-        break
-    fi
-    sleep 0.1
-done
-[ -s "$work/clip.bmp" ] || fail "F5 put no image/bmp on the clipboard"
+# The clipboard is served by artwheel once it has handled the key.
+paste_as image/bmp "$work/clip.bmp" || fail "F5 put no image/bmp on the clipboard"
 xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png' ||
     fail "the clipboard offers no image/png"
-
-[ "$(head -c 2 "$work/clip.bmp")" = "BM" ] || fail "the clipboard's BMP has no file header"
-read -r width height < <(od -An -t d4 -j 18 -N 8 "$work/clip.bmp")
-[ "$width $height" = "88 52" ] || fail "SmallCopy is $width x $height, not 88 x 52"
-pixel_offset="$(od -An -t u4 -j 10 -N 4 "$work/clip.bmp" | tr -d ' ')"
-tail -c +$((pixel_offset + 1)) "$work/clip.bmp" >"$work/clip_rows"
-cmp "$work/clip_rows" "$work/expected_rows" || fail "SmallCopy's rows differ from the stored record"
+expect_bmp "$work/clip.bmp" "88 52" "$work/expected_rows" "SmallCopy"
 
 press_in "$main" Escape
 status=0

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Test of artwheel on a native Wayland session: a headless weston with the test's module
+# (maximizer_module.c), which reports the windows and works them as a compositor and a user
+# would. artwheel, given only WAYLAND_DISPLAY and XDG_SESSION_TYPE, starts on Wayland with
+# its desktop entry's id and one fixed size; maximized by the compositor, and then drawn
+# again when F6 shows the About box, it keeps running at its size; maximized and asked for
+# another size with the About box open, and drawn again when Enter closes it, the same.
+# Usage: wayland_test.sh ARTWHEEL MODULE
+# Exits with 77 (skipped) only when weston cannot be started.
+set -euo pipefail
+artwheel="$(realpath "$1")"
+module="$(realpath "$2")"
+patience=30
+requested_size=800x600  # what the module asks the windows for
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*" >&2
+    [ -f "$work/artwheel.log" ] && sed 's/^/artwheel: /' "$work/artwheel.log" >&2
+    [ -f "$work/windows" ] && tail -n 5 "$work/windows" | sed 's/^/weston: /' >&2
+    exit 1
+}
+command -v weston >/dev/null || fail "weston is not installed (tools/setup.sh installs it)"
+
+work="$(mktemp -d)"
+weston_pid=""
+artwheel_pid=""
+stop() {
+    [ -n "$artwheel_pid" ] && kill "$artwheel_pid" 2>/dev/null
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap stop EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=artwheel-test
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --no-config \
+    --socket="$socket" --modules="$module" --log="$work/weston.log" >"$work/windows" 2>&1 &
+weston_pid=$!
+for ((try = 0; try < patience * 10; try++)); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || skip "weston cannot be started: $(tail -n 1 "$work/weston.log")"
+    sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || skip "weston made no socket"
+
+# Asks the module for a report and prints it: one line for each window, the top one first.
+windows() {
+    local reports
+    reports="$(grep -c '^reported$' "$work/windows" || true)"
+    kill -USR2 "$weston_pid"
+    for ((try = 0; try < patience * 10; try++)); do
+        if [ "$(grep -c '^reported$' "$work/windows" || true)" -gt "$reports" ]; then
+            tac "$work/windows" | sed -n '2,/^reported$/p' | grep '^window ' | tac
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+# The lowest of the program's windows: the main window, under a box it shows.
+main_window() {
+    windows | grep '^window com\.example\.artwheel [1-9]' | tail -n 1 || true
+}
+# Sends the module a signal and lets the program answer what follows.
+work_it() {
+    kill "-$1" "$weston_pid"
+    sleep 0.5
+}
+# Fails unless the program still runs, with the number of windows and the main window's size
+# as they should be. $1: windows, $2: after what.
+expect_running_at_size() {
+    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
+    [ "$(windows | wc -l)" -eq "$1" ] || fail "after $2 artwheel shows not $1 windows"
+    [ "$(main_window)" = "window com.example.artwheel $size" ] ||
+        fail "after $2 the window is $(main_window), not $size"
+}
+
+(cd "$work" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" \
+    XDG_SESSION_TYPE=wayland "$artwheel") >"$work/artwheel.log" 2>&1 &
+artwheel_pid=$!
+shown=""
+for ((try = 0; try < patience * 10; try++)); do
+    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended at its start"
+    shown="$(main_window)"
+    [ -n "$shown" ] && break
+    sleep 0.1
+done
+[ -n "$shown" ] || fail "no window of the id com.example.artwheel showed"
+read -r _ _ size <<<"$shown"
+[ "$size" != "${requested_size}" ] || fail "the window starts at the size the test asks for later"
+
+work_it USR1
+work_it HUP
+expect_running_at_size 2 "a maximize and F6, which shows the About box"
+
+work_it USR1
+work_it WINCH
+work_it RTMIN
+expect_running_at_size 1 "a maximize, a resize and Enter, which closes the About box"
+echo "PASSED: artwheel ran natively on Wayland at its one size through maximizes and a resize"
