@@ -16,10 +16,12 @@ namespace {
 
 class DialogFolderSession : public testing::Test {
 protected:
+    // The program starts in a folder of the test's own, which is where a sheet would land
+    // if the dialogs did not follow the user.
     void SetUp() override {
         SimReset();
-        directory_.MakeDirectory("art");
-        directory_.MakeDirectory("other");
+        for (const char* folder : {"start", "art", "other"}) directory_.MakeDirectory(folder);
+        std::filesystem::current_path(directory_.File("start"));
     }
     void TearDown() override { SimReset(); }  // back to the folder the tests started in
 
@@ -48,7 +50,7 @@ TEST_F(DialogFolderSession, ExportAfterLoadingFromAnotherFolderWritesBesideTheLi
     EXPECT_TRUE(SameFolder(requests[1].startFolder, directory_.File("art")))
         << requests[1].startFolder;
     EXPECT_TRUE(directory_.Has("art/ANIMALS.BMP"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(started) / "ANIMALS.BMP"));
+    EXPECT_TRUE(directory_.List("start").empty());
 }
 
 TEST_F(DialogFolderSession, ADialogCancelledInAnotherFolderLeavesTheNextStartingThere) {

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 # Places in the window, whose menu bar is at its top: inside the File title whatever the
 # font, a band of the picture area, and a spot of it to click.
-file_title="2 4 14 14"
+file_title="7 2 12 12"
 picture_band="0 60 400 400"
 file_title_x=8
 file_title_y=9
