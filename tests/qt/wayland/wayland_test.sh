@@ -4,7 +4,9 @@
 # would. artwheel, given only WAYLAND_DISPLAY and XDG_SESSION_TYPE, starts on Wayland with
 # its desktop entry's id and one fixed size; maximized by the compositor, and then drawn
 # again when F6 shows the About box, it keeps running at its size; maximized and asked for
-# another size with the About box open, and drawn again when Enter closes it, the same.
+# another size with the About box open, and drawn again when Enter closes it, the same;
+# maximized, and drawn again when Alt hands the keyboard to the menu bar (which brings no
+# word from the compositor first), the same.
 # Usage: wayland_test.sh ARTWHEEL MODULE
 # Exits with 77 (skipped) only when weston cannot be started.
 set -euo pipefail
@@ -102,4 +104,8 @@ work_it USR1
 work_it WINCH
 work_it RTMIN
 expect_running_at_size 1 "a maximize, a resize and Enter, which closes the About box"
+
+work_it USR1
+work_it RTMIN+1
+expect_running_at_size 1 "a maximize and Alt, which draws the menu bar again"
 echo "PASSED: artwheel ran natively on Wayland at its one size through maximizes and a resize"
