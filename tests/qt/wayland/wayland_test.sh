@@ -73,13 +73,21 @@ work_it() {
     kill "-$1" "$weston_pid"
     sleep 0.5
 }
-# Fails unless the program still runs, with the number of windows and the main window's size
-# as they should be. $1: windows, $2: after what.
+# Fails unless the program still runs and comes to show the number of windows, the main one
+# at its size; then it must go on running while what follows arrives.
+# $1: windows, $2: after what.
 expect_running_at_size() {
+    local deadline=$((SECONDS + patience)) count main
+    while true; do
+        kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
+        count="$(windows | wc -l)"
+        main="$(main_window)"
+        [ "$count $main" = "$1 window com.example.artwheel $size" ] && break
+        ((SECONDS < deadline)) || fail "after $2 artwheel shows $count windows, the lowest $main"
+        sleep 0.1
+    done
+    sleep 0.5
     kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
-    [ "$(windows | wc -l)" -eq "$1" ] || fail "after $2 artwheel shows not $1 windows"
-    [ "$(main_window)" = "window com.example.artwheel $size" ] ||
-        fail "after $2 the window is $(main_window), not $size"
 }
 
 (cd "$work" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" \
