@@ -30,10 +30,11 @@ command -v weston >/dev/null || fail "weston is not installed (tools/setup.sh in
 work="$(mktemp -d)"
 weston_pid=""
 artwheel_pid=""
+# Ends what the test started, by the process ids it kept, whichever of them has ended already.
 stop() {
-    [ -n "$artwheel_pid" ] && kill "$artwheel_pid" 2>/dev/null
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-    wait 2>/dev/null
+    if [ -n "$artwheel_pid" ]; then kill "$artwheel_pid" 2>/dev/null || true; fi
+    if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap stop EXIT
