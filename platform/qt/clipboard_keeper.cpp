@@ -128,10 +128,12 @@ int RunClipboardKeeper(int argc, char** argv) {
     const std::optional<std::vector<BYTE>> block = ReadHandOver(STDIN_FILENO);
     if (!block) return 1;
     WaitForProgramEnd(STDIN_FILENO);
+    // The program was on X11, whatever chose it (an option, the environment).
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
     QClipboard* clipboard = QGuiApplication::clipboard();
     // A clipboard manager, or a program that copied since, has the clipboard now.
-    if (!PlatformLetsKeeperServe() || !ClipboardHoldsNothing(clipboard)) return 0;
+    if (!ClipboardHoldsNothing(clipboard)) return 0;
     QMimeData* offer = PictureOffer(*block);
     if (offer == nullptr) return 1;
     clipboard->setMimeData(offer);

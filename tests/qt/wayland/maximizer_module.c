@@ -1,8 +1,8 @@
 /* A weston module for the Wayland test, with a keyboard of its own (the headless backend has
    no input): on SIGUSR1 it maximizes every window, as a compositor's own maximize does, on
-   SIGWINCH it asks every window for another size, on SIGHUP it presses F6 and on SIGRTMIN
-   Enter, and on SIGUSR2 it reports each window's id and size. Its lines go to standard
-   output. */
+   SIGWINCH it asks every window for another size, on SIGHUP it presses F6, on SIGRTMIN Enter
+   and on SIGRTMIN + 1 Alt, and on SIGUSR2 it reports each window's id and size. Its lines go
+   to standard output. */
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <wayland-server-core.h>
 
 #define KEY_ENTER 28 /* Linux input key codes */
+#define KEY_LEFTALT 56
 #define KEY_F6 64
 #define REQUESTED_WIDTH 800
 #define REQUESTED_HEIGHT 600
@@ -106,6 +107,12 @@ static int on_enter(int signal_number, void *data) {
     return press(KEY_ENTER);
 }
 
+static int on_alt(int signal_number, void *data) {
+    (void)signal_number;
+    (void)data;
+    return press(KEY_LEFTALT);
+}
+
 int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[]) {
     (void)argc;
     (void)argv;
@@ -116,7 +123,7 @@ int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[
         int number;
         wl_event_loop_signal_func_t handler;
     } signals[] = {{SIGUSR1, on_maximize}, {SIGWINCH, on_resize}, {SIGHUP, on_f6},
-                   {SIGRTMIN, on_enter},     {SIGUSR2, on_report}};
+                   {SIGRTMIN, on_enter},     {SIGRTMIN + 1, on_alt}, {SIGUSR2, on_report}};
     for (size_t i = 0; i < sizeof signals / sizeof signals[0]; ++i) {
         if (wl_event_loop_add_signal(loop, signals[i].number, signals[i].handler, compositor) ==
             NULL) {

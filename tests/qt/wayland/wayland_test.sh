@@ -4,7 +4,9 @@
 # would. artwheel, given only WAYLAND_DISPLAY and XDG_SESSION_TYPE, starts on Wayland with
 # its desktop entry's id and one fixed size; maximized by the compositor, and then drawn
 # again when F6 shows the About box, it keeps running at its size; maximized and asked for
-# another size with the About box open, and drawn again when Enter closes it, the same.
+# another size with the About box open, and drawn again when Enter closes it, the same;
+# maximized, and drawn again when Alt hands the keyboard to the menu bar (which brings no
+# word from the compositor first), the same.
 # Usage: wayland_test.sh ARTWHEEL MODULE
 # Exits with 77 (skipped) only when weston cannot be started.
 set -euo pipefail
@@ -28,10 +30,11 @@ command -v weston >/dev/null || fail "weston is not installed (tools/setup.sh in
 work="$(mktemp -d)"
 weston_pid=""
 artwheel_pid=""
+# Ends what the test started, by the process ids it kept, whichever of them has ended already.
 stop() {
-    [ -n "$artwheel_pid" ] && kill "$artwheel_pid" 2>/dev/null
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-    wait 2>/dev/null
+    if [ -n "$artwheel_pid" ]; then kill "$artwheel_pid" 2>/dev/null || true; fi
+    if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap stop EXIT
@@ -71,13 +74,21 @@ work_it() {
     kill "-$1" "$weston_pid"
     sleep 0.5
 }
-# Fails unless the program still runs, with the number of windows and the main window's size
-# as they should be. $1: windows, $2: after what.
+# Fails unless the program still runs and comes to show the number of windows, the main one
+# at its size; then it must go on running while what follows arrives.
+# $1: windows, $2: after what.
 expect_running_at_size() {
+    local deadline=$((SECONDS + patience)) count main
+    while true; do
+        kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
+        count="$(windows | wc -l)"
+        main="$(main_window)"
+        [ "$count $main" = "$1 window com.example.artwheel $size" ] && break
+        ((SECONDS < deadline)) || fail "after $2 artwheel shows $count windows, the lowest $main"
+        sleep 0.1
+    done
+    sleep 0.5
     kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
-    [ "$(windows | wc -l)" -eq "$1" ] || fail "after $2 artwheel shows not $1 windows"
-    [ "$(main_window)" = "window com.example.artwheel $size" ] ||
-        fail "after $2 the window is $(main_window), not $size"
 }
 
 (cd "$work" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" \
@@ -102,4 +113,8 @@ work_it USR1
 work_it WINCH
 work_it RTMIN
 expect_running_at_size 1 "a maximize, a resize and Enter, which closes the About box"
+
+work_it USR1
+work_it RTMIN+1
+expect_running_at_size 1 "a maximize and Alt, which draws the menu bar again"
 echo "PASSED: artwheel ran natively on Wayland at its one size through maximizes and a resize"
