@@ -2,32 +2,19 @@
 // standard output and standard error, for one library, for a folder of them, and its sheet
 // against the one that Export Library to BMP writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/export/export_test_fixture.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs artwheel-sheet with arguments (none of which holds a quote), its output kept in
-// files of scratch.
 CommandRun RunSheetCommand(const TempDirectory& scratch, const std::vector<std::string>& args) {
-    std::string command = "'" ARTWHEEL_SHEET_COMMAND "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, scratch.Read("out"), scratch.Read("err")};
+    return RunCommand(ARTWHEEL_SHEET_COMMAND, scratch, args);
 }
 
 std::string Problem(const std::string& file, const std::string& reason) {
