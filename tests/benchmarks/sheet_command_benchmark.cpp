@@ -57,12 +57,12 @@ std::vector<std::string> Names(int count) {
 }
 
 struct LargeLibrary {
+    LargeLibrary() { sync(); }  // on storage before the first run, as in FolderOf
+
     TempDirectory directory;
     SmallLibraryPaths paths =
         WriteSmallLibrary(directory.path(), "BENCH", OldPrintShop, Pictures(kLargest), Names(kLargest));
     std::string sheet = directory.File("BENCH.BMP");
-    // On storage before the first run, as in FolderOf.
-    bool synced = (sync(), true);
 };
 
 void BM_SheetCommand(benchmark::State& state) {
