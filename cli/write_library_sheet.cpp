@@ -97,7 +97,7 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         return false;
     }
     const int32_t namesLength = DosFileLengthByPath(files.namesPath);
-    if (namesLength > kMaxNamesFileLength) {
+    if (namesLength < 0 || namesLength > kMaxNamesFileLength) {
         ReportProblem(files.namesPath, "too large to be a picture library names file");
         return false;
     }
