@@ -1,6 +1,6 @@
 // Save to Library: whatever the source format, the bare 572-byte picture goes to the end of
-// the target .DAT file and its 16-byte name to the end of the .NAM file. A save that fails
-// is taken back, so that every picture of the target keeps its own name.
+// the target .DAT file and its 16-byte name to the end of the .NAM file, after the pair is
+// put in step. A save that fails is taken back, so every picture keeps its own name.
 #include "editing/save_to_library.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "common/names_table.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "editing/append_pictures.h"
 #include "editing/is_bilingual_library.h"
 #include "editing/message_text.h"
 #include "editing/save_export_refusal.h"
@@ -24,18 +25,6 @@ namespace {
 struct SaveTargets {
     char names[kPathCapacity];  // also receives the chosen path first
     char data[kPathCapacity];
-};
-
-// What the target files held before the save, to cut them back to after a failure.
-struct TargetLengths {
-    int32_t names;
-    int32_t data;
-};
-
-struct SaveResult {
-    bool saved;
-    bool namesCutBack;
-    bool dataCutBack;
 };
 
 // Whatever extension was chosen or typed, the targets are the base's .DAT and .NAM. False
@@ -55,27 +44,6 @@ bool TargetsOpenLibrary(const SaveTargets& targets) {
            DosSameFile(targets.data, gLibrary.dataPath);
 }
 
-// One more record would make a names file too long to open as a library.
-bool NamesFileFull(const char* namesPath) {
-    return DosFileLengthByPath(namesPath) >
-           kMaxNamesFileLength - static_cast<int32_t>(kNameRecordSize);
-}
-
-void ShowLibraryFull(HWND window, const char* namesPath) {
-    char text[kEditMessageSize] = {};
-    std::snprintf(text, sizeof text,
-                  "Unable to save to %s.\nThe library is full: its names file holds the most "
-                  "pictures a library can have.",
-                  namesPath);
-    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
-}
-
-// A file that is not there yet is created by the save, from nothing.
-int32_t LengthBeforeSave(const char* path) {
-    const int32_t length = DosFileLengthByPath(path);
-    return length < 0 ? 0 : length;
-}
-
 // The current picture's name record; a picture that the names file does not name (a
 // library of no whole name record) is saved with an empty name.
 void CurrentNameRecord(BYTE* record) {
@@ -86,43 +54,74 @@ void CurrentNameRecord(BYTE* record) {
     }
 }
 
-// The name follows only a picture written whole.
-bool WriteRecords(DosStream* data, DosStream* names) {
-    if (StreamWrite(gRawPicture, 1, kSmallPictureSize, data) != kSmallPictureSize) {
-        return false;
+// Why the target cannot take the picture; the names file's fullness keeps its own wording.
+const char* RefusalReason(AppendRefusal refusal) {
+    switch (refusal) {
+        case AppendRefusal::FileNotWritable:
+            return "You may not write to this file.";
+        case AppendRefusal::FolderNotWritable:
+            return "You may not create files in its folder.";
+        case AppendRefusal::Busy:
+            return "Another program is changing this library; try again once it is done.";
+        case AppendRefusal::Changed:
+            return "Another program replaced this file just now; try again.";
+        case AppendRefusal::Full:
+        case AppendRefusal::None:
+            break;
     }
-    BYTE name[kNameRecordSize];
-    CurrentNameRecord(name);
-    return StreamWrite(name, 1, kNameRecordSize, names) == kNameRecordSize;
+    return "The library is full: its names file holds the most pictures a library can have.";
 }
 
-SaveResult AppendToTargets(const SaveTargets& targets) {
-    const TargetLengths before = {LengthBeforeSave(targets.names), LengthBeforeSave(targets.data)};
-    DosStream* data = StreamOpen(targets.data, "ab");
-    if (data == nullptr) {
-        return {false, true, true};
-    }
-    DosStream* names = StreamOpen(targets.names, "ab");
-    if (names == nullptr) {
-        StreamClose(data);
-        return {false, true, true};
-    }
-    const bool written = WriteRecords(data, names);
-    // A write counts only once its data reached the file.
-    const bool namesClosed = StreamClose(names) == 0;
-    const bool dataClosed = StreamClose(data) == 0;
-    if (written && namesClosed && dataClosed) {
-        return {true, true, true};
-    }
-    return {false, DosTruncate(targets.names, before.names) == 0,
-            DosTruncate(targets.data, before.data) == 0};
-}
-
-void ShowResult(HWND window, const SaveTargets& targets, const SaveResult& result) {
+void ShowRefusal(HWND window, const AppendResult& result) {
     char text[kEditMessageSize] = {};
-    if (result.saved) {
+    AppendToMessage(text, sizeof text, "Unable to save to %s.\n", result.file);
+    AppendToMessage(text, sizeof text, "%s", RefusalReason(result.refusal));
+    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
+}
+
+// Appends one line with a count to the message.
+void AppendCount(char* text, size_t size, const char* format, uint32_t count) {
+    char line[kEditMessageSize];
+    std::snprintf(line, sizeof line, format, static_cast<unsigned>(count));
+    AppendToMessage(text, size, "%s", line);
+}
+
+// What evening the target took before the picture went in, so that its pictures and names
+// pair up as they did on the screen.
+void AppendEvening(char* text, size_t size, const AppendResult& result) {
+    if (!WasEvened(result)) return;
+    AppendToMessage(text, size, "%s", "\nIts pictures and names were out of step; first:");
+    if (result.pictureCompleted) {
+        AppendToMessage(text, size, "%s", "\nan unfinished last picture was completed in white;");
+    }
+    if (result.nameCompleted) {
+        AppendToMessage(text, size, "%s", "\nan unfinished last name was completed;");
+    }
+    if (result.emptyNames != 0) {
+        AppendCount(text, size, "\n%u picture(s) without a name got an empty name;",
+                    result.emptyNames);
+    }
+    if (result.whitePictures != 0) {
+        AppendCount(text, size, "\n%u name(s) without a picture got a white picture;",
+                    result.whitePictures);
+    }
+    if (result.strayNameBytes != 0) {
+        AppendCount(text, size,
+                    "\n%u stray byte(s) after the last name, naming no picture, gave way;",
+                    result.strayNameBytes);
+    }
+}
+
+void ShowResult(HWND window, const SaveTargets& targets, const AppendResult& result) {
+    char text[kEditMessageSize] = {};
+    if (result.outcome == AppendOutcome::Appended) {
         AppendToMessage(text, sizeof text, "File %s Successfully saved.", targets.data);
+        AppendEvening(text, sizeof text, result);
         MessageBox(window, text, kDefaultCaption, MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    if (result.outcome == AppendOutcome::Refused) {
+        ShowRefusal(window, result);
         return;
     }
     AppendToMessage(text, sizeof text, "Unable to save file %s.", targets.data);
@@ -150,7 +149,8 @@ int16_t SaveToLibrary(HWND window) {
     const size_t chosenLength = strnlen(gDialogFileName, kPathCapacity - 1);
     std::memcpy(targets.names, gDialogFileName, chosenLength);
     targets.names[chosenLength] = '\0';
-    // The guard looks at the path exactly as chosen.
+    // The guard looks at the path exactly as chosen, and at the file it leads to: a bare
+    // PICLIST names PICLIST.DAT.
     if (IsBilingualLibrary(targets.names) == 1) {
         ShowBilingualRefusal(window);
         return 0;
@@ -159,21 +159,28 @@ int16_t SaveToLibrary(HWND window) {
         ShowPathTooLong(window, targets.names);
         return 0;
     }
+    if (IsBilingualLibrary(targets.data) == 1) {
+        ShowBilingualRefusal(window);
+        return 0;
+    }
     if (TargetsOpenLibrary(targets)) {
         MessageBox(window, "Cannot append to current file.", kDefaultCaption, MB_ICONHAND | MB_OK);
         return 0;
     }
-    // Only the names file is looked at: a .DAT file alone is appended to without a question.
-    if (FileExists(targets.names, nullptr) == 1) {
-        if (NamesFileFull(targets.names)) {
-            ShowLibraryFull(window, targets.names);
-            return 0;
-        }
-        if (MessageBox(window, "File Already Exists.\nAppend?", kDefaultCaption,
-                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            return 0;
-        }
+    // Refused before the question, so the user is not asked about a save that cannot be.
+    const AppendResult check = CheckAppendTargets(targets.data, targets.names, 1);
+    if (check.outcome == AppendOutcome::Refused) {
+        ShowRefusal(window, check);
+        return 0;
     }
-    ShowResult(window, targets, AppendToTargets(targets));
+    // Only the names file is looked at: a .DAT file alone is appended to without a question.
+    if (FileExists(targets.names, nullptr) == 1 &&
+        MessageBox(window, "File Already Exists.\nAppend?", kDefaultCaption,
+                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return 0;
+    }
+    BYTE name[kNameRecordSize];
+    CurrentNameRecord(name);
+    ShowResult(window, targets, AppendPictures(targets.data, targets.names, gRawPicture, name, 1));
     return 0;
 }

@@ -147,6 +147,10 @@ struct DosFileIdentity {
 // False when path names no ordinary file (or the descriptor is closed).
 bool DosIdentifyFile(const char* path, DosFileIdentity* identity);
 bool DosIdentifyDescriptor(int16_t descriptor, DosFileIdentity* identity);
+bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity);
+// The length of the file open on stream, every byte written included, or -1 (also when
+// longer than INT32_MAX).
+int32_t StreamLength(DosStream* stream);
 
 // Advisory locks on a whole open file (open-file-description locks: two opens conflict even
 // in one process). A shared lock needs the file open for reading, an exclusive one open for

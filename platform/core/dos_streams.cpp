@@ -136,6 +136,25 @@ int StreamSync(DosStream* stream) {
     return fsync(fileno(stream->file)) == 0 ? 0 : kStreamEof;
 }
 
+bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity) {
+    struct stat info {};
+    if (stream == nullptr || identity == nullptr || fstat(fileno(stream->file), &info) != 0) {
+        return false;
+    }
+    *identity = IdentityOf(info);
+    return true;
+}
+
+int32_t StreamLength(DosStream* stream) {
+    struct stat info {};
+    // Streams that write are unbuffered, so the host's length holds every byte written.
+    if (stream == nullptr || fstat(fileno(stream->file), &info) != 0 ||
+        info.st_size > INT32_MAX) {
+        return -1;
+    }
+    return static_cast<int32_t>(info.st_size);
+}
+
 int StreamLock(DosStream* stream, int kind) {
     if (CountFileOp(FileOp::Lock) != FaultOutcome::None || stream == nullptr) return -1;
     return LockHostDescriptor(fileno(stream->file), kind);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,20 +130,28 @@ class SaveSweepTest : public FaultSweepTest {
 protected:
     void SweepSave(const std::vector<Bytes>& targetPictures,
                    const std::vector<std::string>& targetNames) {
+        if (targetNames.empty()) {
+            SweepSaveFiles(std::nullopt, std::nullopt, {}, {});
+            return;
+        }
+        const Bytes data = DataFileBytes(OldPrintShop, targetPictures);
+        const Bytes names = NamesFileBytes(targetNames);
+        SweepSaveFiles(data, names, data, names);
+    }
+
+    // The target's files before the save (nothing: missing), and what they hold once evened,
+    // before the new picture and its name.
+    void SweepSaveFiles(const std::optional<Bytes>& dataBefore,
+                        const std::optional<Bytes>& namesBefore, const Bytes& dataEvened,
+                        const Bytes& namesEvened) {
         const std::string dataTarget = targets_.File("BIRDS.DAT");
         const std::string namesTarget = targets_.File("BIRDS.NAM");
-        Bytes dataBefore;
-        Bytes namesBefore;
         const auto prepare = [&] {
             for (const std::string& name : targets_.List()) {
                 std::filesystem::remove(targets_.File(name));
             }
-            if (!targetNames.empty()) {
-                WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, targetPictures,
-                                  targetNames);
-            }
-            dataBefore = ReadFileBytes(dataTarget);
-            namesBefore = ReadFileBytes(namesTarget);
+            if (dataBefore) WriteFileBytes(dataTarget, *dataBefore);
+            if (namesBefore) WriteFileBytes(namesTarget, *namesBefore);
             LoadAt(WriteAnimalsLibrary(directory_.path()).dataPath, 1);
         };
         const auto command = [&] {
@@ -152,15 +161,22 @@ protected:
         };
         const auto check = [&] {
             const std::string message = LastMessage();
-            if (message == "File " + dataTarget + " Successfully saved.") {
+            const std::string saved = "File " + dataTarget + " Successfully saved.";
+            if (message.rfind(saved, 0) == 0) {
                 EXPECT_EQ(ReadFileBytes(dataTarget),
-                          Concatenated({dataBefore, PatternedSmallPicture(2)}));
+                          Concatenated({dataEvened, PatternedSmallPicture(2)}));
                 EXPECT_EQ(ReadFileBytes(namesTarget),
-                          Concatenated({namesBefore, NameRecord("DOG", 0)}));
+                          Concatenated({namesEvened, NameRecord("DOG", 0)}));
             } else {
-                EXPECT_EQ(message, "Unable to save file " + dataTarget + ".");
-                EXPECT_EQ(ReadFileBytes(dataTarget), dataBefore);
-                EXPECT_EQ(ReadFileBytes(namesTarget), namesBefore);
+                // A lock not had refuses, naming the file; any other failure is taken back.
+                const std::string busy =
+                    ".\nAnother program is changing this library; try again once it is done.";
+                EXPECT_TRUE(message == "Unable to save file " + dataTarget + "." ||
+                            message == "Unable to save to " + dataTarget + busy ||
+                            message == "Unable to save to " + namesTarget + busy)
+                    << message;
+                EXPECT_EQ(ReadFileBytes(dataTarget), dataBefore.value_or(Bytes{}));
+                EXPECT_EQ(ReadFileBytes(namesTarget), namesBefore.value_or(Bytes{}));
             }
             // The source is only read.
             EXPECT_EQ(gLibrary.loaded, 1);
@@ -179,6 +195,31 @@ TEST_F(SaveSweepTest, AnExistingPairStaysInStep) {
 }
 
 TEST_F(SaveSweepTest, ANewPairStaysInStep) { SweepSave({}, {}); }
+
+// Pairs a kill or another program left out of step: more pictures than names, more names
+// than pictures, a partial last picture and stray bytes after the last name.
+TEST_F(SaveSweepTest, AnOutOfStepPairIsEvenedOrLeftAsItWas) {
+    const Bytes robin = NameRecord("ROBIN");
+    const Bytes empty(kNameRecordSize, 0);
+    const Bytes white = SmallPicture(0);
+    const Bytes two = Concatenated({SmallPicture(7), SmallPicture(8)});
+    {
+        SCOPED_TRACE("more pictures");
+        SweepSaveFiles(two, robin, two, Concatenated({robin, empty}));
+    }
+    {
+        SCOPED_TRACE("more names");
+        const Bytes names = NamesFileBytes({"ROBIN", "WREN"});
+        SweepSaveFiles(SmallPicture(7), names, Concatenated({SmallPicture(7), white}), names);
+    }
+    {
+        SCOPED_TRACE("partial picture, stray name bytes");
+        const Bytes partial = Concatenated({SmallPicture(7), Bytes(9, 8)});
+        SweepSaveFiles(partial, Concatenated({robin, robin, Bytes(3, 'x')}),
+                       Concatenated({partial, Bytes(kSmallPictureSize - 9, 0)}),
+                       Concatenated({robin, robin}));
+    }
+}
 
 // ---- Change Text -------------------------------------------------------------------------
 
@@ -204,6 +245,11 @@ TEST_F(FaultSweepTest, ChangeText) {
         const Bytes record = Records(file, kNameRecordSize, {1});
         if (NewBoxes().empty()) {
             EXPECT_EQ(record, typed);
+            EXPECT_EQ(TableRecord(1), typed);
+        } else if (LastMessage().rfind("Unable to change the name.\n", 0) == 0) {
+            // The files could not be held and checked: nothing was changed.
+            EXPECT_EQ(record, Records(names, kNameRecordSize, {1}));
+            EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
         } else {
             EXPECT_EQ(LastMessage(), "Unable to save the new name in " + namesPath +
                                          ".\nThe picture shows its new name until the "
@@ -213,8 +259,8 @@ TEST_F(FaultSweepTest, ChangeText) {
             for (size_t i = 0; i < kNameRecordSize; ++i) {
                 EXPECT_TRUE(record[i] == names[kNameRecordSize + i] || record[i] == typed[i]) << i;
             }
+            EXPECT_EQ(TableRecord(1), typed);
         }
-        EXPECT_EQ(TableRecord(1), typed);
     };
     Sweep(prepare, command, check);
 }
@@ -263,8 +309,14 @@ TEST_P(DeleteSweepTest, NoPictureButTheDeletedOneIsLost) {
     const auto check = [&] {
         const std::string message = LastMessage();
         const bool deleted = message.rfind(kDeleted, 0) == 0;
+        // Files that could not be held and checked refuse the delete before any change.
+        const bool refused = message.rfind("Unable to delete the picture.\n", 0) == 0;
         if (!deleted) {
-            EXPECT_EQ(message.rfind(kNotDeleted, 0), 0u) << message;
+            EXPECT_TRUE(refused || message.rfind(kNotDeleted, 0) == 0) << message;
+        }
+        if (refused) {
+            EXPECT_EQ(gLibrary.loaded, 1);
+            EXPECT_EQ(gLibrary.currentIndex, library.deleted);
         }
         const auto named = [&message](const std::string& path) {
             return message.find(path) != std::string::npos;

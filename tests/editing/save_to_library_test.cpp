@@ -151,15 +151,19 @@ TEST_F(SaveToLibraryTest, AnswerNoChangesNothing) {
 }
 
 // Only the names file is asked about: a picture file alone is appended to, its names file
-// created.
+// created, with an empty name for the picture that stood there unnamed.
 TEST_F(SaveToLibraryTest, ADataFileAloneIsAppendedToWithoutAQuestion) {
     LoadAnimalsAt(1);
     WriteFileBytes(targets_.File("LONELY.DAT"), SmallPicture(9));
     SaveAs(targets_.File("LONELY.DAT"));
-    ExpectSaved(targets_.File("LONELY.DAT"));
+    ExpectOneBox("File " + targets_.File("LONELY.DAT") +
+                     " Successfully saved.\nIts pictures and names were out of step; first:"
+                     "\n1 picture(s) without a name got an empty name;",
+                 MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.DAT")),
               Concatenated({SmallPicture(9), PatternedSmallPicture(2)}));
-    EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.NAM")), ZeroPaddedName("DOG"));
+    EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.NAM")),
+              Concatenated({Bytes(kNameRecordSize, 0), ZeroPaddedName("DOG")}));
 }
 
 TEST_F(SaveToLibraryTest, SavingTwiceAddsTwoRecords) {
@@ -194,26 +198,29 @@ TEST_F(SaveToLibraryTest, APictureWithoutANameRecordIsSavedWithAnEmptyName) {
 
 // ---- A full names file -------------------------------------------------------------------
 
-// At 4,095 records one more would make the names file too long to open as a library.
+// At 4,095 records one more would make the names file too long to open as a library; stray
+// bytes after 4,094 records (65,519 bytes) name no picture and leave room for one more.
 TEST_F(SaveToLibraryTest, AFullNamesFileIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         size_t records;
+        size_t stray;
         bool saved;
     };
-    for (const Case c : {Case{4095, false}, Case{4094, true}}) {
+    for (const Case c : {Case{4095, 0, false}, Case{4094, 0, true}, Case{4094, 15, true}}) {
         SCOPED_TRACE(c.records);
         TempDirectory target;
         const std::string data = target.File("FULL.DAT");
         const std::string names = target.File("FULL.NAM");
-        WriteFileBytes(data, SmallPicture(1));
-        WriteFileBytes(names, Bytes(c.records * kNameRecordSize, 'N'));
+        WriteFileBytes(data, Bytes(c.records * kSmallPictureSize, 1));
+        WriteFileBytes(names, Bytes(c.records * kNameRecordSize + c.stray, 'N'));
         LoadAnimalsAt(0);
         SaveAs(data);
 
         const std::vector<std::string> texts = NewBoxTexts();
         if (c.saved) {
             ASSERT_EQ(texts.size(), 2u);
-            EXPECT_EQ(texts[1], "File " + data + " Successfully saved.");
+            EXPECT_EQ(texts[1].rfind("File " + data + " Successfully saved.", 0), 0u);
+            EXPECT_EQ(c.stray != 0, texts[1].find("stray") != std::string::npos) << texts[1];
             EXPECT_EQ(ReadFileBytes(names).size(), (c.records + 1) * kNameRecordSize);
             EXPECT_LE(ReadFileBytes(names).size(), static_cast<size_t>(kMaxNamesFileLength));
         } else {
@@ -223,7 +230,7 @@ TEST_F(SaveToLibraryTest, AFullNamesFileIsRefusedBeforeAnythingIsWritten) {
                                     "pictures a library can have.");
             EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
             EXPECT_EQ(ReadFileBytes(names).size(), c.records * kNameRecordSize);
-            EXPECT_EQ(ReadFileBytes(data), SmallPicture(1));
+            EXPECT_EQ(ReadFileBytes(data).size(), c.records * kSmallPictureSize);
         }
     }
 }
@@ -365,7 +372,8 @@ TEST_F(SaveToLibraryTest, ABilingualTargetIsRefusedWithoutOpeningAFile) {
                     "BILINGUAL support library from ") +
         kMakerCompany + ". Try working on a copy if you absolutely must modify this file.\n\n";
     targets_.Write("LESSON.TXF", "");
-    for (const char* chosen : {"PICLIST.DAT", "chinese.nam", "LESSON.DAT"}) {
+    // A bare name is guarded as the .DAT file it leads to.
+    for (const char* chosen : {"PICLIST.DAT", "chinese.nam", "LESSON.DAT", "PICLIST", "chinese"}) {
         SCOPED_TRACE(chosen);
         LoadAnimalsAt(0);
         SaveAs(targets_.File(chosen));

@@ -1,0 +1,52 @@
+// Appending pictures with their names to an "Old PrintShop" .DAT/.NAM pair, made when new,
+// so that the pair ends in step whatever it held and whatever fails: no window is involved.
+#pragma once
+
+#include <cstdint>
+
+enum class AppendOutcome {
+    Appended,  // every record is in both files, on storage
+    Refused,   // nothing was changed, for the reason given
+    Failed,    // a file call failed; both files were cut back to their lengths (or say not)
+};
+
+enum class AppendRefusal {
+    None,
+    FileNotWritable,    // the user may not write the file named
+    FolderNotWritable,  // the user may not create the file named in its folder
+    Busy,               // another program holds the file named; its lock was not had
+    Changed,            // the file named was replaced while it was being locked
+    Full,               // the names file named would grow too long to open as a library
+};
+
+struct AppendResult {
+    AppendOutcome outcome = AppendOutcome::Failed;
+    AppendRefusal refusal = AppendRefusal::None;
+    // The refused file: dataPath or namesPath as passed in, so valid as long as they are.
+    const char* file = nullptr;
+    // How the pair was evened before the new records went in.
+    bool pictureCompleted = false;  // a partial last picture record got its missing bytes
+    bool nameCompleted = false;     // a partial last name record of a picture got its bytes
+    uint32_t emptyNames = 0;        // names added for pictures that had none
+    uint32_t whitePictures = 0;     // white pictures added for names that had none
+    uint32_t strayNameBytes = 0;    // bytes after the last name that named no picture, replaced
+    // After a failure: whether each file is back at its length before the command.
+    bool dataCutBack = true;
+    bool namesCutBack = true;
+};
+
+// Whether the pair had to be evened before the append.
+bool WasEvened(const AppendResult& result);
+
+// The checks AppendPictures makes before it changes anything, for a caller that wants to
+// refuse before it asks the user: rights on both files (or on their folder for a new one)
+// and room in the names file. Changes nothing; outcome Appended when the append may go on.
+AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uint32_t count);
+
+// Appends count pictures (kSmallPictureSize bytes each, back to back) to dataPath and count
+// name records (kNameRecordSize bytes each) to namesPath, creating either file when missing.
+// Holds the exclusive lock on both files throughout, evens the pair first (empty names for
+// unnamed pictures, white pictures for names without one, a partial last record completed),
+// writes the pictures first and syncs files and folders before it reports success.
+AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
+                            const uint8_t* names, uint32_t count);

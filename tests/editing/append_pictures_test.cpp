@@ -1,0 +1,266 @@
+// Appending pictures and names without a window: each target out of step is evened first
+// so every picture keeps its own name, a target the user may not write or another program
+// holds is refused untouched, and a failed append leaves both files as they were.
+#include "editing/append_pictures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/names_table.h"
+#include "common/picture_records.h"
+#include "platform/dos.h"
+#include "platform/file_faults.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+#include "tests/support/unprivileged_child.h"
+
+namespace {
+
+const Bytes kWhite = SmallPicture(0);
+const Bytes kEmptyName(kNameRecordSize, 0);
+
+Bytes Picture(uint8_t seed) { return PatternedSmallPicture(seed); }
+Bytes Name(const std::string& text) { return NameRecord(text, 0); }
+
+// The two records every case appends.
+const Bytes kNewPictures = Concatenated({Picture(50), Picture(51)});
+const Bytes kNewNames = Concatenated({Name("EMU"), Name("YAK")});
+
+class AppendPicturesTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+
+    // Kept for the test's length: a refusal points at the path it was given.
+    const std::string& Data() const { return data_; }
+    const std::string& Names() const { return names_; }
+    AppendResult Append() {
+        return AppendPictures(Data().c_str(), Names().c_str(), kNewPictures.data(),
+                              kNewNames.data(), 2);
+    }
+    // A missing file stays missing.
+    void WriteTarget(const std::optional<Bytes>& data, const std::optional<Bytes>& names) {
+        if (data) WriteFileBytes(Data(), *data);
+        if (names) WriteFileBytes(Names(), *names);
+    }
+
+    TempDirectory dir_;
+    const std::string data_ = dir_.File("BIRDS.DAT");
+    const std::string names_ = dir_.File("BIRDS.NAM");
+};
+
+struct OutOfStepCase {
+    const char* name;
+    std::optional<Bytes> data;  // the target before; nothing when the file is missing
+    std::optional<Bytes> names;
+    Bytes dataAfter;  // before the two new records
+    Bytes namesAfter;
+    AppendResult evening;  // only the evening fields are compared
+};
+
+AppendResult Evening(bool picture, bool name, uint32_t emptyNames, uint32_t whitePictures,
+                     uint32_t stray) {
+    AppendResult result;
+    result.pictureCompleted = picture;
+    result.nameCompleted = name;
+    result.emptyNames = emptyNames;
+    result.whitePictures = whitePictures;
+    result.strayNameBytes = stray;
+    return result;
+}
+
+const Bytes kTwo = Concatenated({Picture(1), Picture(2)});
+const Bytes kTwoNames = Concatenated({Name("ROBIN"), Name("WREN")});
+
+const OutOfStepCase kOutOfStep[] = {
+    {"a_new_pair", std::nullopt, std::nullopt, {}, {}, Evening(false, false, 0, 0, 0)},
+    {"in_step", kTwo, kTwoNames, kTwo, kTwoNames, Evening(false, false, 0, 0, 0)},
+    {"more_pictures_than_names", kTwo, Name("ROBIN"), kTwo,
+     Concatenated({Name("ROBIN"), kEmptyName}), Evening(false, false, 1, 0, 0)},
+    {"more_names_than_pictures", Picture(1), kTwoNames, Concatenated({Picture(1), kWhite}),
+     kTwoNames, Evening(false, false, 0, 1, 0)},
+    {"pictures_without_a_names_file", kTwo, std::nullopt, kTwo,
+     Concatenated({kEmptyName, kEmptyName}), Evening(false, false, 2, 0, 0)},
+    {"names_without_a_picture_file", std::nullopt, kTwoNames, Concatenated({kWhite, kWhite}),
+     kTwoNames, Evening(false, false, 0, 2, 0)},
+    {"a_partial_last_picture", Concatenated({Picture(1), Truncated(Picture(2), 100)}), kTwoNames,
+     Concatenated({Picture(1), Truncated(Picture(2), 100), Bytes(kSmallPictureSize - 100, 0)}),
+     kTwoNames, Evening(true, false, 0, 0, 0)},
+    {"a_partial_last_name_of_a_picture", kTwo,
+     Concatenated({Name("ROBIN"), Truncated(Name("WREN"), 3)}), kTwo,
+     Concatenated({Name("ROBIN"), Truncated(Name("WREN"), 3), Bytes(kNameRecordSize - 3, 0)}),
+     Evening(false, true, 0, 0, 0)},
+    {"stray_name_bytes_beyond_every_picture", Picture(1),
+     Concatenated({Name("ROBIN"), Bytes(5, 'x')}), Picture(1), Name("ROBIN"),
+     Evening(false, false, 0, 0, 5)},
+    {"both_partial", Concatenated({Picture(1), Truncated(Picture(2), 1)}),
+     Concatenated({Name("ROBIN"), Bytes(1, 'W')}),
+     Concatenated({Picture(1), Truncated(Picture(2), 1), Bytes(kSmallPictureSize - 1, 0)}),
+     Concatenated({Name("ROBIN"), Bytes(1, 'W'), Bytes(kNameRecordSize - 1, 0)}),
+     Evening(true, true, 0, 0, 0)},
+};
+
+class OutOfStepTest : public AppendPicturesTest,
+                      public testing::WithParamInterface<OutOfStepCase> {};
+
+TEST_P(OutOfStepTest, IsEvenedBeforeTheNewRecordsGoIn) {
+    const OutOfStepCase& c = GetParam();
+    WriteTarget(c.data, c.names);
+    const AppendResult result = Append();
+    EXPECT_EQ(result.outcome, AppendOutcome::Appended);
+    EXPECT_EQ(ReadFileBytes(Data()), Concatenated({c.dataAfter, kNewPictures}));
+    EXPECT_EQ(ReadFileBytes(Names()), Concatenated({c.namesAfter, kNewNames}));
+    EXPECT_EQ(result.pictureCompleted, c.evening.pictureCompleted);
+    EXPECT_EQ(result.nameCompleted, c.evening.nameCompleted);
+    EXPECT_EQ(result.emptyNames, c.evening.emptyNames);
+    EXPECT_EQ(result.whitePictures, c.evening.whitePictures);
+    EXPECT_EQ(result.strayNameBytes, c.evening.strayNameBytes);
+    EXPECT_EQ(WasEvened(result), c.data.value_or(Bytes{}) != c.dataAfter ||
+                                     c.names.value_or(Bytes{}) != c.namesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutOfStepTest, testing::ValuesIn(kOutOfStep), ParamName());
+
+// Every file call of an append to each out-of-step target made to fail in turn: the target
+// is as before, stray bytes included, or appended whole.
+TEST_P(OutOfStepTest, AFailedAppendLeavesTheTargetAsItWas) {
+    const OutOfStepCase& c = GetParam();
+    const auto fresh = [&] {
+        std::filesystem::remove(Data());
+        std::filesystem::remove(Names());
+        WriteTarget(c.data, c.names);
+        ClearFileFaults();
+    };
+    fresh();
+    Append();
+    for (const FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Seek,
+                            FileOp::Sync, FileOp::Close, FileOp::Lock}) {
+        const int calls = FileOpCount(op);
+        for (int nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth));
+            fresh();
+            InjectFileFault(op, nth, op == FileOp::Write ? FaultKind::Shorten : FaultKind::Fail);
+            const AppendResult result = Append();
+            if (result.outcome == AppendOutcome::Appended) {
+                EXPECT_EQ(ReadFileBytes(Names()), Concatenated({c.namesAfter, kNewNames}));
+                continue;
+            }
+            EXPECT_TRUE(result.dataCutBack && result.namesCutBack);
+            EXPECT_EQ(ReadFileBytes(Data()), c.data.value_or(Bytes{}));
+            EXPECT_EQ(ReadFileBytes(Names()), c.names.value_or(Bytes{}));
+        }
+    }
+}
+
+// 4,094 names and 15 stray bytes: the stray bytes name no picture, so the names file still
+// has room for one more record; at 4,095 names it has none.
+TEST_F(AppendPicturesTest, ANamesFileOfWholeRecordsAndStrayBytesStillTakesAPicture) {
+    const size_t records = 4094;
+    WriteTarget(Bytes(records * kSmallPictureSize, 1),
+                Concatenated({Bytes(records * kNameRecordSize, 'N'), Bytes(15, 'x')}));
+    ASSERT_EQ(ReadFileBytes(Names()).size(), 65519u);
+    const AppendResult saved = AppendPictures(Data().c_str(), Names().c_str(),
+                                              kNewPictures.data(), kNewNames.data(), 1);
+    EXPECT_EQ(saved.outcome, AppendOutcome::Appended);
+    EXPECT_EQ(ReadFileBytes(Names()).size(), (records + 1) * kNameRecordSize);
+    EXPECT_EQ(ReadFileBytes(Data()).size(), (records + 1) * kSmallPictureSize);
+
+    const AppendResult full = AppendPictures(Data().c_str(), Names().c_str(),
+                                             kNewPictures.data(), kNewNames.data(), 1);
+    EXPECT_EQ(full.outcome, AppendOutcome::Refused);
+    EXPECT_EQ(full.refusal, AppendRefusal::Full);
+    EXPECT_EQ(std::string(full.file), Names());
+    EXPECT_EQ(ReadFileBytes(Names()).size(), (records + 1) * kNameRecordSize);
+}
+
+// Many pictures at once, as a command-line packer appends them.
+TEST_F(AppendPicturesTest, ManyPicturesGoInAtOnceInOrder) {
+    Bytes pictures;
+    Bytes names;
+    for (uint8_t i = 0; i < 40; ++i) {
+        pictures = Concatenated({pictures, Picture(i)});
+        names = Concatenated({names, Name("P" + std::to_string(i))});
+    }
+    const AppendResult result =
+        AppendPictures(Data().c_str(), Names().c_str(), pictures.data(), names.data(), 40);
+    EXPECT_EQ(result.outcome, AppendOutcome::Appended);
+    EXPECT_FALSE(WasEvened(result));
+    EXPECT_EQ(ReadFileBytes(Data()), pictures);
+    EXPECT_EQ(ReadFileBytes(Names()), names);
+}
+
+// Another program's lock on either file refuses the append, naming that file.
+TEST_F(AppendPicturesTest, AFileAnotherOpenHoldsIsRefusedUntouched) {
+    WriteTarget(kTwo, kTwoNames);
+    DosStream* other = StreamOpen(Names().c_str(), "rb+");
+    ASSERT_EQ(StreamLock(other, kDosLockShared), 0);
+    const AppendResult result = Append();
+    EXPECT_EQ(result.outcome, AppendOutcome::Refused);
+    EXPECT_EQ(result.refusal, AppendRefusal::Busy);
+    EXPECT_EQ(std::string(result.file), Names());
+    StreamClose(other);
+    EXPECT_EQ(ReadFileBytes(Data()), kTwo);
+    EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
+}
+
+struct RightsCase {
+    const char* name;
+    mode_t data;  // 0: the file is missing
+    mode_t names;
+    mode_t folder;
+    AppendRefusal refusal;
+    const char* file;  // the one named
+};
+
+const RightsCase kRights[] = {
+    {"read_only_pictures", 0444, 0644, 0755, AppendRefusal::FileNotWritable, "BIRDS.DAT"},
+    {"read_only_names", 0644, 0444, 0755, AppendRefusal::FileNotWritable, "BIRDS.NAM"},
+    {"new_names_in_a_read_only_folder", 0644, 0, 0555, AppendRefusal::FolderNotWritable,
+     "BIRDS.NAM"},
+    {"private_pair", 0600, 0600, 0700, AppendRefusal::None, nullptr},
+};
+
+class AppendRightsTest : public AppendPicturesTest,
+                         public testing::WithParamInterface<RightsCase> {};
+
+// In a child that is an ordinary user: refused before anything changes, or appended.
+TEST_P(AppendRightsTest, FollowTheUsersRights) {
+    const RightsCase& c = GetParam();
+    const std::string folder = dir_.File("SHELF");
+    dir_.MakeDirectory("SHELF");
+    const std::string data = folder + "/BIRDS.DAT";
+    const std::string names = folder + "/BIRDS.NAM";
+    WriteFileBytes(data, kTwo);
+    if (c.names != 0) WriteFileBytes(names, kTwoNames);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(folder));
+    ASSERT_EQ(chmod(data.c_str(), c.data), 0);
+    if (c.names != 0) {
+        ASSERT_EQ(chmod(names.c_str(), c.names), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const AppendResult result = AppendPictures(data.c_str(), names.c_str(),
+                                                   kNewPictures.data(), kNewNames.data(), 2);
+        if (c.refusal == AppendRefusal::None) return result.outcome == AppendOutcome::Appended;
+        return result.outcome == AppendOutcome::Refused && result.refusal == c.refusal &&
+               std::string(result.file) == folder + "/" + c.file;
+    }));
+    chmod(folder.c_str(), 0755);
+    const bool appended = c.refusal == AppendRefusal::None;
+    EXPECT_EQ(ReadFileBytes(data), appended ? Concatenated({kTwo, kNewPictures}) : kTwo);
+    if (c.names != 0) {
+        EXPECT_EQ(ReadFileBytes(names), appended ? Concatenated({kTwoNames, kNewNames}) : kTwoNames);
+    } else {
+        EXPECT_FALSE(FileOnDisk(names));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AppendRightsTest, testing::ValuesIn(kRights), ParamName());
+
+}  // namespace
