@@ -390,7 +390,11 @@ private:
         for (size_t i = count; i < now.names.size(); ++i) {
             const bool saved = i + 1 == now.names.size() && now.pictures[i] == raw_;
             const bool evened = now.names[i].empty() && i * kSmallPictureSize < data0.size();
-            if (!saved && !evened) Broke("after the kill, the target shows a picture misnamed");
+            if (!saved && !evened) {
+                Broke("after the kill, the target shows picture " + std::to_string(i) + " of " +
+                      std::to_string(now.names.size()) + ", named \"" + now.names[i] +
+                      "\", which it did not hold and was not saved");
+            }
         }
     }
 
