@@ -68,6 +68,7 @@ int16_t ChangeText(HWND window) {
         return 0;
     }
 
+    // Refused before the dialog, so the user does not type a name that cannot be saved.
     const HeldLibrary rights = CheckEditRights(false);
     if (rights.refusal != HoldRefusal::None) {
         ShowHoldRefusal(window, kAction, rights);

@@ -34,11 +34,13 @@ HoldRefusal RightsRefusal(const char* path, bool replacesFiles) {
     return HoldRefusal::None;
 }
 
-// Opened for writing (an exclusive lock needs it, and it proves the right) and locked.
-HoldRefusal OpenLocked(const char* path, DosStream** stream) {
-    *stream = StreamOpen(path, "rb+");
+// A file the edit writes is opened for writing (an exclusive lock needs it) and locked
+// exclusively; one it only reads is locked shared, which keeps every writer out all the same.
+HoldRefusal OpenLocked(const char* path, bool writes, DosStream** stream) {
+    *stream = StreamOpen(path, writes ? "rb+" : "rb");
     if (*stream == nullptr) return HoldRefusal::Unreadable;
-    return StreamLock(*stream, kDosLockExclusive) == 0 ? HoldRefusal::None : HoldRefusal::Busy;
+    const int kind = writes ? kDosLockExclusive : kDosLockShared;
+    return StreamLock(*stream, kind) == 0 ? HoldRefusal::None : HoldRefusal::Busy;
 }
 
 // The file locked is the one opened when the library was loaded, and the path names it still.
@@ -107,20 +109,23 @@ const char* RefusalReason(HoldRefusal refusal) {
 }  // namespace
 
 HeldLibrary CheckEditRights(bool replacesFiles) {
-    for (const char* path : {gLibrary.dataPath, gLibrary.namesPath}) {
-        const HoldRefusal refusal = RightsRefusal(path, replacesFiles);
-        if (refusal != HoldRefusal::None) return Refused(refusal, path);
+    // A rename writes the names file alone; a rewrite replaces both files.
+    if (replacesFiles) {
+        const HoldRefusal refusal = RightsRefusal(gLibrary.dataPath, true);
+        if (refusal != HoldRefusal::None) return Refused(refusal, gLibrary.dataPath);
     }
+    const HoldRefusal refusal = RightsRefusal(gLibrary.namesPath, replacesFiles);
+    if (refusal != HoldRefusal::None) return Refused(refusal, gLibrary.namesPath);
     return HeldLibrary{};
 }
 
 HeldLibrary HoldShownLibrary(bool replacesFiles) {
     HeldLibrary held = CheckEditRights(replacesFiles);
     if (held.refusal != HoldRefusal::None) return held;
-    HoldRefusal refusal = OpenLocked(gLibrary.dataPath, &held.data);
+    HoldRefusal refusal = OpenLocked(gLibrary.dataPath, replacesFiles, &held.data);
     held.file = gLibrary.dataPath;
     if (refusal == HoldRefusal::None) {
-        refusal = OpenLocked(gLibrary.namesPath, &held.names);
+        refusal = OpenLocked(gLibrary.namesPath, true, &held.names);
         held.file = gLibrary.namesPath;
     }
     if (refusal == HoldRefusal::None) {

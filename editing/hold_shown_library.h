@@ -1,5 +1,6 @@
 // Holding the open library's files for an edit: the user's rights on them, both files locked
-// exclusively, and proof that they are the files opened and still hold the picture on show.
+// against every other writer, and proof that they are the files opened and still hold the
+// picture on show.
 #pragma once
 
 #include "platform/dos.h"
@@ -22,14 +23,16 @@ struct HeldLibrary {
     const char* file = nullptr;  // the library's path the refusal is about
 };
 
-// Whether the user may write both files (where their links lead) and, for an edit that
-// replaces them (replacesFiles), change the folders that hold them. Opens nothing.
+// Whether the user may write the names file and, for an edit that replaces both files
+// (replacesFiles), the picture-data file too and change the folders that hold them, where
+// their links lead. Opens nothing.
 HeldLibrary CheckEditRights(bool replacesFiles);
 
-// The rights, then both files opened and locked exclusively (the picture-data file first),
-// then the proof: each path still names the file that was opened, and the record and the
-// name at the index on show are those read when the picture was shown. On a refusal nothing
-// stays open and nothing was changed.
+// The rights, then both files opened and locked (the picture-data file first; exclusively,
+// but for the picture-data file of a rename, which is only read and locked shared), then the
+// proof: each path still names the file that was opened, and the record and the name at the
+// index on show are those read when the picture was shown. On a refusal nothing stays open
+// and nothing was changed.
 HeldLibrary HoldShownLibrary(bool replacesFiles);
 
 // Closes what the hold opened, which releases its locks.

@@ -286,10 +286,14 @@ protected:
 TEST_F(EditRightsTest, AReadOnlyLibraryRefusesEveryEditUntouched) {
     const SmallLibraryPaths library = MakeShelf(0444);
     LoadAt(library.dataPath, 1);
-    const std::string refusal = "You may not write to " + library.dataPath +
-                                ", so the library was left as it was.";
-    EXPECT_TRUE(RunUnprivileged([&] { Delete(); }, "Unable to delete the picture.\n" + refusal));
-    EXPECT_TRUE(RunUnprivileged([&] { Rename("EMU"); }, "Unable to change the name.\n" + refusal));
+    const auto refusal = [](const std::string& path) {
+        return "You may not write to " + path + ", so the library was left as it was.";
+    };
+    EXPECT_TRUE(RunUnprivileged([&] { Delete(); },
+                                "Unable to delete the picture.\n" + refusal(library.dataPath)));
+    // A rename writes the names file alone, so that is the file it names.
+    EXPECT_TRUE(RunUnprivileged([&] { Rename("EMU"); },
+                                "Unable to change the name.\n" + refusal(library.namesPath)));
     EXPECT_EQ(ReadFileBytes(library.dataPath), data_);
     EXPECT_EQ(ReadFileBytes(library.namesPath), names_);
 
@@ -322,6 +326,17 @@ TEST_F(EditRightsTest, AReadOnlyFolderRefusesDeleteButNotARename) {
     EXPECT_EQ(Records(ReadFileBytes(library.namesPath), kNameRecordSize, {1}),
               NameRecord("EMU", 0));
     chmod(dir_.c_str(), 0755);
+}
+
+// A rename writes the names file alone: a read-only picture file does not stop it.
+TEST_F(EditRightsTest, ARenameNeedsOnlyTheNamesFileWritable) {
+    const SmallLibraryPaths library = MakeShelf(0644);
+    ASSERT_EQ(chmod(library.dataPath.c_str(), 0444), 0);
+    LoadAt(library.dataPath, 1);
+    EXPECT_TRUE(RunUnprivileged([&] { Rename("EMU"); }, ""));
+    EXPECT_EQ(Records(ReadFileBytes(library.namesPath), kNameRecordSize, {1}),
+              NameRecord("EMU", 0));
+    EXPECT_EQ(ReadFileBytes(library.dataPath), data_);
 }
 
 TEST_F(EditRightsTest, APrivateLibraryStaysPrivateAfterADelete) {
