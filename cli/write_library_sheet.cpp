@@ -84,8 +84,10 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
                       "PrintShop\", \"New PrintShop\" and \"Old PrintMaster\" libraries do");
         return false;
     }
+    // Only an Old PrintShop library is deleted from, through backups beside it.
     char backup[kPathCapacity];
-    if (InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
+    if (files.format == OldPrintShop &&
+        InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
         ReportProblem(backup, "an interrupted delete stands here; loading the library in "
                               "ArtWheel finishes or undoes it");
         return false;
@@ -95,7 +97,7 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         return false;
     }
     const int32_t namesLength = DosFileLengthByPath(files.namesPath);
-    if (namesLength > kMaxNamesFileLength) {
+    if (namesLength < 0 || namesLength > kMaxNamesFileLength) {
         ReportProblem(files.namesPath, "too large to be a picture library names file");
         return false;
     }

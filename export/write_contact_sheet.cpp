@@ -1,8 +1,9 @@
-// The contact sheet's writing: the headers, a reservation pass that gives the new file its
-// full length, then each band composed in one band buffer and written to its place. Calls
-// nothing of the desktop, so that the command-line sheet writer can use it.
+// The contact sheet's writing: the headers, the new file's whole length reserved, then each
+// band composed once, a few at a time in one buffer, and written once to its place. Calls
+// nothing of the desktop, so that the command-line programs can use it.
 #include "export/write_contact_sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,6 +18,10 @@
 using namespace contact_sheet;
 
 namespace {
+
+// Bands are composed and written this many at a time: fewer, larger writes, in memory that
+// stays the same whatever the library's size.
+constexpr uint32_t kBandsPerWrite = 8;
 
 // The files of one export: the library's two files, read from their starts under a shared
 // lock, and the new file the sheet goes to until it takes the place of the output path (or,
@@ -152,21 +157,6 @@ SheetResult ReserveBands(const SheetWork& work) {
     return SheetResult::Written;
 }
 
-SheetResult WriteBand(const SheetWork& work, uint32_t band) {
-    if (StreamSeek(work.files.sheet, static_cast<int32_t>(BandOffset(work.pictureBands, band)),
-                   kSeekSet) != 0 ||
-        !WriteAll(work.files.sheet, work.band, kBandSize)) {
-        return SheetResult::WriteFailed;
-    }
-    return SheetResult::Written;
-}
-
-SheetResult RenderTitleBand(const SheetWork& work) {
-    std::memset(work.band, kWhite, kBandSize);
-    DrawTitleBand(work.band, work.library.dataPath, work.library.namesPath);
-    return WriteBand(work, 0);
-}
-
 // One picture with its framing; it counts only when every part of it arrived.
 Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
     BYTE framing[kPrintMasterPrefixSize];
@@ -181,7 +171,7 @@ Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
 
 // Fills the cells of one picture band until the picture-data file ends; the cells after
 // that stay white, and so do the later bands, whose reads find the end at once.
-SheetResult FillPictureBand(const SheetWork& work) {
+SheetResult FillPictureBand(const SheetWork& work, BYTE* band) {
     BYTE* record = work.buffers.record;
     for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
         const Read picture = ReadPicture(work.files.data, work.library.format, record);
@@ -192,22 +182,46 @@ SheetResult FillPictureBand(const SheetWork& work) {
         if (ReadExactly(work.files.names, name, kNameRecordSize) == Read::Error) {
             return SheetResult::NamesReadFailed;
         }
-        DrawPictureCell(work.band, cell, record, name);
+        DrawPictureCell(band, cell, record, name);
     }
     return SheetResult::Written;
 }
 
-SheetResult RenderPictureBands(const SheetWork& work) {
-    if (work.pictureBands == 0) return SheetResult::Written;
+// Bands first to first + count - 1 composed into the group buffer, which holds them as the
+// file stores them: the band drawn first (nearest the top of the image) last.
+SheetResult ComposeGroup(const SheetWork& work, uint32_t first, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        BYTE* band = work.band + kBandSize * (count - 1 - i);
+        std::memset(band, kWhite, kBandSize);
+        if (first + i == 0) {
+            DrawTitleBand(band, work.library.dataPath, work.library.namesPath);
+            continue;
+        }
+        const SheetResult result = FillPictureBand(work, band);
+        if (result != SheetResult::Written) return result;
+    }
+    return SheetResult::Written;
+}
+
+// Every band drawn once, from the title band down, and written once, a group of bands
+// at a time to where the file stores them; the pictures and names are read in order.
+SheetResult RenderBands(const SheetWork& work) {
     const uint32_t headerSize = DataFileHeaderSize(work.library.format);
     BYTE header[kNewPrintShopHeaderSize];
-    if (headerSize != 0 && ReadExactly(work.files.data, header, headerSize) == Read::Error) {
+    if (work.pictureBands != 0 && headerSize != 0 &&
+        ReadExactly(work.files.data, header, headerSize) == Read::Error) {
         return SheetResult::DataReadFailed;
     }
-    for (uint32_t band = 1; band <= work.pictureBands; ++band) {
-        std::memset(work.band, kWhite, kBandSize);
-        SheetResult result = FillPictureBand(work);
-        if (result == SheetResult::Written) result = WriteBand(work, band);
+    const uint32_t bands = work.pictureBands + 1;
+    for (uint32_t first = 0; first < bands; first += kBandsPerWrite) {
+        const uint32_t count = std::min(kBandsPerWrite, bands - first);
+        SheetResult result = ComposeGroup(work, first, count);
+        const auto offset = static_cast<int32_t>(BandOffset(work.pictureBands, first + count - 1));
+        if (result == SheetResult::Written &&
+            (StreamSeek(work.files.sheet, offset, kSeekSet) != 0 ||
+             !WriteAll(work.files.sheet, work.band, kBandSize * count))) {
+            result = SheetResult::WriteFailed;
+        }
         if (result != SheetResult::Written) return result;
     }
     return SheetResult::Written;
@@ -216,8 +230,7 @@ SheetResult RenderPictureBands(const SheetWork& work) {
 SheetResult ComposeSheet(const SheetWork& work) {
     SheetResult result = WriteHeaders(work);
     if (result == SheetResult::Written) result = ReserveBands(work);
-    if (result == SheetResult::Written) result = RenderTitleBand(work);
-    if (result == SheetResult::Written) result = RenderPictureBands(work);
+    if (result == SheetResult::Written) result = RenderBands(work);
     return result;
 }
 
@@ -259,7 +272,7 @@ SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& b
     if (unremovedPath != nullptr) unremovedPath[0] = '\0';
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (gFontData == nullptr) return SheetResult::NoFont;
-    BYTE* band = new (std::nothrow) BYTE[kBandSize];
+    BYTE* band = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
     if (band == nullptr) return SheetResult::NoMemory;
 
     SheetFiles files;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "common/library_state.h"
 #include "common/picture_records.h"
@@ -257,6 +259,36 @@ bool Finish(InterruptedDelete& files) {
     return !s.dataBackup || DosRemove(files.dataBackup) == 0;
 }
 
+// Shared locks on the files that stand, held while the recovery decides and acts.
+struct HeldFiles {
+    int16_t descriptors[4] = {-1, -1, -1, -1};
+    HeldFiles() = default;
+    HeldFiles(const HeldFiles&) = delete;
+    HeldFiles& operator=(const HeldFiles&) = delete;
+    ~HeldFiles() {
+        for (int16_t descriptor : descriptors) {
+            if (descriptor != -1) DosClose(descriptor);
+        }
+    }
+};
+
+// False when a file that stands cannot be opened or another program holds it.
+bool Hold(const InterruptedDelete& files, HeldFiles& held) {
+    const DeleteFilesStanding& s = files.before;
+    const std::pair<bool, const char*> standing[] = {{s.data, files.data},
+                                                     {s.names, files.names},
+                                                     {s.dataBackup, files.dataBackup},
+                                                     {s.namesBackup, files.namesBackup}};
+    for (size_t i = 0; i < std::size(standing); ++i) {
+        if (!standing[i].first) continue;
+        held.descriptors[i] = DosOpen(standing[i].second, kDosReadOnly);
+        if (held.descriptors[i] == -1 || DosLock(held.descriptors[i], kDosLockShared) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SyncFolders(const InterruptedDelete& files) {
     const size_t folder = DirectoryLength(files.data);
     const bool oneFolder = folder == DirectoryLength(files.names) &&
@@ -295,6 +327,16 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
     files->before = Standing(*files);
     files->after = files->before;
     if (!files->before.dataBackup && !files->before.namesBackup) return DeleteRecovery::None;
+    // A delete that held the files until it ended has changed them: what stands is decided
+    // afresh, and a second recovery in the meantime finds nothing left to do.
+    HeldFiles held;
+    const bool holding = Hold(*files, held);
+    const DeleteFilesStanding now = Standing(*files);
+    if (!holding || !(now == files->before)) {
+        files->after = now;
+        if (!now.dataBackup && !now.namesBackup) return DeleteRecovery::None;
+        return DeleteRecovery::Busy;
+    }
 
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_locks.h"
@@ -17,6 +18,7 @@
 
 struct DosStream {
     FILE* file;
+    std::vector<char> buffer;  // a reading stream's, which the host stream uses until closed
 };
 
 namespace {
@@ -35,6 +37,7 @@ constexpr StreamMode kModes[] = {
     {"rb+w", O_RDWR, "r+b", LastComponent::MustExist},
 };
 constexpr mode_t kNewFilePermissions = 0666;  // less the umask, as the host makes files
+constexpr size_t kReadBufferSize = 64 * 1024;
 // The permission bits a copied mode carries: the set-id and sticky bits as well as rwx.
 constexpr mode_t kPermissionBits = 07777;
 
@@ -55,8 +58,16 @@ static DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writ
         close(descriptor);
         return nullptr;
     }
-    if (writes) setvbuf(file, nullptr, _IONBF, 0);
-    return new DosStream{file};
+    // Streams that only read are read in large pieces: their readers take a file from its
+    // start to its end, a record at a time.
+    auto* stream = new DosStream{file, {}};
+    if (writes) {
+        setvbuf(file, nullptr, _IONBF, 0);
+    } else {
+        stream->buffer.resize(kReadBufferSize);
+        setvbuf(file, stream->buffer.data(), _IOFBF, stream->buffer.size());
+    }
+    return stream;
 }
 
 DosStream* StreamOpen(const char* path, const char* mode) {

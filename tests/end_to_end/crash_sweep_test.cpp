@@ -217,10 +217,7 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
         RunEdit(crashAt);
         const FreshLoad load = LoadAfresh(Edited(".DAT"));
         const ShownLibrary& shown = load.shown;
-        // A pair made anew that holds no name yet shows no picture: nothing is there yet.
-        const bool asBefore =
-            shown == before || (!before.loaded && ReadFileBytes(Edited(".NAM")).size() <
-                                                      kNameRecordSize);
+        const bool asBefore = shown == before;
         const bool asAfter =
             shown == after || (c.edit == Edit::Save && PartlyEvened(shown, before, evened));
         std::string said;

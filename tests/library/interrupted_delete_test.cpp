@@ -270,6 +270,17 @@ TEST_F(InterruptedDeleteTest, BackupsStandBesideTheFilesLinksLeadTo) {
     EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
 }
 
+// A delete still running elsewhere holds its files locked: they are left to it.
+TEST_F(InterruptedDeleteTest, FilesAnotherProgramHoldsAreLeftToIt) {
+    WriteFileBytes(File("ANIMALS.DA$"), Pictures());
+    WriteFileBytes(File("ANIMALS.NAM"), Names());
+    InjectFileFault(FileOp::Lock, 2, FaultKind::Fail);  // the data backup's
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Busy);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DA$", "ANIMALS.NAM"}));
+    ClearFileFaults();
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+}
+
 TEST(BackupPathTest, TheLastCharacterBecomesADollarSign) {
     char backup[16] = "unchanged";
     EXPECT_TRUE(BuildBackupPath(backup, sizeof backup, "C:\\ART\\X.DAT"));

@@ -3,6 +3,7 @@
 #include "tests/support/crash_session.h"
 
 #include "common/commands.h"
+#include "common/picture_records.h"
 #include "common/program.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"
@@ -28,7 +29,9 @@ void RunToExit(std::vector<std::string>* broken) {
 ShownLibrary ShownFromFiles(LibraryFormat format, const std::string& dataPath,
                             const std::string& namesPath) {
     ShownLibrary shown;
-    if (!FileOnDisk(dataPath) || !FileOnDisk(namesPath)) return shown;
+    // A pair whose names file holds no whole record names no picture: there is nothing in
+    // it to keep, as when it does not stand at all.
+    if (!FileOnDisk(dataPath) || ReadFileBytes(namesPath).size() < kNameRecordSize) return shown;
     const ReferenceLibrary reference = ReferenceSmallLibrary(
         format, dataPath, namesPath, ReadFileBytes(dataPath), ReadFileBytes(namesPath));
     if (!reference.refusal.empty()) return shown;

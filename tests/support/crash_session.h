@@ -21,7 +21,8 @@ struct ShownLibrary {
     bool operator==(const ShownLibrary&) const = default;
 };
 
-// Reads what the program shows for the library whose files are these, without running it.
+// Reads what the program shows for the library whose files are these, without running it;
+// nothing when a file is missing or the names file holds no whole record.
 ShownLibrary ShownFromFiles(LibraryFormat format, const std::string& dataPath,
                             const std::string& namesPath);
 
