@@ -32,12 +32,12 @@ QString WithoutMnemonic(const QString& text) {
     return plain;
 }
 
-// One row of the bar. The rows act as the one bar Windows would show: while the bar holds
-// the keyboard its active title is drawn highlighted (Qt's styles would draw it like any
-// other, and the keys the bar keeps would seem dead) and the mnemonics are underlined; they
-// go when the hold ends. A tap of Alt is answered by one row only, the one that holds the
-// keyboard (the tap gives it back) or else the first, so that the hold starts on the first
-// title as on Windows; each row left alone would take the tap, and the last would win.
+// One row of the bar. While the bar holds the keyboard its active title is drawn highlighted
+// (Qt's styles would draw it like any other, and the keys the bar keeps would seem dead) and
+// every row underlines its mnemonics, as Windows shows its menu mode; they go when the hold
+// ends. A tap of Alt is answered by one row only, the one that holds the keyboard (the tap
+// gives it back) or else the first, so that the hold starts on the first title as on
+// Windows: each row left alone would take the tap, and the last row would win.
 class MenuRow : public QMenuBar {
 public:
     using QMenuBar::QMenuBar;

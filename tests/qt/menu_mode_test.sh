@@ -26,8 +26,8 @@ picture_x=200
 picture_y=300
 
 grab_into() { "$grab" "$work/$1.ppm" "$main" || fail "cannot grab the window"; }
-# The share, in percent rounded up (so that one pixel counts), of the pixels in the area "x0 y0 x1 y1" that differ between two
-# grabs. $1, $2: grab names, $3: the area.
+# The share, in percent rounded up (so that one pixel counts), of the pixels in the area
+# "x0 y0 x1 y1" that differ between two grabs. $1, $2: grab names, $3: the area.
 differing() {
     python3 - "$work/$1.ppm" "$work/$2.ppm" $3 <<'PY'
 import sys
@@ -103,7 +103,7 @@ enter_menu_mode idle
 expect_f2_ignored mode
 xdotool key Escape
 grab_until left idle "$menu_bar" same ||
-    fail "after Esc the menu bar still shows its hold (a highlight or underlines)"
+    fail "after Esc the menu bar still shows its hold (highlight, underlines)"
 xdotool key F2
 grab_until stepped idle "$picture_band" changed ||
     fail "F2 did not step after Esc gave the keys back"
@@ -112,7 +112,7 @@ enter_menu_mode stepped
 expect_f2_ignored mode
 xdotool mousemove --window "$main" "$picture_x" "$picture_y" click 1
 grab_until clicked idle "$menu_bar" same ||
-    fail "after a click in the picture the menu bar still shows its hold (a highlight or underlines)"
+    fail "after a click in the picture the menu bar still shows its hold (highlight, underlines)"
 xdotool key F2
 grab_until stepped_again stepped "$picture_band" changed ||
     fail "F2 did not step after a click in the picture gave the keys back"
