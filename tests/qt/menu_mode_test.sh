@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the menu bar's keyboard mode in artwheel on a virtual X server: File
-# opened by a click and closed with Esc leaves the bar holding the keyboard, its title drawn
-# highlighted (left in the screenshot) and F2 ignored; Esc, or a click in the picture area,
-# gives the keys back, and F2 steps to the next picture.
+# opened by a click and closed with Esc, or a tap of Alt, leaves the bar holding the keyboard,
+# the File title drawn highlighted (left in the screenshot; the Alt tap's beside it, ending in
+# _alt_tap.png), the mnemonics underlined and F2 ignored; Esc, or a click in the picture area,
+# gives the keys back, the bar looks as before, and F2 steps to the next picture.
 # Usage: menu_mode_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
 # xdotool is a failure.
@@ -10,9 +11,14 @@ set -euo pipefail
 needed_tools=(xdotool)
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
-# Places in the window, whose menu bar is at its top: inside the File title whatever the
-# font, a band of the picture area, and a spot of it to click.
+# Places in the window, whose menu bar is at its top and wraps Help onto a second row: inside
+# the File title and inside the Help title whatever the font, the bar right of them (where
+# only the other titles' underlines can change), the whole bar, a band of the picture area,
+# and a spot of it to click.
 file_title="7 2 12 12"
+help_title="7 21 12 30"
+beside_titles="45 0 400 38"
+menu_bar="0 0 400 38"
 picture_band="0 60 400 400"
 file_title_x=8
 file_title_y=9
@@ -20,8 +26,8 @@ picture_x=200
 picture_y=300
 
 grab_into() { "$grab" "$work/$1.ppm" "$main" || fail "cannot grab the window"; }
-# The share, in percent, of the pixels in the area "x0 y0 x1 y1" that differ between two
-# grabs. $1, $2: grab names, $3: the area.
+# The share, in percent rounded up (so that one pixel counts), of the pixels in the area
+# "x0 y0 x1 y1" that differ between two grabs. $1, $2: grab names, $3: the area.
 differing() {
     python3 - "$work/$1.ppm" "$work/$2.ppm" $3 <<'PY'
 import sys
@@ -36,7 +42,7 @@ x0, y0, x1, y1 = map(int, sys.argv[3:7])
 pixels = [(x, y) for y in range(y0, y1) for x in range(x0, x1)]
 changed = sum(a[3 * (y * width + x):3 * (y * width + x) + 3] !=
               b[3 * (y * width + x):3 * (y * width + x) + 3] for x, y in pixels)
-print(100 * changed // len(pixels))
+print(-(-100 * changed // len(pixels)))
 PY
 }
 # Grabs the window as $1 until the area "$3" compares with grab $2 as $4 says: "same", any
@@ -56,22 +62,33 @@ grab_until() {
     return 1
 }
 
+# While the bar holds the keyboard, grabbed as $1 once its mnemonics are underlined (unlike
+# in the grab $2 from before the hold), File is its highlighted title, not Help.
+expect_held_on_file() {
+    grab_until "$1" "$2" "$beside_titles" changed ||
+        fail "the mnemonics are not underlined while the menu bar holds the keyboard"
+    (($(differing "$1" "$2" "$file_title") > 50)) ||
+        fail "the File title is not highlighted while the menu bar holds the keyboard"
+    (($(differing "$1" "$2" "$help_title") < 50)) ||
+        fail "the Help title is highlighted while the menu bar holds the keyboard"
+}
 # The menu bar holds the keyboard after File was opened by a click (its title is drawn
-# pressed) and closed with Esc (the picture shows whole again). $1: the grab before.
+# pressed) and closed with Esc (the picture shows whole again), grabbed as "mode".
+# $1: the grab before.
 enter_menu_mode() {
     xdotool mousemove --window "$main" "$file_title_x" "$file_title_y" click 1
     grab_until open "$1" "$file_title" mostly || fail "a click on File did not open it"
     xdotool key Escape
     grab_until mode "$1" "$picture_band" same || fail "Esc did not close the drop-down"
-    (($(differing mode "$1" "$file_title") > 50)) ||
-        fail "the File title is not highlighted while the menu bar holds the keyboard"
+    expect_held_on_file mode "$1"
 }
-# F2 is ignored while the bar holds the keyboard: half a second later nothing has changed.
+# F2 is ignored while the bar holds the keyboard: half a second later nothing has changed
+# since the grab $1.
 expect_f2_ignored() {
     xdotool key F2
     sleep 0.5
     grab_into ignored
-    (($(differing ignored mode "0 0 400 400") == 0)) ||
+    (($(differing ignored "$1" "0 0 400 400") == 0)) ||
         fail "F2 acted while the menu bar held the keyboard"
 }
 
@@ -83,24 +100,40 @@ grab_into idle
 
 enter_menu_mode idle
 "$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
-expect_f2_ignored
+expect_f2_ignored mode
 xdotool key Escape
-grab_until left idle "$file_title" same || fail "Esc did not end the menu bar's hold"
+grab_until left idle "$menu_bar" same ||
+    fail "after Esc the menu bar still shows its hold (highlight, underlines)"
 xdotool key F2
 grab_until stepped idle "$picture_band" changed ||
     fail "F2 did not step after Esc gave the keys back"
 
 enter_menu_mode stepped
-expect_f2_ignored
+expect_f2_ignored mode
 xdotool mousemove --window "$main" "$picture_x" "$picture_y" click 1
-grab_until clicked idle "$file_title" same || fail "a click in the picture did not end the hold"
+grab_until clicked idle "$menu_bar" same ||
+    fail "after a click in the picture the menu bar still shows its hold (highlight, underlines)"
 xdotool key F2
 grab_until stepped_again stepped "$picture_band" changed ||
     fail "F2 did not step after a click in the picture gave the keys back"
+
+# A tap of Alt holds the keyboard on the first title, as on Windows.
+xdotool key alt
+grab_until alt_tap idle "$file_title" mostly || fail "a tap of Alt did not highlight File"
+expect_held_on_file alt_tap idle
+"$grab" "${screenshot%.png}_alt_tap.png" "$main" || echo "note: no Alt tap screenshot was saved" >&2
+expect_f2_ignored alt_tap
+xdotool key Escape
+grab_until alt_left idle "$menu_bar" same ||
+    fail "after Esc the menu bar still shows the hold a tap of Alt began"
+xdotool key F2
+grab_until stepped_after_alt stepped_again "$picture_band" changed ||
+    fail "F2 did not step after Esc ended the hold a tap of Alt began"
 
 xdotool key Escape
 status=0
 wait "$artwheel_pid" || status=$?
 artwheel_pid=""
 [ "$status" -eq 0 ] || fail "artwheel ended with exit code $status after Esc"
-echo "PASSED: the menu bar's hold shows on its File title; Esc and a click give F2 back"
+echo "PASSED: the menu bar's hold, begun by a click or a tap of Alt, shows on its File title;"\
+    "Esc and a click give F2 back"
