@@ -6,38 +6,15 @@
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 namespace {
 
-// True while a row of the bar holds the keyboard (a drop-down closed with Esc, or a tap of Alt).
-bool BarHoldsKeys(const QWidget* rows) {
-    const QList<QMenuBar*> bar = MenuRowsOf(rows);
-    return std::any_of(bar.begin(), bar.end(), [](const QMenuBar* row) { return row->hasFocus(); });
-}
-
-// The text as drawn without a mnemonic underline: each lone '&' goes, while "&&" stays, as
-// it stands for one '&' that is drawn.
-QString WithoutMnemonic(const QString& text) {
-    QString plain;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] != u'&') {
-            plain += text[at];
-        } else if (at + 1 < text.size() && text[at + 1] == u'&') {
-            plain += u"&&";
-            ++at;
-        }
-    }
-    return plain;
-}
-
-// One row of the bar. While the bar holds the keyboard its active title is drawn highlighted
-// (Qt's styles would draw it like any other, and the keys the bar keeps would seem dead) and
-// every row underlines its mnemonics, as Windows shows its menu mode; they go when the hold
-// ends. A tap of Alt is answered by one row only, the one that holds the keyboard (the tap
-// gives it back) or else the first, so that the hold starts on the first title as on
-// Windows: each row left alone would take the tap, and the last row would win.
+// One row of the bar. While the bar holds the keyboard its active title is drawn highlighted,
+// as Windows shows its menu mode (Qt's styles would draw it like any other, and the keys the
+// bar keeps would seem dead). A tap of Alt is answered by one row only, the one that holds
+// the keyboard (the tap gives it back) or else the first, so that the hold starts on the
+// first title as on Windows: each row left alone would take the tap, and the last row would win.
 class MenuRow : public QMenuBar {
 public:
     using QMenuBar::QMenuBar;
@@ -55,17 +32,6 @@ protected:
         if ((option->state & QStyle::State_Selected) && hasFocus()) {
             option->state |= QStyle::State_Sunken;
         }
-        if (!BarHoldsKeys(parentWidget())) option->text = WithoutMnemonic(option->text);
-    }
-
-    // A hold starting or ending in one row shows or hides the underlines in all of them.
-    void focusInEvent(QFocusEvent* event) override {
-        QMenuBar::focusInEvent(event);
-        parentWidget()->update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QMenuBar::focusOutEvent(event);
-        parentWidget()->update();
     }
 
 private:

@@ -2,7 +2,7 @@
 # End-to-end test of the menu bar's keyboard mode in artwheel on a virtual X server: File
 # opened by a click and closed with Esc, or a tap of Alt, leaves the bar holding the keyboard,
 # the File title drawn highlighted (left in the screenshot; the Alt tap's beside it, ending in
-# _alt_tap.png), the mnemonics underlined and F2 ignored; Esc, or a click in the picture area,
+# _alt_tap.png) and F2 ignored; Esc, or a click in the picture area,
 # gives the keys back, the bar looks as before, and F2 steps to the next picture.
 # Usage: menu_mode_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png
 # Exits with 77 (skipped) only when no X server can be started; where one can, a missing
@@ -12,12 +12,10 @@ needed_tools=(xdotool)
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
 
 # Places in the window, whose menu bar is at its top and wraps Help onto a second row: inside
-# the File title and inside the Help title whatever the font, the bar right of them (where
-# only the other titles' underlines can change), the whole bar, a band of the picture area,
-# and a spot of it to click.
+# the File title and inside the Help title whatever the font, the whole bar, a band of the
+# picture area, and a spot of it to click.
 file_title="7 2 12 12"
 help_title="7 21 12 30"
-beside_titles="45 0 400 38"
 menu_bar="0 0 400 38"
 picture_band="0 60 400 400"
 file_title_x=8
@@ -62,12 +60,10 @@ grab_until() {
     return 1
 }
 
-# While the bar holds the keyboard, grabbed as $1 once its mnemonics are underlined (unlike
-# in the grab $2 from before the hold), File is its highlighted title, not Help.
+# While the bar holds the keyboard, grabbed as $1 (against the grab $2 from before the hold),
+# File is its highlighted title, not Help.
 expect_held_on_file() {
-    grab_until "$1" "$2" "$beside_titles" changed ||
-        fail "the mnemonics are not underlined while the menu bar holds the keyboard"
-    (($(differing "$1" "$2" "$file_title") > 50)) ||
+    grab_until "$1" "$2" "$file_title" mostly ||
         fail "the File title is not highlighted while the menu bar holds the keyboard"
     (($(differing "$1" "$2" "$help_title") < 50)) ||
         fail "the Help title is highlighted while the menu bar holds the keyboard"
@@ -103,7 +99,7 @@ enter_menu_mode idle
 expect_f2_ignored mode
 xdotool key Escape
 grab_until left idle "$menu_bar" same ||
-    fail "after Esc the menu bar still shows its hold (highlight, underlines)"
+    fail "after Esc the menu bar still shows its hold"
 xdotool key F2
 grab_until stepped idle "$picture_band" changed ||
     fail "F2 did not step after Esc gave the keys back"
@@ -112,7 +108,7 @@ enter_menu_mode stepped
 expect_f2_ignored mode
 xdotool mousemove --window "$main" "$picture_x" "$picture_y" click 1
 grab_until clicked idle "$menu_bar" same ||
-    fail "after a click in the picture the menu bar still shows its hold (highlight, underlines)"
+    fail "after a click in the picture the menu bar still shows its hold"
 xdotool key F2
 grab_until stepped_again stepped "$picture_band" changed ||
     fail "F2 did not step after a click in the picture gave the keys back"
