@@ -59,8 +59,9 @@ std::string PictureFileName(const LibraryReading& library, const LibraryPicture&
 bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && picture.height != 0; }
 
 // index.csv is written as the pictures go, a buffer at a time, so that a library of any
-// length costs the same memory.
+// length costs the same memory; the buffer has room for it and for the longest line.
 constexpr size_t kIndexBuffer = 64 * 1024;
+constexpr size_t kLongestIndexLine = 512;
 
 struct ExtractRun {
     const ExtractOptions& options;
@@ -229,6 +230,7 @@ bool WriteRun(ExtractRun& run, LibraryReading& library) {
         ReportWriteFailure(run, kIndexFileName, begun, {});
         return false;
     }
+    run.indexLines.reserve(kIndexBuffer + kLongestIndexLine);
     run.indexLines = kIndexHeading;
     const LibraryRead result =
         ReadLibraryPictures(run.libraryPath.c_str(), WritePicture, &run, library);

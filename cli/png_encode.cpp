@@ -23,9 +23,11 @@ bool EncodeRows(png_structp png, png_infop info, const OneBitPicture& picture, u
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, picture.width, picture.height * rowRepeat, 1, PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Tiny one-bit pictures gain nothing from filtering or from hard compression.
+    // Small one-bit pictures gain nothing from filtering, hard compression or zlib's large
+    // tables, whose allocation for every picture would cost more than the compressing.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_mem_level(png, 1);
     png_write_info(png, info);
     png_set_invert_mono(png);
     for (uint32_t row = 0; row < picture.height; ++row) {
