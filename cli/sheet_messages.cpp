@@ -19,6 +19,14 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
             return ReportProblem(library.namesPath, "cannot open the names file");
         case SheetResult::DataNotOpened:
             return ReportProblem(library.dataPath, "cannot open the picture-data file");
+        case SheetResult::LibraryBusy:
+            return ReportProblem(library.dataPath, "another program is changing the library; "
+                                                   "no sheet written");
+        case SheetResult::NotWritable:
+            return ReportProblem(sheetPath, "you may not write this file; nothing was replaced");
+        case SheetResult::NotDurable:
+            return ReportProblem(sheetPath, "the sheet is in place, but its folder could not "
+                                            "be synced: a power cut may undo it");
         case SheetResult::OutputNotCreated:
             return ReportProblem(sheetPath, "cannot create a new file in its folder");
         case SheetResult::NamesReadFailed:

@@ -11,6 +11,7 @@
 #include "common/program.h"
 #include "export/write_contact_sheet.h"
 #include "library/file_dialog.h"
+#include "library/interrupted_delete.h"
 #include "library/library_paths.h"
 #include "library/path_rules.h"
 #include "platform/dos.h"
@@ -81,6 +82,12 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         ReportProblem(libraryPath,
                       "an \"Old PrintPartner\" library has no contact sheet; only \"Old "
                       "PrintShop\", \"New PrintShop\" and \"Old PrintMaster\" libraries do");
+        return false;
+    }
+    char backup[kPathCapacity];
+    if (InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
+        ReportProblem(backup, "an interrupted delete stands here; loading the library in "
+                              "ArtWheel finishes or undoes it");
         return false;
     }
     if (!FindStoredFile(files.dataPath, "no such picture-data file") ||

@@ -44,10 +44,14 @@ void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
     int length = std::snprintf(gSharedText, sizeof gSharedText,
                                written ? "File %s Successfully saved." : "Unable to save file %s.",
                                sheetPath);
-    if (unremovedPath[0] != '\0' && length >= 0 &&
-        static_cast<size_t>(length) < sizeof gSharedText) {
+    const bool roomLeft = length >= 0 && static_cast<size_t>(length) < sizeof gSharedText;
+    if (roomLeft && unremovedPath[0] != '\0') {
         std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
                       "\nThe unfinished file %s could not be removed.", unremovedPath);
+    }
+    if (roomLeft && result == SheetResult::NotDurable) {
+        std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
+                      "\nThe new sheet is in place, but a power cut may undo it.");
     }
     MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
 }

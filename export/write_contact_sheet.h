@@ -29,11 +29,14 @@ enum class SheetResult : int16_t {
     NoMemory,
     NamesNotOpened,
     DataNotOpened,
+    LibraryBusy,       // another program holds the library's files to change them
+    NotWritable,       // the file at the output path is one this user may not write
     OutputNotCreated,  // no new file could be made beside the output path
     NamesReadFailed,   // a read failed before the end of the file
     DataReadFailed,
     WriteFailed,       // a write, seek, flush, sync or close of the new file failed
     ReplaceFailed,     // the finished sheet could not take the output path's place
+    NotDurable,        // the sheet is in place, but its folder could not be synced
 };
 
 // Writes the sheet of library to outputPath: the title band, then one band of eight named
@@ -43,10 +46,15 @@ enum class SheetResult : int16_t {
 // sheet's width, height and image size in place of its own; the template is only read, so
 // every sheet of a run gets the same header.
 //
-// The sheet goes to a new file beside outputPath, which is synced and only then moved over
-// outputPath in one step. Whatever fails, the new file is removed and a file already at
-// outputPath is left as it was. When the new file of a failed sheet cannot be removed, its
-// path goes into unremovedPath (kPathCapacity bytes) for the caller to report; otherwise
-// unremovedPath is left empty.
+// The library's files are read under a shared lock, so that no edit changes them meanwhile.
+// The sheet goes to a new file beside outputPath (beside the file it leads to, when it is a
+// link), with no name where the file system allows, which is synced and only then put in
+// outputPath's place in one step, with the mode of the file it replaces; then the folder is
+// synced. A file this user may not write is never replaced. Whatever fails before the sheet
+// is in place, the new file is removed and a file already at outputPath is left as it was.
+// When the new file of a failed sheet cannot be removed, its path goes into unremovedPath
+// (kPathCapacity bytes) for the caller to report; otherwise unremovedPath is left empty.
+// What an earlier, killed export left under the new file's temporary names never blocks
+// this one: it is removed when it stands in the way.
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
                               const char* outputPath, char* unremovedPath = nullptr);

@@ -63,6 +63,28 @@ int StreamClose(DosStream* stream);
 // The new file's path (the directory as spelled, then the new name) goes into createdPath.
 // Null when no such file can be made or its path does not fit in capacity bytes.
 DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity);
+// The path of candidate index (0 to kDosTemporaryNames - 1) of StreamCreateTemporary beside
+// besidePath, so that a caller can find what an earlier, killed run left there. False when
+// there is none or it does not fit in capacity bytes.
+constexpr int kDosTemporaryNames = 100;
+bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capacity);
+
+// Creates the new file of a whole-file replacement beside besidePath: where the file system
+// can, a file with no name at all (the host's O_TMPFILE), so that a kill leaves nothing
+// behind, and createdPath gets the empty text; elsewhere as StreamCreateTemporary does,
+// createdPath getting its name. One Open for the fault seam. Null when neither can be made.
+DosStream* StreamCreateNew(const char* besidePath, char* createdPath, size_t capacity);
+// Puts the complete file of StreamCreateNew (its stream, still open, and createdPath) at
+// existingPath in one step: an unnamed file gets that name, or, when an ordinary file is
+// there, takes its place through a temporary name and the host's rename; a named one moves
+// there as DosReplaceFile moves it. One Replace for the fault seam. 0 on success.
+int StreamPutInPlace(DosStream* stream, const char* createdPath, const char* existingPath);
+// Gives the new file on stream its length at once without writing it (the host's
+// posix_fallocate), so that a full disk shows before anything is written: 0 when reserved,
+// kDosReserveUnsupported where the file system cannot reserve (the caller writes the
+// length instead), -1 when there is no room. One Write for the fault seam.
+constexpr int kDosReserveUnsupported = 1;
+int StreamReserve(DosStream* stream, uint32_t length);
 
 // 0 on success; fails when the new name exists already or the old one does not.
 int DosRename(const char* oldPath, const char* newPath);

@@ -44,6 +44,10 @@ int FileOpCount(FileOp op);
 // close still gives up its descriptor or stream, as the host does for a killed process;
 // calls that only ask (lengths, find-first, identities) still answer. ClearFileFaults ends it.
 void InjectFileCrash(int nth);
+// From now until ClearFileFaults, the file system makes no unnamed files, as one without
+// O_TMPFILE: StreamCreateNew falls back to a named temporary file.
+void InjectNoUnnamedFiles();
+
 // Whether a crash scheduled by InjectFileCrash has happened.
 bool FileCrashed();
 // Calls of every kind since the last ClearFileFaults (at most INT_MAX): the crash points of

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_locks.h"
@@ -16,6 +18,7 @@
 
 struct DosStream {
     FILE* file;
+    std::vector<char> buffer;  // a reading stream's, which the host stream uses until closed
 };
 
 namespace {
@@ -34,6 +37,7 @@ constexpr StreamMode kModes[] = {
     {"rb+w", O_RDWR, "r+b", LastComponent::MustExist},
 };
 constexpr mode_t kNewFilePermissions = 0666;  // less the umask, as the host makes files
+constexpr size_t kReadBufferSize = 64 * 1024;
 // The permission bits a copied mode carries: the set-id and sticky bits as well as rwx.
 constexpr mode_t kPermissionBits = 07777;
 
@@ -54,8 +58,16 @@ static DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writ
         close(descriptor);
         return nullptr;
     }
-    if (writes) setvbuf(file, nullptr, _IONBF, 0);
-    return new DosStream{file};
+    // Streams that only read are read in large pieces: their readers take a file from its
+    // start to its end, a record at a time.
+    auto* stream = new DosStream{file, {}};
+    if (writes) {
+        setvbuf(file, nullptr, _IONBF, 0);
+    } else {
+        stream->buffer.resize(kReadBufferSize);
+        setvbuf(file, stream->buffer.data(), _IOFBF, stream->buffer.size());
+    }
+    return stream;
 }
 
 DosStream* StreamOpen(const char* path, const char* mode) {
@@ -176,8 +188,7 @@ static std::string TemporaryName(const std::string& base, int index) {
     return base + ".$" + static_cast<char>('0' + index / 10) + static_cast<char>('0' + index % 10);
 }
 
-DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity) {
-    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
+static DosStream* CreateTemporary(const char* besidePath, char* createdPath, size_t capacity) {
     if (besidePath == nullptr || createdPath == nullptr) return nullptr;
     const std::string beside = besidePath;
     size_t nameStart = beside.find_last_of("/\\:") + 1;  // 0 when there is no directory
@@ -207,4 +218,92 @@ DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size
         return stream;
     }
     return nullptr;
+}
+
+DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
+    return CreateTemporary(besidePath, createdPath, capacity);
+}
+
+bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capacity) {
+    if (besidePath == nullptr || path == nullptr || index < 0 || index >= kTemporaryNames) {
+        return false;
+    }
+    const std::string beside = besidePath;
+    const size_t nameStart = beside.find_last_of("/\\:") + 1;
+    std::string base = beside.substr(nameStart);
+    base = base.substr(0, base.find_last_of('.'));
+    if (base.empty() || base[0] == '.') return false;
+    const std::string candidate = beside.substr(0, nameStart) + TemporaryName(base, index);
+    if (candidate.size() >= capacity) return false;
+    std::memcpy(path, candidate.c_str(), candidate.size() + 1);
+    return true;
+}
+
+// Where the host reaches an open file by path, so that an unnamed file can be linked.
+static std::string DescriptorPath(int descriptor) {
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// An unnamed file in the folder that holds besidePath, or -1 where the file system (or a
+// host without /proc) cannot make and later name one.
+static int CreateUnnamed(const char* besidePath) {
+    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return -1;
+    std::string hostPath;
+    if (!ResolveHostPath(besidePath, LastComponent::MayBeMissing, &hostPath)) return -1;
+    const size_t slash = hostPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+    return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
+}
+
+DosStream* StreamCreateNew(const char* besidePath, char* createdPath, size_t capacity) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
+    if (besidePath == nullptr || createdPath == nullptr || capacity == 0) return nullptr;
+    const int descriptor = CreateUnnamed(besidePath);
+    if (descriptor < 0) return CreateTemporary(besidePath, createdPath, capacity);
+    createdPath[0] = '\0';
+    return WrapDescriptor(descriptor, "wb", true);
+}
+
+// Links the unnamed file open on descriptor at `to` when nothing is there; otherwise links
+// it at the first free temporary name beside `to` and renames that over `to`.
+static bool NameUnnamed(int descriptor, const std::string& to) {
+    const std::string from = DescriptorPath(descriptor);
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST || !IsOrdinaryFile(to)) return false;
+    for (int index = 0; index < kTemporaryNames; ++index) {
+        char spelled[kDosNameCapacity * 4];
+        std::string temporary;
+        if (!DosTemporaryPath(to.c_str(), index, spelled, sizeof spelled) ||
+            !ResolveHostPath(spelled, LastComponent::MayBeMissing, &temporary)) {
+            return false;
+        }
+        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (rename(temporary.c_str(), to.c_str()) == 0) return true;
+        unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
+int StreamPutInPlace(DosStream* stream, const char* createdPath, const char* existingPath) {
+    if (stream == nullptr || createdPath == nullptr) return -1;
+    if (createdPath[0] != '\0') return DosReplaceFile(createdPath, existingPath);
+    if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
+    std::string to;
+    if (!ResolveHostPath(existingPath, LastComponent::MayBeMissing, &to)) return -1;
+    // Only an ordinary file is replaced; a missing target gets an ordinary name.
+    if (Exists(to) ? !IsOrdinaryFile(to) : StoredName(to)[0] == '.') return -1;
+    if (std::fflush(stream->file) != 0) return -1;
+    return NameUnnamed(fileno(stream->file), to) ? 0 : -1;
+}
+
+int StreamReserve(DosStream* stream, uint32_t length) {
+    if (CountFileOp(FileOp::Write) != FaultOutcome::None || stream == nullptr) return -1;
+    const int result = posix_fallocate(fileno(stream->file), 0, static_cast<off_t>(length));
+    if (result == 0) return 0;
+    return result == EOPNOTSUPP || result == EINVAL ? kDosReserveUnsupported : -1;
 }

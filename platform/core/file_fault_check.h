@@ -11,6 +11,9 @@ enum class FaultOutcome { None, Fail, Shorten };
 // Called first thing by every counted service, whatever its arguments.
 FaultOutcome CountFileOp(FileOp op);
 
+// Whether a test has made the file system one without unnamed files.
+bool NoUnnamedFiles();
+
 // The bytes a read or write may move under this outcome (half of them when shortened).
 inline size_t AllowedBytes(FaultOutcome outcome, size_t count) {
     return outcome == FaultOutcome::Shorten ? count / 2 : count;

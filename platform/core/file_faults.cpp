@@ -24,6 +24,7 @@ struct FaultState {
     std::array<uint64_t, kOpKinds> counts{};
     uint64_t allCalls = 0;
     uint64_t crashAt = 0;  // the call of any kind from which on everything fails; 0 for none
+    bool noUnnamedFiles = false;
     std::vector<ScheduledFault> scheduled;
 };
 
@@ -56,6 +57,10 @@ void InjectFileCrash(int nth) {
     Faults().armed = true;
     Faults().crashAt = Faults().allCalls + static_cast<uint64_t>(nth);
 }
+
+void InjectNoUnnamedFiles() { Faults().noUnnamedFiles = true; }
+
+bool NoUnnamedFiles() { return Faults().noUnnamedFiles; }
 
 bool FileCrashed() {
     return Faults().crashAt != 0 && Faults().allCalls >= Faults().crashAt;

@@ -241,11 +241,13 @@ TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
 }
 
 // A sheet that failed and whose unfinished file could not be removed either: the message
-// names that file, which is all that is left beside the earlier one.
+// names that file, which is all that is left beside the earlier one. Only a file system
+// without unnamed files gives the new file a name before it is complete.
 TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
     LoadAnimals();
     directory_.Write("SHEET.BMP", "earlier");
     ClearFileFaults();
+    InjectNoUnnamedFiles();
     InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
     InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
     const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
@@ -260,6 +262,8 @@ TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
 // Every file operation of an export failing in turn: the message says what happened, and
 // unless the sheet was written whole the earlier file of that name is as it was and no
 // partial file is left beside it.
+constexpr const char* kNotDurable = "\nThe new sheet is in place, but a power cut may undo it.";
+
 TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) {
     struct Kind {
         FileOp op;
@@ -301,8 +305,13 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
             EXPECT_EQ(directory_.List(), files);
             if (boxes[1].text == Saved(sheet)) {
                 EXPECT_EQ(ReadFileBytes(sheet), good);
-                // Only the closing of a file that was read may fail unnoticed.
+                // Only a close may fail unnoticed: of a file that was read, or of the
+                // sheet once it is synced and in place.
                 EXPECT_EQ(kind.op, FileOp::Close);
+            } else if (boxes[1].text == NotSaved(sheet) + kNotDurable) {
+                // Only the folder's sync comes after the sheet took its place.
+                EXPECT_EQ(kind.op, FileOp::Sync);
+                EXPECT_EQ(ReadFileBytes(sheet), good);
             } else {
                 EXPECT_EQ(boxes[1].text, NotSaved(sheet));
                 EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");

@@ -308,6 +308,7 @@ TEST_F(WriteContactSheetTest, NamesTheNewFileOnlyWhenItCouldNotBeRemoved) {
     char unremoved[kPathCapacity] = "stale";
     for (const bool removeFails : {false, true}) {
         ClearFileFaults();
+        InjectNoUnnamedFiles();  // where the new file has a name before it is complete
         InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
         if (removeFails) InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
         EXPECT_EQ(

@@ -1,33 +1,25 @@
 // The artwheel-sheet command, run as a user runs it: its exit status and what it says on
 // standard output and standard error, for one library, for a folder of them, and its sheet
 // against the one that Export Library to BMP writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/export/export_test_fixture.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs artwheel-sheet with arguments (none of which holds a quote), its output kept in
-// files of scratch.
 CommandRun RunSheetCommand(const TempDirectory& scratch, const std::vector<std::string>& args) {
-    std::string command = "'" ARTWHEEL_SHEET_COMMAND "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, scratch.Read("out"), scratch.Read("err")};
+    return RunCommand(ARTWHEEL_SHEET_COMMAND, scratch, args);
 }
 
 std::string Problem(const std::string& file, const std::string& reason) {
@@ -200,6 +192,119 @@ TEST_F(SheetCommandTest, FolderRunGoesOnPastABrokenLibraryAndFails) {
     const CommandRun none = Run({"--all", empty.path()});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, Problem(empty.path(), "no small-picture library in the folder"));
+}
+
+// A failure anywhere in the run fails it, even when the library that sorts last succeeds.
+TEST_F(SheetCommandTest, FolderRunFailsWhenTheFirstLibraryFailsAndTheLastSucceeds) {
+    WriteFileBytes(directory_.File("AAA.NAM"), NamesFileBytes({"A"}));  // no picture-data file
+    WriteAnimalsLibrary(directory_.path());
+    const CommandRun run = Run({"--all", directory_.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(directory_.File("AAA.DAT"), "no such picture-data file"));
+    EXPECT_EQ(run.out, directory_.File("ANIMALS.BMP") + ": 3 pictures from " +
+                           directory_.File("ANIMALS.DAT") + "\n");
+}
+
+// However many jobs run at once, a folder run writes the same sheets and says the same
+// things in the same order: the folder's.
+TEST_F(SheetCommandTest, FolderRunGivesTheSameFilesAndMessagesWithOneJobOrEight) {
+    for (int i = 0; i < 24; ++i) {
+        const std::string base = "L" + std::to_string(100 + i);
+        if (i % 5 == 2) {
+            WriteFileBytes(directory_.File(base + ".NAM"), NamesFileBytes({"LOST"}));
+            continue;
+        }
+        WriteSmallLibrary(directory_.path(), base, static_cast<LibraryFormat>(i % 3),
+                          {PatternedSmallPicture(static_cast<uint8_t>(i))}, {base});
+    }
+    std::vector<CommandRun> runs;
+    std::vector<std::vector<Bytes>> sheets;
+    TempDirectory out;
+    for (const char* jobs : {"1", "8"}) {
+        runs.push_back(Run({"--jobs", jobs, "--all", directory_.path(), out.path()}));
+        const std::vector<std::string> listed = out.List();
+        EXPECT_EQ(listed.size(), 19u);
+        EXPECT_EQ(listed.front(), "L100.BMP");
+        sheets.emplace_back();
+        for (const std::string& name : listed) {
+            sheets.back().push_back(ReadFileBytes(out.File(name)));
+            std::filesystem::remove(out.File(name));
+        }
+    }
+    EXPECT_EQ(runs[0].status, 1);
+    EXPECT_EQ(runs[1].status, runs[0].status);
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    EXPECT_EQ(runs[1].err, runs[0].err);
+    EXPECT_EQ(sheets[1], sheets[0]);
+    EXPECT_EQ(runs[0].err.rfind(Problem(directory_.File("L102.DAT"), "no such picture-data file"), 0), 0u);
+}
+
+// What the command writes to standard error when that is a terminal (standard output
+// goes nowhere): the bytes as the terminal got them.
+std::string StandardErrorOnATerminal(const std::vector<std::string>& args) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return "no terminal";
+    const std::string device = ptsname(terminal);
+    std::vector<char*> argv{const_cast<char*>(ARTWHEEL_SHEET_COMMAND)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int side = open(device.c_str(), O_RDWR);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(side, STDERR_FILENO);
+        dup2(nowhere, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
+    waitpid(child, nullptr, 0);
+    close(terminal);
+    return seen;
+}
+
+// On a terminal a folder run shows how far it has come on one line that it rewrites, puts
+// each message on a line of its own, and leaves no progress behind.
+TEST_F(SheetCommandTest, FolderRunShowsItsProgressOnATerminal) {
+    WriteFileBytes(directory_.File("AAA.NAM"), NamesFileBytes({"A"}));
+    WriteAnimalsLibrary(directory_.path());
+    WriteSmallLibrary(directory_.path(), "ZOO", OldPrintShop, {SmallPicture()}, {"Z"});
+    const std::string seen = StandardErrorOnATerminal({"--jobs", "2", "--all", directory_.path()});
+    const std::string clear = "\r\x1b[K";
+    EXPECT_EQ(seen.rfind("\r0 of 3 libraries\x1b[K", 0), 0u) << seen;
+    EXPECT_NE(seen.find(clear + "artwheel-sheet: " + directory_.File("AAA.DAT") +
+                        ": no such picture-data file\r\n\r1 of 3 libraries\x1b[K"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("\r3 of 3 libraries\x1b[K" + clear), std::string::npos) << seen;
+    EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear);
+}
+
+// Temporary files that killed runs left, $00 to $99, never stand in the way of a sheet: a
+// new one, or one that replaces the earlier sheet.
+TEST_F(SheetCommandTest, LeftoversOfKilledRunsNeverBlockASheet) {
+    WriteAnimalsLibrary(directory_.path());
+    const Bytes leftover = {'B', 'M', 0, 0};
+    for (int i = 0; i < 100; ++i) {
+        const std::string number = std::string(1, char('0' + i / 10)) + char('0' + i % 10);
+        WriteFileBytes(directory_.File("ANIMALS.$" + number), leftover);
+    }
+    const CommandRun fresh = Run({directory_.File("ANIMALS.DAT")});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.BMP")).size(), 19070u);
+    const CommandRun replaced = Run({"--force", directory_.File("ANIMALS.DAT")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.BMP")).size(), 19070u);
+    // What stood in the way was removed; the sheet and the library are all that is left.
+    for (const std::string& name : directory_.List()) {
+        EXPECT_TRUE(name == "ANIMALS.BMP" || name == "ANIMALS.DAT" || name == "ANIMALS.NAM" ||
+                    name.rfind("ANIMALS.$", 0) == 0)
+            << name;
+    }
+    EXPECT_FALSE(directory_.Has("ANIMALS.$00"));
 }
 
 // The command's sheet is byte for byte the one F10 writes for the same library.

@@ -1,0 +1,130 @@
+// Benchmarks of artwheel-sheet as a user runs it, every run a process of its own: one
+// 4,095-picture sheet beside its durable floor (a process that reads the library and writes
+// as many bytes durably: a new file, synced, renamed over the output, the folder synced),
+// and --all over 1,000 and 3,000 libraries of 64 pictures, the sheets written beside them,
+// with one job and with one for each processor.
+//
+// Aims: the sheet within 1.5 times its floor; 3,000 libraries at most 3.3 times the cost of
+// 1,000; with 8 jobs at least 5 times faster than with one, on 8 free cores.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/library_state.h"
+#include "tests/support/library_files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint16_t kLargest = 4095;
+constexpr int kFolderPictures = 64;
+
+uint32_t SheetFileSize(uint32_t pictures) { return 62 + 9504u * ((pictures + 7u) / 8u + 1u); }
+
+// Runs program with args, its output streams on /dev/null; true when it exited with 0.
+bool RunProcess(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+std::vector<Bytes> Pictures(int count) {
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < count; ++i) pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+    return pictures;
+}
+std::vector<std::string> Names(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("PICTURE " + std::to_string(i));
+    return names;
+}
+
+struct LargeLibrary {
+    TempDirectory directory;
+    SmallLibraryPaths paths =
+        WriteSmallLibrary(directory.path(), "BENCH", OldPrintShop, Pictures(kLargest), Names(kLargest));
+    std::string sheet = directory.File("BENCH.BMP");
+};
+
+void BM_SheetCommand(benchmark::State& state) {
+    const LargeLibrary library;
+    for (auto _ : state) {
+        if (!RunProcess(ARTWHEEL_SHEET_COMMAND, {"--force", library.paths.dataPath, library.sheet})) {
+            state.SkipWithError("the sheet was not written");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SheetFileSize(kLargest));
+}
+BENCHMARK(BM_SheetCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SheetDurableFloor(benchmark::State& state) {
+    const LargeLibrary library;
+    const std::string size = std::to_string(SheetFileSize(kLargest));
+    for (auto _ : state) {
+        if (!RunProcess(ARTWHEEL_DURABLE_FLOOR,
+                        {library.sheet, size, library.paths.dataPath, library.paths.namesPath})) {
+            state.SkipWithError("the floor's file was not written");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SheetFileSize(kLargest));
+}
+BENCHMARK(BM_SheetDurableFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder of count libraries of 64 pictures, made once for every run over that many.
+const TempDirectory& FolderOf(int count) {
+    static std::vector<std::pair<int, std::unique_ptr<TempDirectory>>> folders;
+    for (const auto& [made, folder] : folders) {
+        if (made == count) return *folder;
+    }
+    auto folder = std::make_unique<TempDirectory>();
+    const std::vector<Bytes> pictures = Pictures(kFolderPictures);
+    const std::vector<std::string> names = Names(kFolderPictures);
+    for (int i = 0; i < count; ++i) {
+        WriteSmallLibrary(folder->path(), "LIB" + std::to_string(10000 + i), OldPrintShop, pictures, names);
+    }
+    folders.emplace_back(count, std::move(folder));
+    return *folders.back().second;
+}
+
+// Arguments: the number of libraries, and the jobs (0: the default, one for each processor).
+void BM_SheetFolderRun(benchmark::State& state) {
+    const TempDirectory& folder = FolderOf(static_cast<int>(state.range(0)));
+    std::vector<std::string> args{"--force", "--all", folder.path()};
+    if (state.range(1) != 0) args.insert(args.begin(), {"--jobs", std::to_string(state.range(1))});
+    for (auto _ : state) {
+        // Every sheet is written; --force replaces those of the run before.
+        if (!RunProcess(ARTWHEEL_SHEET_COMMAND, args)) {
+            state.SkipWithError("a sheet was not written");
+            return;
+        }
+    }
+    state.counters["libraries_per_second"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SheetFolderRun)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,118 @@
+// How a contact sheet takes the place of the file at its path: the library read under a
+// shared lock, a link's target replaced and the link kept, the mode of the earlier sheet
+// kept, a file the user may not write never replaced, and leftovers of killed exports out
+// of the way.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/program.h"
+#include "export/write_contact_sheet.h"
+#include "platform/dos.h"
+#include "platform/file_faults.h"
+#include "tests/support/contact_sheets.h"
+#include "tests/support/library_files.h"
+#include "tests/support/sheet_buffers.h"
+#include "tests/support/unprivileged_child.h"
+
+namespace {
+
+constexpr size_t kAnimalsSheetSize = 19070;
+const std::string kEarlier = "BM an earlier sheet";
+
+class SheetReplaceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        font_ = PatternedFont();
+        gFontData = font_.data();
+        paths_ = WriteAnimalsLibrary(directory_.path());
+    }
+    void TearDown() override {
+        ClearFileFaults();
+        gFontData = nullptr;
+    }
+
+    SheetResult WriteTo(const std::string& sheet) {
+        const SheetLibrary library{OldPrintShop, 3, paths_.dataPath.c_str(),
+                                   paths_.namesPath.c_str()};
+        return WriteContactSheet(library, buffers_.Buffers(), sheet.c_str());
+    }
+    static mode_t ModeOf(const std::string& path) {
+        struct stat info {};
+        return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+    }
+
+    Bytes font_;
+    TempDirectory directory_;
+    SmallLibraryPaths paths_;
+    OwnSheetBuffers buffers_;
+};
+
+TEST_F(SheetReplaceTest, KeepsTheModeOfTheSheetItReplaces) {
+    for (const mode_t mode : {0600, 0640, 0664}) {
+        directory_.Write("SHEET.BMP", kEarlier);
+        ASSERT_EQ(chmod(directory_.File("SHEET.BMP").c_str(), mode), 0);
+        ASSERT_EQ(WriteTo(directory_.File("SHEET.BMP")), SheetResult::Written);
+        EXPECT_EQ(ModeOf(directory_.File("SHEET.BMP")) & 07777, mode);
+        EXPECT_EQ(ReadFileBytes(directory_.File("SHEET.BMP")).size(), kAnimalsSheetSize);
+    }
+}
+
+TEST_F(SheetReplaceTest, ReplacesTheFileALinkLeadsToAndKeepsTheLink) {
+    directory_.MakeDirectory("real");
+    directory_.Write("real/SHEET.BMP", kEarlier);
+    ASSERT_EQ(symlink("real/SHEET.BMP", directory_.File("LINK.BMP").c_str()), 0);
+    ASSERT_EQ(WriteTo(directory_.File("LINK.BMP")), SheetResult::Written);
+    EXPECT_TRUE(S_ISLNK(ModeOf(directory_.File("LINK.BMP"))));
+    EXPECT_EQ(ReadFileBytes(directory_.File("real/SHEET.BMP")).size(), kAnimalsSheetSize);
+    EXPECT_EQ(directory_.List("real"), std::vector<std::string>{"SHEET.BMP"});
+}
+
+// As an ordinary user, for whom the modes count: a read-only sheet stays as it was.
+TEST_F(SheetReplaceTest, NeverReplacesASheetTheUserMayNotWrite) {
+    directory_.Write("SHEET.BMP", kEarlier);
+    ASSERT_EQ(chmod(directory_.File("SHEET.BMP").c_str(), 0444), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(directory_.path()));
+    const std::vector<std::string> before = directory_.List();
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        return WriteTo(directory_.File("SHEET.BMP")) == SheetResult::NotWritable;
+    }));
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlier);
+    EXPECT_EQ(ModeOf(directory_.File("SHEET.BMP")) & 07777, 0444u);
+    EXPECT_EQ(directory_.List(), before);
+}
+
+// Where the file system has no unnamed files, the new file takes the first free temporary
+// name; names that killed exports left, all hundred of them, are removed to make room.
+TEST_F(SheetReplaceTest, RemovesLeftoversThatBlockTheNewFile) {
+    for (int i = 0; i < kDosTemporaryNames; ++i) {
+        char leftover[kPathCapacity];
+        ASSERT_TRUE(DosTemporaryPath(directory_.File("SHEET.BMP").c_str(), i, leftover,
+                                     sizeof leftover));
+        WriteFileBytes(leftover, i % 2 == 0 ? Bytes{} : Bytes{'B', 'M', 1});
+    }
+    directory_.Write("SHEET.$42", "a file of the user's own");
+    ClearFileFaults();
+    InjectNoUnnamedFiles();
+    ASSERT_EQ(WriteTo(directory_.File("SHEET.BMP")), SheetResult::Written);
+    EXPECT_EQ(ReadFileBytes(directory_.File("SHEET.BMP")).size(), kAnimalsSheetSize);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM",
+                                                           "SHEET.$42", "SHEET.BMP"}));
+    EXPECT_EQ(directory_.Read("SHEET.$42"), "a file of the user's own");
+}
+
+// An edit holding the library's names file: the sheet waits a moment, then gives up
+// without writing anything.
+TEST_F(SheetReplaceTest, WaitsForAnEditOfTheLibraryAndThenRefuses) {
+    DosStream* edit = StreamOpen(paths_.namesPath.c_str(), "rb+");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(StreamLock(edit, kDosLockExclusive), 0);
+    EXPECT_EQ(WriteTo(directory_.File("SHEET.BMP")), SheetResult::LibraryBusy);
+    EXPECT_FALSE(directory_.Has("SHEET.BMP"));
+    StreamClose(edit);
+    EXPECT_EQ(WriteTo(directory_.File("SHEET.BMP")), SheetResult::Written);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Runs a command through the shell with its output streams in files, so that a test sees
+// exactly what a user would.
+#include "tests/support/command_runs.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+CommandRun RunCommand(const std::string& program, const TempDirectory& scratch,
+                      const std::vector<std::string>& args) {
+    std::string command = "'" + program + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, scratch.Read("out"), scratch.Read("err")};
+}
