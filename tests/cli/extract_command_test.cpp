@@ -10,7 +10,7 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
-#include "tests/support/command_run.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"

@@ -14,7 +14,7 @@
 #include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "platform/file_faults.h"
-#include "tests/support/command_run.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
