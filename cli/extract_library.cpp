@@ -241,7 +241,8 @@ bool WriteRun(ExtractRun& run, LibraryReading& library) {
     const OutputResult index = FinishOutputFile(run.folder, run.index, listed, leftName);
     if (listed) ReportWriteFailure(run, kIndexFileName, index, leftName);
     if (!listed && index == OutputResult::NotRemoved) {
-        ReportProblem(InFolder(run.folder, leftName), "an unfinished file that could not be removed");
+        ReportProblem(InFolder(run.folder, leftName),
+                      "an unfinished file that could not be removed");
     }
     return result == LibraryRead::Done && index == OutputResult::Written;
 }

@@ -35,7 +35,8 @@ const char* const kExtractUsage =
 
 CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options) {
     CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
-    CheckOperandCount(line, 1, 2, line.all ? "FOLDER" : "LIBRARY");
+    CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
+                                 : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;
     return line;
 }

@@ -1,7 +1,5 @@
 // The entry point of artwheel-pack: reads the command line, appends the images it names to
 // the library it names and says by its exit status whether they were appended.
-#include <cstdio>
-
 #include "cli/command_line.h"
 #include "cli/command_messages.h"
 #include "cli/pack_library.h"
@@ -11,7 +9,6 @@ namespace {
 constexpr char kProgram[] = "artwheel-pack";
 constexpr int kAllAppended = 0;
 constexpr int kNotAppended = 1;
-constexpr int kMisused = 2;
 
 const char* const kPackUsage =
     "Usage: artwheel-pack LIBRARY IMAGE...\n"
@@ -40,24 +37,9 @@ const char* const kPackUsage =
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     CommandLine line = ReadCommandLine(argc, argv, {}, false);
-    CheckOperandCount(line, 1, static_cast<size_t>(argc), "LIBRARY");
-    if (line.action == CommandLine::Run && line.operands.size() < 2) {
-        line.action = CommandLine::Misused;
-        line.problem = "no IMAGE given";
-    }
-    switch (line.action) {
-        case CommandLine::ShowHelp:
-            std::fputs(kPackUsage, stdout);
-            return kAllAppended;
-        case CommandLine::ShowVersion:
-            std::printf("%s (ArtWheel) %s\n", kProgram, ARTWHEEL_VERSION);
-            return kAllAppended;
-        case CommandLine::Misused:
-            ReportMisuse(kProgram, line.problem);
-            return kMisused;
-        case CommandLine::Run:
-            break;
-    }
+    CheckOperands(line, {{"LIBRARY", "IMAGE"}, 2, true});
+    int status = 0;
+    if (AnswerWithoutRunning(line, kProgram, kPackUsage, status)) return status;
     const std::vector<std::string> images(line.operands.begin() + 1, line.operands.end());
     return PackImages(line.operands[0], images) ? kAllAppended : kNotAppended;
 }
