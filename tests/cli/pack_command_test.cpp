@@ -168,6 +168,45 @@ TEST_F(PackCommandTest, TakesNamesFromTheIndexBesideTheImagesElseFromTheirFileNa
               (std::vector<std::string>{"SAY \"HI\", A,B", "b", "caf\x82 au lait et"}));
 }
 
+// Every library of a folder out with extract --all and back with pack --all, one job or eight:
+// the same libraries, records byte for byte, and the same messages in the same order.
+TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEight) {
+    for (int i = 0; i < 5; ++i) {
+        WriteSmallLibrary(library_.path(), "LIB" + std::to_string(i),
+                          static_cast<LibraryFormat>(i % 3), ThreePatternedPictures(),
+                          {"ONE", "TWO", "THREE"});
+    }
+    WritePartnerLibrary(library_.path(), "SHIPS", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    const CommandRun extracted =
+        RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, {"--all", library_.path(), images_.path()});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    TempDirectory one;
+    TempDirectory eight;
+    const CommandRun runOne = Run({"--all", "--jobs", "1", images_.path(), one.path()});
+    const CommandRun runEight = Run({"--all", "-j", "8", images_.path(), eight.path()});
+    EXPECT_EQ(runOne.status, 1);
+    EXPECT_EQ(runOne.err, Problem(images_.File("SHIPS/0-SHIP.png"),
+                                  "is 16 x 4 pixels; a picture must be exactly 88 x 52") +
+                              Problem(one.File("SHIPS.DAT"), "nothing was appended"));
+    std::string errEight = runEight.err;
+    std::string outEight = runEight.out;
+    for (std::string* text : {&errEight, &outEight}) {
+        for (size_t at; (at = text->find(eight.path())) != std::string::npos;) {
+            text->replace(at, eight.path().size(), one.path());
+        }
+    }
+    EXPECT_EQ(errEight, runOne.err);
+    EXPECT_EQ(outEight, runOne.out);
+    EXPECT_EQ(one.List(), (std::vector<std::string>{"LIB0.DAT", "LIB0.NAM", "LIB1.DAT", "LIB1.NAM",
+                                                    "LIB2.DAT", "LIB2.NAM", "LIB3.DAT", "LIB3.NAM",
+                                                    "LIB4.DAT", "LIB4.NAM"}));
+    EXPECT_EQ(eight.List(), one.List());
+    for (const std::string& file : one.List()) {
+        EXPECT_EQ(ReadFileBytes(eight.File(file)), ReadFileBytes(one.File(file))) << file;
+    }
+    EXPECT_TRUE(ReadFileBytes(one.File("LIB1.DAT")) == Concatenated(ThreePatternedPictures()));
+}
+
 struct RefusalCase {
     const char* name;
     const char* library;  // under the library folder
