@@ -3,6 +3,7 @@
 // names for awkward names; existing files, leftovers, a write that fails part-way, and
 // folder runs that give the same files and messages whatever the number of jobs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -213,6 +215,22 @@ TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
                                "writing failed (is the disk full?); nothing was replaced"));
     EXPECT_EQ(out_.List(), std::vector<std::string>{"0-A.png"});
     ExpectPixels(Out("0-A.png"), MakePartnerPicture("A", 2, 1, 1).bitmap, 8, 2, 1);
+}
+
+// Run as an ordinary user, because the superuser may write into any folder.
+TEST_F(ExtractCommandTest, AFolderTheUserMayNotWriteGetsNothingAndIsNamed) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    out_.MakeDirectory("LOCKED");
+    chmod(Out("LOCKED").c_str(), 0555);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library_.path()) && GiveToUnprivilegedUser(Out()) &&
+                GiveToUnprivilegedUser(scratch_.path()));
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const CommandRun run = Run({library.dataPath, Out("LOCKED")});
+        return run.status == 1 && run.out.empty() &&
+               run.err ==
+                   Problem(Out("LOCKED/index.csv"), "cannot create a new file in its folder");
+    }));
+    EXPECT_TRUE(out_.List("LOCKED").empty());
 }
 
 TEST_F(ExtractCommandTest, AFolderRunGivesTheSameFilesAndMessagesWithOneJobOrEight) {

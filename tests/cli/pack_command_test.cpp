@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -262,6 +264,26 @@ TEST_P(PackRefusalTest, NamesTheFileAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, PackRefusalTest, testing::ValuesIn(kRefusals), ParamName());
+
+// Run as an ordinary user, because the superuser may write any file whatever its mode.
+TEST_F(PackCommandTest, ALibraryTheUserMayNotWriteIsLeftAlone) {
+    const Bytes white(kWidth * kHeight, 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("a.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(library_.path(), "LIB", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    chmod(library.dataPath.c_str(), 0444);
+    chmod(library.namesPath.c_str(), 0444);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library_.path()) && GiveToUnprivilegedUser(images_.path()) &&
+                GiveToUnprivilegedUser(scratch_.path()));
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const CommandRun run = Run({library.dataPath, images_.File("a.png")});
+        return run.status == 1 &&
+               run.err ==
+                   Problem(library.dataPath, "you may not write this file; nothing was appended");
+    }));
+    EXPECT_EQ(ReadFileBytes(library.dataPath), SmallPicture(7));
+}
 
 // Every write and every sync of the append failing in turn, in this process through the
 // file services' fault seam: the library is as it was each time, and the run says so.
