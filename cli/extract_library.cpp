@@ -70,6 +70,7 @@ struct ExtractRun {
     std::string firstExisting;  // the first planned name that stands in the folder already
     uint32_t existing = 0;      // how many do
     std::vector<BYTE> png;
+    uint32_t written = 0;  // pictures handed on by the writing pass
     OutputFile index;
     std::string indexLines;
 };
@@ -131,6 +132,7 @@ void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::str
 
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
     auto& run = *static_cast<ExtractRun*>(context);
+    ++run.written;
     if (!HasArea(picture)) {
         ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
                                             Utf8FromCodePage437(picture.name) +
@@ -179,7 +181,9 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
             return ReportProblem(library.dataPath, "has an invalid header");
         case LibraryRead::UnsupportedPicture:
             return ReportProblem(library.dataPath,
-                                 "unsupported format after the pictures that were written");
+                                 "picture " + std::to_string(run.written) +
+                                     " is in an unsupported format; the pictures before it "
+                                     "were written");
     }
 }
 
@@ -269,7 +273,7 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
 
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
                           const ExtractOptions& options) {
-    ExtractRun run{options, libraryPath, {}, {}, 0, {}, {}, {}};
+    ExtractRun run{options, libraryPath, {}, {}, 0, {}, 0, {}, {}};
     LibraryReading library;
     if (!PlanRun(run, folder, library)) {
         CloseOutputFolder(run.folder);

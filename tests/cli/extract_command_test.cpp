@@ -169,6 +169,20 @@ TEST_F(ExtractCommandTest, APictureWithoutAreaGetsALineAndAMessageButNoFile) {
               "1,FLAT,,32,0\r\n2,B,2-B.png,16,3\r\n");
 }
 
+TEST_F(ExtractCommandTest, APictureTheViewerRefusesEndsTheRunWithThoseBeforeItListed) {
+    PartnerPicture packed = MakePartnerPicture("PACKED", 2, 2, 4);
+    packed.type = 2;
+    const std::string gph = WritePartnerLibrary(
+        library_.path(), "SHIPS",
+        {MakePartnerPicture("A", 2, 1, 1), packed, MakePartnerPicture("B", 3, 2, 3)});
+    const CommandRun run = Run({gph, Out()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(gph, "picture 1 is in an unsupported format; the pictures before "
+                                    "it were written"));
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{"0-A.png", "index.csv"}));
+    EXPECT_EQ(out_.Read("index.csv"), "index,name,file,width,height\r\n0,A,0-A.png,8,2\r\n");
+}
+
 TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers) {
     const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
     out_.Write("1-DOG.png", "mine");
