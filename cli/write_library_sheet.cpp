@@ -84,8 +84,10 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
                       "PrintShop\", \"New PrintShop\" and \"Old PrintMaster\" libraries do");
         return false;
     }
+    // Only an Old PrintShop library is deleted from, through backups beside it.
     char backup[kPathCapacity];
-    if (InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
+    if (files.format == OldPrintShop &&
+        InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
         ReportProblem(backup, "an interrupted delete stands here; loading the library in "
                               "ArtWheel finishes or undoes it");
         return false;

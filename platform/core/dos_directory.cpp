@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -124,6 +125,11 @@ int DosListFolder(const char* folder, DosListEach each, void* context) {
     closedir(listing);
     std::sort(names.begin(), names.end());
     RememberListing(hostFolder, names);
+    // Paths that reach the folder through its real path (a link's target, resolved) too.
+    if (char* real = realpath(hostFolder.c_str(), nullptr)) {
+        RememberListing(real, names);
+        std::free(real);
+    }
     for (const std::string& name : names) {
         const std::string hostPath = hostFolder + (hostFolder.back() == '/' ? "" : "/") + name;
         struct stat info {};

@@ -57,6 +57,8 @@ std::vector<std::string> Names(int count) {
 }
 
 struct LargeLibrary {
+    LargeLibrary() { sync(); }  // on storage before the first run, as in FolderOf
+
     TempDirectory directory;
     SmallLibraryPaths paths =
         WriteSmallLibrary(directory.path(), "BENCH", OldPrintShop, Pictures(kLargest), Names(kLargest));
@@ -101,6 +103,8 @@ const TempDirectory& FolderOf(int count) {
     for (int i = 0; i < count; ++i) {
         WriteSmallLibrary(folder->path(), "LIB" + std::to_string(10000 + i), OldPrintShop, pictures, names);
     }
+    // The new libraries on storage first, so that no run's syncs pay for writing them.
+    sync();
     folders.emplace_back(count, std::move(folder));
     return *folders.back().second;
 }

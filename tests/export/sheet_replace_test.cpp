@@ -103,6 +103,42 @@ TEST_F(SheetReplaceTest, RemovesLeftoversThatBlockTheNewFile) {
     EXPECT_EQ(directory_.Read("SHEET.$42"), "a file of the user's own");
 }
 
+// A kill at any file call of an export, with unnamed files and without: what stands under
+// the sheet's name is the earlier sheet or the whole new one, the library is untouched, and
+// the next export writes its sheet whatever the killed one left.
+TEST_F(SheetReplaceTest, AKillAtAnyFileCallLeavesTheEarlierSheetOrTheNewOneWhole) {
+    const std::string sheet = directory_.File("SHEET.BMP");
+    const Bytes library = ReadFileBytes(paths_.dataPath);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named temporary files");
+        directory_.Write("SHEET.BMP", kEarlier);
+        ClearFileFaults();
+        if (!unnamed) InjectNoUnnamedFiles();
+        ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
+        const Bytes whole = ReadFileBytes(sheet);
+        const int calls = FileCallCount();
+        for (int crash = 1; crash <= calls; ++crash) {
+            SCOPED_TRACE("killed at file call " + std::to_string(crash));
+            directory_.Write("SHEET.BMP", kEarlier);
+            ClearFileFaults();
+            if (!unnamed) InjectNoUnnamedFiles();
+            InjectFileCrash(crash);
+            WriteTo(sheet);
+            ClearFileFaults();
+            const Bytes standing = ReadFileBytes(sheet);
+            EXPECT_TRUE(standing == whole || standing == Bytes(kEarlier.begin(), kEarlier.end()));
+            EXPECT_EQ(ReadFileBytes(paths_.dataPath), library);
+            if (unnamed) {
+                EXPECT_EQ(directory_.List().size(), 3u);  // nothing left beside them
+            } else {
+                InjectNoUnnamedFiles();
+            }
+            ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
+            EXPECT_EQ(ReadFileBytes(sheet), whole);
+        }
+    }
+}
+
 // An edit holding the library's names file: the sheet waits a moment, then gives up
 // without writing anything.
 TEST_F(SheetReplaceTest, WaitsForAnEditOfTheLibraryAndThenRefuses) {
