@@ -34,6 +34,10 @@ struct LibraryState {
     int16_t displayHeight = 104;
     char dataPath[kPathCapacity] = {};
     char namesPath[kPathCapacity] = {};
+    // The files a small-picture library was opened from, so that an edit can tell them from
+    // files another program has put under the same names since.
+    DosFileIdentity dataIdentity;
+    DosFileIdentity namesIdentity;
 };
 
 extern LibraryState gLibrary;

@@ -22,7 +22,8 @@ enum class AppendRefusal {
 struct AppendResult {
     AppendOutcome outcome = AppendOutcome::Failed;
     AppendRefusal refusal = AppendRefusal::None;
-    const char* file = nullptr;  // the path passed in that a refusal is about
+    // The refused file: dataPath or namesPath as passed in, so valid as long as they are.
+    const char* file = nullptr;
     // How the pair was evened before the new records went in.
     bool pictureCompleted = false;  // a partial last picture record got its missing bytes
     bool nameCompleted = false;     // a partial last name record of a picture got its bytes

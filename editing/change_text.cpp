@@ -1,5 +1,6 @@
 // Change Text: the typed name becomes the current picture's 16-byte name record, in memory
-// and at its own offset in the .NAM, .PNM or .SDR file, whose records all share one layout.
+// and at its own offset in the .NAM, .PNM or .SDR file, whose records all share one layout,
+// once the library's files are held and shown to be those of the picture on screen.
 #include "editing/change_text.h"
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "common/library_state.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "editing/hold_shown_library.h"
 #include "editing/is_bilingual_library.h"
 #include "editing/lesson_plan_refusal.h"
 #include "editing/save_export_refusal.h"
@@ -17,6 +19,7 @@
 namespace {
 
 const char* const kTextEntryTemplate = "TextEntryBox";
+const char* const kAction = "change the name";
 
 void ShowTextRefusal(HWND window) {
     ShowLessonPlanRefusal(window,
@@ -34,16 +37,15 @@ void MakeNameRecord(char* text) {
     std::memset(text + length, 0, kNameRecordSize - length);
 }
 
-// A write counts only once its data reached the file.
-bool WriteNameRecord(const char* record) {
-    DosStream* names = StreamOpen(gLibrary.namesPath, "rb+w");
-    if (names == nullptr) {
-        return false;
-    }
+// Written through the held names file; a write counts only once its data reached the file.
+bool WriteNameRecord(HeldLibrary& held, const char* record) {
     const int32_t offset = static_cast<int32_t>(NameRecordOffset(gLibrary.currentIndex));
-    const bool written = StreamSeek(names, offset, kSeekSet) == 0 &&
-                         StreamWrite(record, 1, kNameRecordSize, names) == kNameRecordSize;
-    return StreamClose(names) == 0 && written;
+    const bool written = StreamSeek(held.names, offset, kSeekSet) == 0 &&
+                         StreamWrite(record, 1, kNameRecordSize, held.names) == kNameRecordSize &&
+                         StreamSync(held.names) == 0;
+    const bool closed = StreamClose(held.names) == 0;
+    held.names = nullptr;
+    return closed && written;
 }
 
 }  // namespace
@@ -66,20 +68,35 @@ int16_t ChangeText(HWND window) {
         return 0;
     }
 
+    const HeldLibrary rights = CheckEditRights(false);
+    if (rights.refusal != HoldRefusal::None) {
+        ShowHoldRefusal(window, kAction, rights);
+        return 0;
+    }
+
     const DLGPROC procedure = MakeProcInstance(TextEntryProc, gInstance);
     const int16_t result = DialogBox(gInstance, kTextEntryTemplate, window, procedure);
     bool saved = true;
+    HeldLibrary held;
     if (result == 1 && gSharedText[0] != '\0') {
-        MakeNameRecord(gSharedText);
-        std::memcpy(gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex), gSharedText,
-                    kNameRecordSize);
-        saved = WriteNameRecord(gSharedText);
+        // The name goes to the picture on screen or nowhere: the files are held and checked
+        // only now, so the lock does not wait on the user's typing.
+        held = HoldShownLibrary(false);
+        if (held.refusal == HoldRefusal::None) {
+            MakeNameRecord(gSharedText);
+            std::memcpy(gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex),
+                        gSharedText, kNameRecordSize);
+            saved = WriteNameRecord(held, gSharedText);
+            ReleaseLibrary(held);
+        }
     }
     // The picture is painted again with the name from the table, whatever the dialog gave.
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     FreeProcInstance(procedure);
-    if (!saved) {
+    if (held.refusal != HoldRefusal::None) {
+        ShowHoldRefusal(window, kAction, held);
+    } else if (!saved) {
         ShowFileMessage(window,
                         "Unable to save the new name in %s.\nThe picture shows its new name "
                         "until the library is loaded again.",

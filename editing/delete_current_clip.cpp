@@ -1,6 +1,7 @@
 // Delete Current Clip: a library of one picture is removed from disk; a larger one is moved
 // aside to backup files X.DA$ and X.NA$, written anew without the current picture, and the
 // backups are removed once the new files are on the disk, or moved back when anything fails.
+// The files stay locked from the check that they hold the picture on show to the last write.
 #include "editing/delete_current_clip.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "common/library_state.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "editing/hold_shown_library.h"
 #include "editing/is_bilingual_library.h"
 #include "editing/lesson_plan_refusal.h"
 #include "editing/message_text.h"
@@ -28,6 +30,7 @@ const char* const kDeleteQuestion =
     "The current picture will be permanently erased.\nAre you sure you want to delete it?";
 const char* const kDeleted = "Picture Deleted";
 const char* const kNotDeleted = "Unable to delete picture.\nAn error has occurred!";
+const char* const kAction = "delete the picture";
 
 // One file of the library while it is rewritten.
 struct RewrittenFile {
@@ -104,10 +107,13 @@ bool MoveAside(RewrittenFile& file) {
     return file.backupStream != nullptr && file.backupLength >= 0;
 }
 
+// The new file is held as the old one is, and takes the old one's mode before it holds
+// anything, so a private library never stands readable by others.
 bool CreateNew(RewrittenFile& file) {
     file.newStream = StreamOpen(file.path, "wb");
     file.created = file.newStream != nullptr;
-    return file.created;
+    return file.created && StreamLock(file.newStream, kDosLockExclusive) == 0 &&
+           StreamCopyMode(file.newStream, file.backup) == 0;
 }
 
 // A read the host cuts short is carried on; only the end of the backup or a failure stops it.
@@ -157,7 +163,15 @@ bool CopyAllButCurrent(RewrittenFile& data, RewrittenFile& names) {
     return CopyRest(data) && CopyRest(names);
 }
 
-// The new files count as written only once they are on the disk, before any backup goes.
+// The folders that hold the library's files, once their entries changed: a rename, create or
+// remove is on the disk only then.
+bool SyncFolders(const RewrittenFile& data, const RewrittenFile& names) {
+    const bool dataSynced = DosSyncFolder(data.path) == 0;
+    return DosSyncFolder(names.path) == 0 && dataSynced;
+}
+
+// The new files count as written only once they and their names are on the disk, before any
+// backup goes.
 bool FinishNewFiles(RewrittenFile& data, RewrittenFile& names) {
     const bool synced = StreamSync(names.newStream) == 0 && StreamSync(data.newStream) == 0;
     const bool namesClosed = CloseStream(names.newStream);
@@ -165,7 +179,7 @@ bool FinishNewFiles(RewrittenFile& data, RewrittenFile& names) {
     // The backups were only read: closing them cannot lose anything.
     CloseStream(names.backupStream);
     CloseStream(data.backupStream);
-    return synced && namesClosed && dataClosed;
+    return synced && namesClosed && dataClosed && SyncFolders(data, names);
 }
 
 // The new file goes, and the backup takes its own name again. A new file that cannot be
@@ -226,8 +240,9 @@ void ShowNotDeleted(HWND window, const RewrittenFile& data, const RewrittenFile&
     ShowMessage(window, text, MB_ICONHAND);
 }
 
-void ShowDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& names) {
-    if (!data.movedAside && !names.movedAside) {
+void ShowDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& names,
+                 bool synced) {
+    if (!data.movedAside && !names.movedAside && synced) {
         ShowMessage(window, kDeleted, MB_ICONINFORMATION);
         return;
     }
@@ -237,28 +252,46 @@ void ShowDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& na
                              "deleting another picture.";
     if (names.movedAside) AppendToMessage(text, sizeof text, left, names.backup);
     if (data.movedAside) AppendToMessage(text, sizeof text, left, data.backup);
+    if (!synced) {
+        AppendToMessage(text, sizeof text,
+                        "\n\nThe removal of the backup files beside %s may not be on the disk "
+                        "yet.",
+                        gLibrary.dataPath);
+    }
     ShowMessage(window, text, MB_ICONHAND);
 }
 
-// A library of one picture goes altogether. The picture-data file goes first: should it
-// stay, the library is still whole.
-void DeleteWholeLibrary(HWND window) {
+// A library of one picture goes altogether, where its links lead; the links stay. The
+// picture-data file goes first: should it stay, the library is still whole.
+void DeleteWholeLibrary(HWND window, HeldLibrary& held) {
+    char data[kPathCapacity];
+    char names[kPathCapacity];
+    const bool located = DosResolveLinks(gLibrary.dataPath, data, sizeof data) &&
+                         DosResolveLinks(gLibrary.namesPath, names, sizeof names);
     CloseLibrary();
-    if (DosRemove(gLibrary.dataPath) != 0) {
+    if (!located || DosRemove(data) != 0) {
+        ReleaseLibrary(held);
         ReopenLibrary(window);
         ShowMessage(window, kNotDeleted, MB_ICONHAND);
         return;
     }
-    const bool namesRemoved = DosRemove(gLibrary.namesPath) == 0;
+    const bool namesRemoved = DosRemove(names) == 0;
+    const bool synced = DosSyncFolder(data) == 0 && DosSyncFolder(names) == 0;
+    ReleaseLibrary(held);
     Repaint(window);
-    if (namesRemoved) {
+    if (namesRemoved && synced) {
         ShowMessage(window, kDeleted, MB_ICONINFORMATION);
         return;
     }
     char text[kEditMessageSize] = {};
     AppendToMessage(text, sizeof text, "%s", kDeleted);
-    AppendToMessage(text, sizeof text, "\n\nIts names file %s could not be removed.",
-                    gLibrary.namesPath);
+    if (!namesRemoved) {
+        AppendToMessage(text, sizeof text, "\n\nIts names file %s could not be removed.",
+                        gLibrary.namesPath);
+    } else {
+        AppendToMessage(text, sizeof text, "\n\nThe removal of %s may not be on the disk yet.",
+                        gLibrary.dataPath);
+    }
     ShowMessage(window, text, MB_ICONHAND);
 }
 
@@ -269,12 +302,23 @@ bool OnlyPicture() {
            dataLength <= static_cast<int32_t>(kSmallPictureSize);
 }
 
-void RewriteLibrary(HWND window) {
+// The rewrite happens where the files live, at the end of their links, so the backups and
+// the new files stand beside them and a link stays a link.
+bool LocateWhereTheyLive(RewrittenFile& data, RewrittenFile& names) {
+    char dataTarget[kPathCapacity];
+    char namesTarget[kPathCapacity];
+    return DosResolveLinks(gLibrary.dataPath, dataTarget, sizeof dataTarget) &&
+           DosResolveLinks(gLibrary.namesPath, namesTarget, sizeof namesTarget) &&
+           Locate(dataTarget, kSmallPictureSize, data) &&
+           Locate(namesTarget, kNameRecordSize, names);
+}
+
+void RewriteLibrary(HWND window, HeldLibrary& held) {
     RewrittenFile data;
     RewrittenFile names;
-    if (!Locate(gLibrary.dataPath, kSmallPictureSize, data) ||
-        !Locate(gLibrary.namesPath, kNameRecordSize, names)) {
+    if (!LocateWhereTheyLive(data, names)) {
         // Nothing was touched; the data file is still open where the next step reads.
+        ReleaseLibrary(held);
         Repaint(window);
         ShowNotDeleted(window, data, names);
         return;
@@ -289,13 +333,17 @@ void RewriteLibrary(HWND window) {
     if (rewritten) {
         RemoveBackup(names);
         RemoveBackup(data);
+        const bool synced = SyncFolders(data, names);
+        ReleaseLibrary(held);
         ReopenLibrary(window);
-        ShowDeleted(window, data, names);
+        ShowDeleted(window, data, names, synced);
         return;
     }
 
     PutBack(names);
     PutBack(data);
+    SyncFolders(data, names);  // the failure is told whatever this gives
+    ReleaseLibrary(held);
     if (data.movedAside || names.movedAside) {
         // The library is not whole under its own names; the message says where it is.
         CloseLibrary();
@@ -339,14 +387,26 @@ int16_t DeleteCurrentClip(HWND window) {
         ShowUnnamedRefusal(window);
         return 0;
     }
+    // Refused before the question, so the user is not asked about a delete that cannot be.
+    const HeldLibrary rights = CheckEditRights(true);
+    if (rights.refusal != HoldRefusal::None) {
+        ShowHoldRefusal(window, kAction, rights);
+        return 0;
+    }
     if (MessageBox(window, kDeleteQuestion, kDefaultCaption, MB_YESNO | MB_ICONQUESTION) !=
         IDYES) {
         return 0;
     }
+    // The picture deleted is the one on screen, or none: the files stay held to the last write.
+    HeldLibrary held = HoldShownLibrary(true);
+    if (held.refusal != HoldRefusal::None) {
+        ShowHoldRefusal(window, kAction, held);
+        return 0;
+    }
     if (OnlyPicture()) {
-        DeleteWholeLibrary(window);
+        DeleteWholeLibrary(window, held);
     } else {
-        RewriteLibrary(window);
+        RewriteLibrary(window, held);
     }
     return 0;
 }

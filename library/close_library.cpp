@@ -34,6 +34,8 @@ void CloseLibrary() {
     }
     CloseDescriptor(gLibrary.dataFile);
     CloseDescriptor(gLibrary.namesFile);
+    gLibrary.dataIdentity = DosFileIdentity{};
+    gLibrary.namesIdentity = DosFileIdentity{};
 
     FreeNamesTable();
 

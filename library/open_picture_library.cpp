@@ -98,6 +98,9 @@ int16_t OpenSmallPictureLibrary() {
         ShowFileMessage(nullptr, kUnopenable, gLibrary.namesPath);
         return -1;
     }
+    // An open file always has its identity.
+    DosIdentifyDescriptor(gLibrary.dataFile, &gLibrary.dataIdentity);
+    DosIdentifyDescriptor(gLibrary.namesFile, &gLibrary.namesIdentity);
     return LoadNamesTable();
 }
 

@@ -36,8 +36,9 @@ protected:
     void SetUp() override { ClearFileFaults(); }
     void TearDown() override { ClearFileFaults(); }
 
-    std::string Data() const { return dir_.File("BIRDS.DAT"); }
-    std::string Names() const { return dir_.File("BIRDS.NAM"); }
+    // Kept for the test's length: a refusal points at the path it was given.
+    const std::string& Data() const { return data_; }
+    const std::string& Names() const { return names_; }
     AppendResult Append() {
         return AppendPictures(Data().c_str(), Names().c_str(), kNewPictures.data(),
                               kNewNames.data(), 2);
@@ -49,6 +50,8 @@ protected:
     }
 
     TempDirectory dir_;
+    const std::string data_ = dir_.File("BIRDS.DAT");
+    const std::string names_ = dir_.File("BIRDS.NAM");
 };
 
 struct OutOfStepCase {

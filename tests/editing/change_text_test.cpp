@@ -5,9 +5,8 @@
 #include "editing/change_text.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,9 +174,11 @@ TEST_F(ChangeTextTest, AHighIndexReachesItsOwnOffset) {
         const SmallLibraryPaths library =
             WriteSmallLibrary(directory_.path(), "MANY", OldPrintShop, {SmallPicture(1)}, names);
         LoadAt(library.dataPath);
-        // Stepping there would take thousands of paints; the indices are what a step leaves.
+        // Stepping there would take thousands of paints; the indices and the white picture
+        // beyond the one record are what a step leaves.
         gLibrary.currentIndex = index;
         gLibrary.nextIndex = static_cast<uint16_t>(index + 1);
+        std::memset(gRawPicture, 0, kSmallPictureSize);
         Run({Type("KIWI"), Press(IDOK)});
         const Bytes file = ReadFileBytes(library.namesPath);
         ASSERT_EQ(file.size(), 4001 * kNameRecordSize);
@@ -189,12 +190,28 @@ TEST_F(ChangeTextTest, AHighIndexReachesItsOwnOffset) {
     }
 }
 
-// The name shows until the library is loaded again, and the user is told it was not saved.
-TEST_F(ChangeTextTest, ANamesFileThatCannotBeWrittenIsReported) {
+// The library's files must be held before the name goes in: when one cannot be opened for
+// the edit, the user is told, and neither the names table nor the file changes.
+TEST_F(ChangeTextTest, ALibraryFileThatCannotBeOpenedForTheEditChangesNothing) {
     const SmallLibraryPaths library = LoadAnimalsAt(1);
-    chmod(library.namesPath.c_str(), 0444);
-    // The superuser may write to a read-only file: the open fails for it as for anyone else.
-    if (geteuid() == 0) InjectFileFault(FileOp::Open, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Open, 2, FaultKind::Fail);
+    Run({Type("EMU"), Press(IDOK)});
+
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].text, "Unable to change the name.\n" + library.namesPath +
+                                      " could not be opened or read, so the library was left "
+                                      "as it was.");
+    EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
+    EXPECT_EQ(NewBoxes()[0].owner, window_);
+    EXPECT_EQ(TableRecord(1), ZeroPaddedName("DOG"));
+    EXPECT_EQ(FileRecord(library.namesPath, 1), NameRecord("DOG"));
+}
+
+// Once the files are held, a write that fails leaves the new name on show until the library
+// is loaded again, and the user is told it was not saved.
+TEST_F(ChangeTextTest, ANameThatCannotBeWrittenIsReported) {
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
     Run({Type("EMU"), Press(IDOK)});
 
     ASSERT_EQ(NewBoxes().size(), 1u);
@@ -202,7 +219,6 @@ TEST_F(ChangeTextTest, ANamesFileThatCannotBeWrittenIsReported) {
                                       ".\nThe picture shows its new name until the library "
                                       "is loaded again.");
     EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
-    EXPECT_EQ(NewBoxes()[0].owner, window_);
     EXPECT_EQ(TableRecord(1), ZeroPaddedName("EMU"));
     EXPECT_EQ(FileRecord(library.namesPath, 1), NameRecord("DOG"));
 
@@ -220,15 +236,19 @@ struct FaultCase {
 
 class ChangeTextFaultTest : public ChangeTextTest, public testing::WithParamInterface<FaultCase> {};
 
-// Whatever step of the write fails, the user hears that the name was not saved.
+// Whatever step fails, the user hears of it: before the files are held and checked nothing
+// changes; after, the name shows but was not saved.
 TEST_P(ChangeTextFaultTest, IsReported) {
     const SmallLibraryPaths library = LoadAnimalsAt(2);
     InjectFileFault(GetParam().op, 1, GetParam().kind);
     Run({Type("EMU"), Press(IDOK)});
     ASSERT_EQ(NewBoxes().size(), 1u);
-    EXPECT_EQ(NewBoxes()[0].text.rfind("Unable to save the new name in " + library.namesPath, 0),
+    const bool held = GetParam().op == FileOp::Write || GetParam().op == FileOp::Close;
+    EXPECT_EQ(NewBoxes()[0].text.rfind(held ? "Unable to save the new name in " + library.namesPath
+                                            : std::string("Unable to change the name.\n"),
+                                       0),
               0u);
-    EXPECT_EQ(TableRecord(2), ZeroPaddedName("EMU"));
+    EXPECT_EQ(TableRecord(2), ZeroPaddedName(held ? "EMU" : "OWL"));
     EXPECT_EQ(ReadFileBytes(library.namesPath).size(), 3 * kNameRecordSize);
 }
 

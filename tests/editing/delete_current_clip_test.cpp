@@ -362,8 +362,9 @@ TEST_F(DeleteTest, ABackupThatCannotBeRemovedIsNamed) {
 // first, then the truth about the delete.
 TEST_F(DeleteTest, ALibraryThatCannotBeOpenedAgainIsStillDeletedFrom) {
     const SmallLibraryPaths library = LoadAnimalsAt(1);
-    // The two backups and the two new files, then the picture-data file of the reopening.
-    InjectFileFault(FileOp::Open, 5, FaultKind::Fail);
+    // The library's two files held, the two backups and the two new files, then the
+    // picture-data file of the reopening.
+    InjectFileFault(FileOp::Open, 7, FaultKind::Fail);
     Run();
     EXPECT_EQ(NewBoxTexts(), (std::vector<std::string>{
                                  kQuestion, "Error! Unable to open " + library.dataPath + ".",

@@ -245,6 +245,11 @@ TEST_F(FaultSweepTest, ChangeText) {
         const Bytes record = Records(file, kNameRecordSize, {1});
         if (NewBoxes().empty()) {
             EXPECT_EQ(record, typed);
+            EXPECT_EQ(TableRecord(1), typed);
+        } else if (LastMessage().rfind("Unable to change the name.\n", 0) == 0) {
+            // The files could not be held and checked: nothing was changed.
+            EXPECT_EQ(record, Records(names, kNameRecordSize, {1}));
+            EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
         } else {
             EXPECT_EQ(LastMessage(), "Unable to save the new name in " + namesPath +
                                          ".\nThe picture shows its new name until the "
@@ -254,8 +259,8 @@ TEST_F(FaultSweepTest, ChangeText) {
             for (size_t i = 0; i < kNameRecordSize; ++i) {
                 EXPECT_TRUE(record[i] == names[kNameRecordSize + i] || record[i] == typed[i]) << i;
             }
+            EXPECT_EQ(TableRecord(1), typed);
         }
-        EXPECT_EQ(TableRecord(1), typed);
     };
     Sweep(prepare, command, check);
 }
@@ -304,8 +309,14 @@ TEST_P(DeleteSweepTest, NoPictureButTheDeletedOneIsLost) {
     const auto check = [&] {
         const std::string message = LastMessage();
         const bool deleted = message.rfind(kDeleted, 0) == 0;
+        // Files that could not be held and checked refuse the delete before any change.
+        const bool refused = message.rfind("Unable to delete the picture.\n", 0) == 0;
         if (!deleted) {
-            EXPECT_EQ(message.rfind(kNotDeleted, 0), 0u) << message;
+            EXPECT_TRUE(refused || message.rfind(kNotDeleted, 0) == 0) << message;
+        }
+        if (refused) {
+            EXPECT_EQ(gLibrary.loaded, 1);
+            EXPECT_EQ(gLibrary.currentIndex, library.deleted);
         }
         const auto named = [&message](const std::string& path) {
             return message.find(path) != std::string::npos;

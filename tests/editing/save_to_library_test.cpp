@@ -198,26 +198,29 @@ TEST_F(SaveToLibraryTest, APictureWithoutANameRecordIsSavedWithAnEmptyName) {
 
 // ---- A full names file -------------------------------------------------------------------
 
-// At 4,095 records one more would make the names file too long to open as a library.
+// At 4,095 records one more would make the names file too long to open as a library; stray
+// bytes after 4,094 records (65,519 bytes) name no picture and leave room for one more.
 TEST_F(SaveToLibraryTest, AFullNamesFileIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         size_t records;
+        size_t stray;
         bool saved;
     };
-    for (const Case c : {Case{4095, false}, Case{4094, true}}) {
+    for (const Case c : {Case{4095, 0, false}, Case{4094, 0, true}, Case{4094, 15, true}}) {
         SCOPED_TRACE(c.records);
         TempDirectory target;
         const std::string data = target.File("FULL.DAT");
         const std::string names = target.File("FULL.NAM");
         WriteFileBytes(data, Bytes(c.records * kSmallPictureSize, 1));
-        WriteFileBytes(names, Bytes(c.records * kNameRecordSize, 'N'));
+        WriteFileBytes(names, Bytes(c.records * kNameRecordSize + c.stray, 'N'));
         LoadAnimalsAt(0);
         SaveAs(data);
 
         const std::vector<std::string> texts = NewBoxTexts();
         if (c.saved) {
             ASSERT_EQ(texts.size(), 2u);
-            EXPECT_EQ(texts[1], "File " + data + " Successfully saved.");
+            EXPECT_EQ(texts[1].rfind("File " + data + " Successfully saved.", 0), 0u);
+            EXPECT_EQ(c.stray != 0, texts[1].find("stray") != std::string::npos) << texts[1];
             EXPECT_EQ(ReadFileBytes(names).size(), (c.records + 1) * kNameRecordSize);
             EXPECT_LE(ReadFileBytes(names).size(), static_cast<size_t>(kMaxNamesFileLength));
         } else {

@@ -94,6 +94,26 @@ Bytes WithoutRecord(const Bytes& file, size_t index, size_t size) {
     return rest;
 }
 
+// A target pair put in step before a save: the pictures (a partial last one completed in
+// white) stand first; a partial last name is completed when a picture stands for it and
+// gives way otherwise; then the shorter side is made up with white pictures or empty names.
+struct EvenedPair {
+    Bytes data;
+    Bytes names;
+};
+EvenedPair Evened(const Bytes& data, const Bytes& names) {
+    EvenedPair pair{data, names};
+    const size_t pictures = (data.size() + kSmallPictureSize - 1) / kSmallPictureSize;
+    pair.data.resize(pictures * kSmallPictureSize, 0);
+    size_t named = names.size() / kNameRecordSize;
+    if (names.size() % kNameRecordSize != 0 && pictures > named) ++named;
+    pair.names.resize(named * kNameRecordSize, 0);
+    const size_t records = std::max(pictures, named);
+    pair.data.resize(records * kSmallPictureSize, 0);
+    pair.names.resize(records * kNameRecordSize, 0);
+    return pair;
+}
+
 // The name record the names table holds: trailing blanks (at most ' ' taken as signed) zero.
 Bytes TableRecord(const Bytes& names, size_t index) {
     Bytes record(kNameRecordSize, 0);
@@ -201,8 +221,9 @@ private:
         const Bytes names0 = targetNames0_.value_or(Bytes{});
         const Bytes data1 = FileContents(targetData_).value_or(Bytes{});
         const Bytes names1 = FileContents(targetNames_).value_or(Bytes{});
-        const Bytes savedData = Concatenated({data0, raw_});
-        const Bytes savedNames = Concatenated({names0, TableRecord(names0_, shown_)});
+        const EvenedPair evened = Evened(data0, names0);
+        const Bytes savedData = Concatenated({evened.data, raw_});
+        const Bytes savedNames = Concatenated({evened.names, TableRecord(names0_, shown_)});
         if (StartsWith(message, "File ") && Contains(message, "Successfully saved.")) {
             if (data1 != savedData || names1 != savedNames)
                 Broke("a save reported that is not there");
@@ -246,6 +267,11 @@ private:
             names0_.begin() + static_cast<std::ptrdiff_t>(shown_ * kNameRecordSize),
             names0_.begin() + static_cast<std::ptrdiff_t>((shown_ + 1) * kNameRecordSize));
         if (StartsWith(message, "Unable to save the new name")) return;
+        // Files that could not be held and checked are left as they were.
+        if (StartsWith(message, "Unable to change the name.\n")) {
+            if (record != old) Broke("a refused rename changed the name");
+            return;
+        }
         if (!message.empty()) Broke("Change Text said: " + message);
         if (input_.typed.empty()) {
             if (record != old) Broke("an empty name was written");

@@ -269,6 +269,25 @@ TEST_P(RightsTest, FollowTheModesForAnOrdinaryUser) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RightsTest, testing::ValuesIn(kRights), ParamName());
 
+// In a sticky folder anyone may write to, only an entry's owner may rename or remove it.
+TEST_F(DosFileGuardsTest, AStickyFolderKeepsOthersFilesFromBeingReplaced) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file that another user owns";
+    const std::string folder = dir_.File("SHARED");
+    dir_.MakeDirectory("SHARED");
+    dir_.Write("SHARED/THEIRS.DAT", "theirs");
+    dir_.Write("SHARED/MINE.DAT", "mine");
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(folder + "/MINE.DAT"));
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const std::string theirs = folder + "/THEIRS.DAT";
+    const std::string mine = folder + "/MINE.DAT";
+    const std::string fresh = folder + "/NEW.DAT";
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        return !DosMayChangeFolder(theirs.c_str()) && DosMayChangeFolder(mine.c_str()) &&
+               DosMayChangeFolder(fresh.c_str());
+    }));
+}
+
 TEST_F(DosFileGuardsTest, RightsNeedAnOrdinaryFileAndAnExistingFolder) {
     EXPECT_FALSE(DosMayWriteFile(dir_.File("NONE.DAT").c_str()));
     EXPECT_FALSE(DosMayWriteFile(dir_.File("REAL").c_str()));

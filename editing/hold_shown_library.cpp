@@ -1,0 +1,160 @@
+// Holding the library on show for an edit: rights first, then the exclusive locks, then the
+// check that the files still are, and still hold, what the user sees, all before any change.
+#include "editing/hold_shown_library.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "common/buffers.h"
+#include "common/library_state.h"
+#include "common/names_table.h"
+#include "common/picture_records.h"
+#include "common/program.h"
+#include "editing/message_text.h"
+#include "library/library_files.h"
+
+namespace {
+
+HeldLibrary Refused(HoldRefusal refusal, const char* file) {
+    HeldLibrary held;
+    held.refusal = refusal;
+    held.file = file;
+    return held;
+}
+
+// The folder that matters is the one the file lives in, at the end of its links.
+bool MayReplace(const char* path) {
+    char resolved[kPathCapacity];
+    return DosResolveLinks(path, resolved, sizeof resolved) && DosMayChangeFolder(resolved);
+}
+
+HoldRefusal RightsRefusal(const char* path, bool replacesFiles) {
+    if (!DosMayWriteFile(path)) return HoldRefusal::FileNotWritable;
+    if (replacesFiles && !MayReplace(path)) return HoldRefusal::FolderNotWritable;
+    return HoldRefusal::None;
+}
+
+// Opened for writing (an exclusive lock needs it, and it proves the right) and locked.
+HoldRefusal OpenLocked(const char* path, DosStream** stream) {
+    *stream = StreamOpen(path, "rb+");
+    if (*stream == nullptr) return HoldRefusal::Unreadable;
+    return StreamLock(*stream, kDosLockExclusive) == 0 ? HoldRefusal::None : HoldRefusal::Busy;
+}
+
+// The file locked is the one opened when the library was loaded, and the path names it still.
+bool IsFileOpened(DosStream* stream, const char* path, const DosFileIdentity& opened) {
+    DosFileIdentity locked;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
+           locked == opened && named == opened;
+}
+
+// The record at the index on show, read as stepping reads it (what the file lacks is white),
+// against the picture on show. -1 when it cannot be read.
+int PictureUnchanged(DosStream* data) {
+    BYTE record[kSmallPictureSize] = {};
+    const uint32_t offset = PictureRecordOffset(gLibrary.format, gLibrary.currentIndex) +
+                            RecordPrefixSize(gLibrary.format);
+    if (StreamSeek(data, static_cast<int32_t>(offset), kSeekSet) != 0 ||
+        ReadWhole(data, record, kSmallPictureSize) < 0) {
+        return -1;
+    }
+    return std::memcmp(record, gRawPicture, kSmallPictureSize) == 0 ? 1 : 0;
+}
+
+// The name record at the index on show against the names table's, both trimmed as loading
+// trims them (a name typed with trailing blanks shows as it is stored). -1 when unreadable.
+int NameUnchanged(DosStream* names) {
+    BYTE record[kNameRecordSize] = {};
+    BYTE shown[kNameRecordSize];
+    const uint32_t offset = NameRecordOffset(gLibrary.currentIndex);
+    if (StreamSeek(names, static_cast<int32_t>(offset), kSeekSet) != 0) return -1;
+    const int32_t read = ReadWhole(names, record, kNameRecordSize);
+    if (read < 0) return -1;
+    if (read != static_cast<int32_t>(kNameRecordSize)) return 0;
+    std::memcpy(shown, gLibrary.namesTable + offset, kNameRecordSize);
+    TrimNameRecord(record);
+    TrimNameRecord(shown);
+    return std::memcmp(record, shown, kNameRecordSize) == 0 ? 1 : 0;
+}
+
+HoldRefusal ContentRefusal(int unchanged) {
+    if (unchanged < 0) return HoldRefusal::Unreadable;
+    return unchanged == 0 ? HoldRefusal::Changed : HoldRefusal::None;
+}
+
+const char* RefusalReason(HoldRefusal refusal) {
+    switch (refusal) {
+        case HoldRefusal::FileNotWritable:
+            return "You may not write to %s, so the library was left as it was.";
+        case HoldRefusal::FolderNotWritable:
+            return "You may not create, rename or remove files in the folder of %s, so the "
+                   "library was left as it was.";
+        case HoldRefusal::Busy:
+            return "Another program is changing %s. Nothing was changed; try again once it is "
+                   "done.";
+        case HoldRefusal::Changed:
+            return "The library changed on disk after it was loaded: %s no longer holds the "
+                   "picture on show as it was read. Nothing was changed; load the library "
+                   "again.";
+        case HoldRefusal::Unreadable:
+        case HoldRefusal::None:
+            break;
+    }
+    return "%s could not be opened or read, so the library was left as it was.";
+}
+
+}  // namespace
+
+HeldLibrary CheckEditRights(bool replacesFiles) {
+    for (const char* path : {gLibrary.dataPath, gLibrary.namesPath}) {
+        const HoldRefusal refusal = RightsRefusal(path, replacesFiles);
+        if (refusal != HoldRefusal::None) return Refused(refusal, path);
+    }
+    return HeldLibrary{};
+}
+
+HeldLibrary HoldShownLibrary(bool replacesFiles) {
+    HeldLibrary held = CheckEditRights(replacesFiles);
+    if (held.refusal != HoldRefusal::None) return held;
+    HoldRefusal refusal = OpenLocked(gLibrary.dataPath, &held.data);
+    held.file = gLibrary.dataPath;
+    if (refusal == HoldRefusal::None) {
+        refusal = OpenLocked(gLibrary.namesPath, &held.names);
+        held.file = gLibrary.namesPath;
+    }
+    if (refusal == HoldRefusal::None) {
+        held.file = gLibrary.dataPath;
+        refusal = IsFileOpened(held.data, gLibrary.dataPath, gLibrary.dataIdentity)
+                      ? ContentRefusal(PictureUnchanged(held.data))
+                      : HoldRefusal::Changed;
+    }
+    if (refusal == HoldRefusal::None) {
+        held.file = gLibrary.namesPath;
+        refusal = IsFileOpened(held.names, gLibrary.namesPath, gLibrary.namesIdentity)
+                      ? ContentRefusal(NameUnchanged(held.names))
+                      : HoldRefusal::Changed;
+    }
+    if (refusal == HoldRefusal::None) {
+        held.file = nullptr;
+        return held;
+    }
+    ReleaseLibrary(held);
+    held.refusal = refusal;
+    return held;
+}
+
+void ReleaseLibrary(HeldLibrary& held) {
+    // What is still open here was only read: closing it cannot lose anything.
+    for (DosStream** stream : {&held.data, &held.names}) {
+        if (*stream != nullptr) StreamClose(*stream);
+        *stream = nullptr;
+    }
+}
+
+void ShowHoldRefusal(HWND window, const char* action, const HeldLibrary& held) {
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text, "Unable to %s.\n", action);
+    AppendToMessage(text, sizeof text, RefusalReason(held.refusal), held.file);
+    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
+}

@@ -1,0 +1,39 @@
+// Holding the open library's files for an edit: the user's rights on them, both files locked
+// exclusively, and proof that they are the files opened and still hold the picture on show.
+#pragma once
+
+#include "platform/dos.h"
+#include "platform/windows.h"
+
+enum class HoldRefusal {
+    None,
+    FileNotWritable,    // the user may not write the file named
+    FolderNotWritable,  // the user may not rename, create or remove files in its folder
+    Busy,               // another program holds the file named; its lock was not had
+    Changed,            // the file named is not the one opened, or no longer holds the picture
+    Unreadable,         // the file named could not be opened or read
+};
+
+// Both files of the library while an edit holds them: closing them ends the locks.
+struct HeldLibrary {
+    DosStream* data = nullptr;
+    DosStream* names = nullptr;
+    HoldRefusal refusal = HoldRefusal::None;
+    const char* file = nullptr;  // the library's path the refusal is about
+};
+
+// Whether the user may write both files (where their links lead) and, for an edit that
+// replaces them (replacesFiles), change the folders that hold them. Opens nothing.
+HeldLibrary CheckEditRights(bool replacesFiles);
+
+// The rights, then both files opened and locked exclusively (the picture-data file first),
+// then the proof: each path still names the file that was opened, and the record and the
+// name at the index on show are those read when the picture was shown. On a refusal nothing
+// stays open and nothing was changed.
+HeldLibrary HoldShownLibrary(bool replacesFiles);
+
+// Closes what the hold opened, which releases its locks.
+void ReleaseLibrary(HeldLibrary& held);
+
+// "Unable to <action>." and why, naming the file, with the stop icon, owned by window.
+void ShowHoldRefusal(HWND window, const char* action, const HeldLibrary& held);
