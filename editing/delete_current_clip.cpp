@@ -182,15 +182,28 @@ bool FinishNewFiles(RewrittenFile& data, RewrittenFile& names) {
     return synced && namesClosed && dataClosed && SyncFolders(data, names);
 }
 
-// The new file goes, and the backup takes its own name again. A new file that cannot be
-// removed keeps the name taken, as a rename never replaces: the backup then stays.
-void PutBack(RewrittenFile& file) {
+void RemoveNew(RewrittenFile& file) {
     CloseStream(file.newStream);
     CloseStream(file.backupStream);
     if (file.created && DosRemove(file.path) == 0) file.created = false;
+}
+
+// The backup takes its own name again. A new file that could not be removed keeps the name
+// taken, as a rename never replaces: the backup then stays.
+void MoveBack(RewrittenFile& file) {
     if (file.movedAside && !file.created && DosRename(file.backup, file.path) == 0) {
         file.movedAside = false;
     }
+}
+
+// Both new files go before either backup takes its name back: a kill in between then never
+// leaves one backup beside a new file and a restored one, which would look like a finished
+// delete whose other backup was already removed.
+void PutBack(RewrittenFile& data, RewrittenFile& names) {
+    RemoveNew(names);
+    RemoveNew(data);
+    MoveBack(names);
+    MoveBack(data);
 }
 
 void RemoveBackup(RewrittenFile& file) {
@@ -340,8 +353,7 @@ void RewriteLibrary(HWND window, HeldLibrary& held) {
         return;
     }
 
-    PutBack(names);
-    PutBack(data);
+    PutBack(data, names);
     SyncFolders(data, names);  // the failure is told whatever this gives
     ReleaseLibrary(held);
     if (data.movedAside || names.movedAside) {
@@ -376,7 +388,8 @@ int16_t DeleteCurrentClip(HWND window) {
         ReopenLibrary(window);
         return 0;
     }
-    if (recovery == DeleteRecovery::Undecided) return 0;  // nothing changed: it stays loaded
+    // Nothing changed: the library stays loaded as it is.
+    if (recovery == DeleteRecovery::Undecided || recovery == DeleteRecovery::Busy) return 0;
     if (recovery == DeleteRecovery::Failed) {
         CloseLibrary();
         Repaint(window);

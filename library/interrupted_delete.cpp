@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "common/library_state.h"
 #include "common/picture_records.h"
@@ -46,11 +48,34 @@ DeleteFilesStanding Standing(InterruptedDelete& files) {
     return standing;
 }
 
+// The path of the file a link at path leads to, in place of path; false when path leads to
+// no file (it is missing, or a link whose file a delete moved aside).
+bool FollowLinks(char* path) {
+    char real[kPathCapacity];
+    if (!DosResolveLinks(path, real, sizeof real)) return false;
+    std::memcpy(path, real, sizeof real);
+    return true;
+}
+
+// A delete works beside the real files that links lead to, so its backups stand there. When
+// one file leads nowhere (moved aside), the other's real folder and base name tell where
+// it was.
+bool LocateRealFiles(InterruptedDelete& files) {
+    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    const bool dataFound = FollowLinks(files.data);
+    const bool namesFound = FollowLinks(files.names);
+    if (dataFound == namesFound) return true;
+    const char* found = dataFound ? files.data : files.names;
+    char* other = dataFound ? files.names : files.data;
+    return BuildPath(other, kPathCapacity, found, PathBaseLength(found),
+                     dataFound ? extensions.names : extensions.data);
+}
+
 // The library's two files and their backups; false for a library that no delete writes.
 bool LocateFiles(const char* libraryPath, InterruptedDelete& files) {
     LibraryFormat format = OldPrintShop;
     return DeriveLibraryPaths(libraryPath, &format, files.data, files.names) &&
-           format == OldPrintShop &&
+           format == OldPrintShop && LocateRealFiles(files) &&
            BuildBackupPath(files.dataBackup, kPathCapacity, files.data) &&
            BuildBackupPath(files.namesBackup, kPathCapacity, files.names);
 }
@@ -234,6 +259,43 @@ bool Finish(InterruptedDelete& files) {
     return !s.dataBackup || DosRemove(files.dataBackup) == 0;
 }
 
+// Shared locks on the files that stand, held while the recovery decides and acts.
+struct HeldFiles {
+    int16_t descriptors[4] = {-1, -1, -1, -1};
+    HeldFiles() = default;
+    HeldFiles(const HeldFiles&) = delete;
+    HeldFiles& operator=(const HeldFiles&) = delete;
+    ~HeldFiles() {
+        for (int16_t descriptor : descriptors) {
+            if (descriptor != -1) DosClose(descriptor);
+        }
+    }
+};
+
+// False when a file that stands cannot be opened or another program holds it.
+bool Hold(const InterruptedDelete& files, HeldFiles& held) {
+    const DeleteFilesStanding& s = files.before;
+    const std::pair<bool, const char*> standing[] = {{s.data, files.data},
+                                                     {s.names, files.names},
+                                                     {s.dataBackup, files.dataBackup},
+                                                     {s.namesBackup, files.namesBackup}};
+    for (size_t i = 0; i < std::size(standing); ++i) {
+        if (!standing[i].first) continue;
+        held.descriptors[i] = DosOpen(standing[i].second, kDosReadOnly);
+        if (held.descriptors[i] == -1 || DosLock(held.descriptors[i], kDosLockShared) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SyncFolders(const InterruptedDelete& files) {
+    const size_t folder = DirectoryLength(files.data);
+    const bool oneFolder = folder == DirectoryLength(files.names) &&
+                           std::strncmp(files.data, files.names, folder) == 0;
+    return DosSyncFolder(files.data) == 0 && (oneFolder || DosSyncFolder(files.names) == 0);
+}
+
 }  // namespace
 
 bool BuildBackupPath(char* backup, size_t capacity, const char* path) {
@@ -265,10 +327,22 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
     files->before = Standing(*files);
     files->after = files->before;
     if (!files->before.dataBackup && !files->before.namesBackup) return DeleteRecovery::None;
+    // A delete that held the files until it ended has changed them: what stands is decided
+    // afresh, and a second recovery in the meantime finds nothing left to do.
+    HeldFiles held;
+    const bool holding = Hold(*files, held);
+    const DeleteFilesStanding now = Standing(*files);
+    if (!holding || !(now == files->before)) {
+        files->after = now;
+        if (!now.dataBackup && !now.namesBackup) return DeleteRecovery::None;
+        return DeleteRecovery::Busy;
+    }
 
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
-    const bool done = plan == Plan::Finish ? Finish(*files) : Undo(*files);
+    // Only once the folders hold the changed entries is the library whole for good.
+    const bool done = (plan == Plan::Finish ? Finish(*files) : Undo(*files)) &&
+                      SyncFolders(*files);
     files->after = Standing(*files);
     if (!done) return DeleteRecovery::Failed;
     return plan == Plan::Finish ? DeleteRecovery::Finished : DeleteRecovery::Undone;

@@ -24,6 +24,8 @@ struct DeleteFilesStanding {
     bool names = false;
     bool dataBackup = false;
     bool namesBackup = false;
+
+    bool operator==(const DeleteFilesStanding&) const = default;
 };
 
 enum class DeleteRecovery {
@@ -32,6 +34,7 @@ enum class DeleteRecovery {
     Undone,     // the new pair was not complete: the backups are the library's files again
     Undecided,  // the files do not show how far the delete came: nothing was changed
     Failed,     // a file could not be changed on the way: `after` says what stands
+    Busy,       // another program holds the files (a delete still running): nothing changed
 };
 
 // The files of the library, as the file system spells those that stand, and which of them
@@ -50,5 +53,7 @@ struct InterruptedDelete {
 // with its name, in order): then the backups are removed; otherwise the new files, which
 // hold only copies of the backups' records, are removed and the backups take the library's
 // names again. Every step leaves files that a later call decides the same way, so a kill
-// during the recovery loses nothing either. Calls nothing of the desktop.
+// during the recovery loses nothing either. The files that stand are held under shared locks
+// meanwhile: a delete still running in another program holds them locked, and is left to
+// end by itself. Calls nothing of the desktop.
 DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files);

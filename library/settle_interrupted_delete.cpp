@@ -79,8 +79,16 @@ DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath) {
     if (recovery == DeleteRecovery::None) return recovery;
 
     Message message;
-    message.Add("An earlier delete of a picture from %s was interrupted.\n\n", files.data);
     UINT icon = MB_ICONINFORMATION;
+    if (recovery == DeleteRecovery::Busy) {
+        message.Add("The backup files of a delete stand beside %s, and another program holds "
+                    "the library's files at this moment, so nothing was changed. Load the "
+                    "library again once it has finished.",
+                    files.data);
+        MessageBox(owner, message.text, kDefaultCaption, MB_ICONHAND | MB_OK);
+        return recovery;
+    }
+    message.Add("An earlier delete of a picture from %s was interrupted.\n\n", files.data);
     if (recovery == DeleteRecovery::Finished) {
         AddFinished(message, files);
     } else if (recovery == DeleteRecovery::Undone) {

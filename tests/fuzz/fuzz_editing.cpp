@@ -1,13 +1,16 @@
 // Fuzz target: Save to Library, Change Text or Delete Current Clip on an arbitrary library,
-// with an arbitrary fault schedule of the file calls from the command on. Afterwards the
-// library's pair is in step and no picture is lost: each file is as it was or as the
-// command makes it, or the message names the backup that holds it, and the message tells
-// which; a library still loaded shows what its files hold.
+// with an arbitrary fault schedule of the file calls from the command on, and a kill at an
+// arbitrary one of them. Afterwards the library's pair is in step and no picture is lost:
+// each file is as it was or as the command makes it, or the message names the backup that
+// holds it, and the message tells which; a library still loaded shows what its files hold.
+// After a kill, a fresh program loads the library and shows it as before the command or as
+// after it, and says so when it finished or undid an interrupted delete.
 //
 // Input: the command (and, for a save, whether the target pair exists, and the source's
-// container); the picture to act on; the number of faults, then (call kind, which one, fail
-// or cut short) for each; the length of the typed name, then the name; then the library as
-// the container targets take it.
+// container); the picture to act on; the file call of the command at which the program is
+// killed (0 for none); the number of faults, then (call kind, which one, fail or cut short)
+// for each; the length of the typed name, then the name; then the library as the container
+// targets take it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
+#include "tests/support/crash_session.h"
 #include "tests/support/library_files.h"
 
 namespace {
@@ -38,6 +42,7 @@ struct Input {
     bool targetExists = false;
     LibraryFormat format = OldPrintShop;
     uint8_t picture = 0;
+    uint8_t crashAt = 0;
     std::vector<ScheduledFault> faults;
     std::string typed;
     const uint8_t* library = nullptr;
@@ -64,6 +69,7 @@ Input Decode(const uint8_t* data, size_t size) {
     input.format =
         input.command == kDelete ? OldPrintShop : static_cast<LibraryFormat>((command >> 4) % 3);
     input.picture = reader.Next();
+    input.crashAt = reader.Next();
     const size_t faults = reader.Next() % (kMostFaults + 1);
     for (size_t i = 0; i < faults; ++i) {
         const uint8_t op = reader.Next();
@@ -133,6 +139,7 @@ public:
     void Run() {
         Prepare();
         RunProgramOnLibrary(library_.dataPath, [this] { AfterLoad(); }, &broken_);
+        if (crashed_) CheckAfterCrash();
         AbortIfBroken("Command " + std::to_string(static_cast<int>(input_.command)) +
                           " on picture " + std::to_string(shown_),
                       broken_);
@@ -157,6 +164,13 @@ private:
         targetData0_ = FileContents(targetData_);
         targetNames0_ = FileContents(targetNames_);
         count_ = names0_.size() / kNameRecordSize;
+        edited0_ = ShownEdited();
+    }
+
+    // What the library the command edits shows, read from its files.
+    ShownLibrary ShownEdited() const {
+        if (input_.command == kSave) return ShownFromFiles(OldPrintShop, targetData_, targetNames_);
+        return ShownFromFiles(input_.format, library_.dataPath, library_.namesPath);
     }
 
     void AfterLoad() {
@@ -175,6 +189,7 @@ private:
         raw_.assign(gRawPicture, gRawPicture + kSmallPictureSize);
         boxesBefore_ = SimMessageBoxes().size();
         ScheduleFaults(input_.faults);
+        InjectFileCrash(input_.crashAt);
         static constexpr WPARAM kCommands[] = {kCommandSaveToLibrary, kCommandChangeText,
                                                kCommandDeleteClip};
         if (input_.command == kSave) {
@@ -196,6 +211,12 @@ private:
     }
 
     void AfterCommand() {
+        if (FileCrashed()) {
+            // The program is dead: its files stay as the kill left them until it has exited.
+            crashed_ = true;
+            SimPressKey(VK_ESCAPE);
+            return;
+        }
         ClearFileFaults();  // what the schedule did not reach stays unused
         const std::string message = Message();
         if (input_.command == kSave) CheckSave(message);
@@ -330,6 +351,76 @@ private:
         if (!unchanged) Broke("the library changed without a word: " + message);
     }
 
+    // A fresh program loads the library the killed command edited (settling an interrupted
+    // delete), and it shows as before the command or as after it, as its message says.
+    void CheckAfterCrash() {
+        const FreshLoad load =
+            LoadAfresh(input_.command == kSave ? targetData_ : library_.dataPath);
+        const ShownLibrary now = ShownEdited();
+        std::string said;
+        for (const std::string& message : load.messages) said += message + "\n";
+        if (Contains(said, "do not show whether") || Contains(said, "could not be finished")) {
+            Broke("after the kill, the delete was not settled: " + said);
+        }
+        const bool before = now == edited0_;
+        if (Contains(said, "the delete was undone") && !before) Broke("an undone delete is not");
+        if (Contains(said, "the delete was finished") && before) Broke("a finished delete is not");
+        if (before) return;
+        if (input_.command == kSave) ExpectSavedOrEvened(now);
+        if (input_.command == kChangeText) ExpectRenamed(now);
+        if (input_.command == kDelete) ExpectDeleted(now);
+    }
+
+    // Every picture the target showed still shows with its name (one it lacked becomes
+    // white); what follows are pictures that had no name, with an empty one, and the saved
+    // picture with its name last.
+    void ExpectSavedOrEvened(const ShownLibrary& now) {
+        const size_t count = edited0_.loaded ? edited0_.names.size() : 0;
+        if (!now.loaded || now.names.size() < count) {
+            Broke("after the kill, the target lost pictures");
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (now.names[i] != edited0_.names[i] ||
+                (!edited0_.pictures[i].empty() && now.pictures[i] != edited0_.pictures[i])) {
+                Broke("after the kill, a picture of the target changed");
+            }
+        }
+        const Bytes data0 = targetData0_.value_or(Bytes{});
+        for (size_t i = count; i < now.names.size(); ++i) {
+            const bool saved = i + 1 == now.names.size() && now.pictures[i] == raw_;
+            const bool evened = now.names[i].empty() && i * kSmallPictureSize < data0.size();
+            if (!saved && !evened) {
+                Broke("after the kill, the target shows picture " + std::to_string(i) + " of " +
+                      std::to_string(now.names.size()) + ", named \"" + now.names[i] +
+                      "\", which it did not hold and was not saved");
+            }
+        }
+    }
+
+    void ExpectRenamed(const ShownLibrary& now) {
+        if (now.pictures != edited0_.pictures || now.names.size() != edited0_.names.size()) {
+            Broke("after the kill, Change Text changed more than a name");
+            return;
+        }
+        for (size_t i = 0; i < now.names.size(); ++i) {
+            if (i != shown_ && now.names[i] != edited0_.names[i]) {
+                Broke("after the kill, another name changed");
+            }
+        }
+    }
+
+    void ExpectDeleted(const ShownLibrary& now) {
+        ShownLibrary after = edited0_;
+        if (shown_ < after.names.size()) {
+            after.pictures.erase(after.pictures.begin() + static_cast<std::ptrdiff_t>(shown_));
+            after.names.erase(after.names.begin() + static_cast<std::ptrdiff_t>(shown_));
+        }
+        const bool removedWhole = !now.loaded && edited0_.names.size() == 1;
+        if (now != after && !removedWhole) Broke("after the kill, the library is neither as "
+                                                 "before the delete nor as after it");
+    }
+
     // The next picture shown is the one the files now hold, under its own number and name.
     void CheckShownAsOnDisk() {
         if (gLibrary.loaded != 1) return;  // a failure on reading shows its own message
@@ -358,6 +449,8 @@ private:
     }
 
     const Input& input_;
+    bool crashed_ = false;
+    ShownLibrary edited0_;
     ReferenceLibrary library_;
     std::string targetData_;
     std::string targetNames_;

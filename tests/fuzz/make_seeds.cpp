@@ -104,14 +104,21 @@ std::vector<Seed> EditingSeeds() {
     for (uint8_t command : {0, 0x08, 0x18, 1, 0x21, 2}) {
         for (uint8_t picture : {0, 1, 2}) {
             const std::string base = std::to_string(command) + "_" + std::to_string(picture);
-            seeds.push_back({base, Concatenated({Bytes{command, picture, 0, 8}, name, animals})});
+            seeds.push_back(
+                {base, Concatenated({Bytes{command, picture, 0, 0, 8}, name, animals})});
             // A write that fails, then a read cut short.
             seeds.push_back(
-                {base + "_faults", Concatenated({Bytes{command, picture, 2, 2, 0, 0, 1, 0, 1},
+                {base + "_faults", Concatenated({Bytes{command, picture, 0, 2, 2, 0, 0, 1, 0, 1},
                                                  Bytes{8}, name, animals})});
+            // Killed early, in the middle and late in the command.
+            for (uint8_t crash : {2, 9, 17}) {
+                seeds.push_back({base + "_killed_" + std::to_string(crash),
+                                 Concatenated({Bytes{command, picture, crash, 0, 8}, name,
+                                               animals})});
+            }
         }
-        seeds.push_back(
-            {std::to_string(command) + "_one", Concatenated({Bytes{command, 0, 0, 8}, name, one})});
+        seeds.push_back({std::to_string(command) + "_one",
+                         Concatenated({Bytes{command, 0, 0, 0, 8}, name, one})});
     }
     return seeds;
 }

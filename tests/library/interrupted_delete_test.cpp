@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -99,7 +100,8 @@ TEST_P(RecoveryTest, FinishesOrUndoesWithEveryPictureUnderItsName) {
     EXPECT_EQ(RecoverInterruptedDelete(directory_.File("ANIMALS.DAT").c_str(), &files),
               c.recovery);
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
-    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")), c.after ? PicturesAfter() : Pictures());
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DAT")),
+              c.after ? PicturesAfter() : Pictures());
     EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NAM")), c.after ? NamesAfter() : Names());
     EXPECT_EQ(files.data, directory_.File("ANIMALS.DAT"));
     EXPECT_EQ(files.dataBackup, directory_.File("ANIMALS.DA$"));
@@ -248,6 +250,35 @@ TEST_F(InterruptedDeleteTest, AFileThatCannotBeChangedIsReported) {
     ClearFileFaults();
     EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
     EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+}
+
+// A library reached through links is deleted beside the files the links lead to, so its
+// backups are found there, even while the link to the moved-aside file leads nowhere.
+TEST_F(InterruptedDeleteTest, BackupsStandBesideTheFilesLinksLeadTo) {
+    directory_.MakeDirectory("shelf");
+    WriteFileBytes(File("shelf/BIRDS.DA$"), Pictures());
+    WriteFileBytes(File("shelf/BIRDS.NAM"), Names());
+    std::filesystem::create_symlink("shelf/BIRDS.DAT", File("ANIMALS.DAT"));
+    std::filesystem::create_symlink("shelf/BIRDS.NAM", File("ANIMALS.NAM"));
+    char found[kPathCapacity] = {};
+    EXPECT_TRUE(InterruptedDeleteStands(File("ANIMALS.DAT").c_str(), found, sizeof found));
+    EXPECT_EQ(std::filesystem::weakly_canonical(found),
+              std::filesystem::weakly_canonical(File("shelf/BIRDS.DA$")));
+    EXPECT_EQ(Recover(File("ANIMALS.NAM")), DeleteRecovery::Undone);
+    EXPECT_EQ(directory_.List("shelf"), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.DAT")));
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+}
+
+// A delete still running elsewhere holds its files locked: they are left to it.
+TEST_F(InterruptedDeleteTest, FilesAnotherProgramHoldsAreLeftToIt) {
+    WriteFileBytes(File("ANIMALS.DA$"), Pictures());
+    WriteFileBytes(File("ANIMALS.NAM"), Names());
+    InjectFileFault(FileOp::Lock, 2, FaultKind::Fail);  // the data backup's
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Busy);
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DA$", "ANIMALS.NAM"}));
+    ClearFileFaults();
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
 }
 
 TEST(BackupPathTest, TheLastCharacterBecomesADollarSign) {

@@ -1,6 +1,7 @@
 // The Load Library command on the simulated desktop: what a cancelled or unknown choice
 // leaves alone, the caption after a successful load, and the repaint after a failure.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,57 @@ TEST_F(LoadLibraryCommandTest, UnreadableFirstPartnerPictureLeavesNoLibraryAndTh
     EXPECT_EQ(gLibrary.loaded, 0);
     EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
     EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
+}
+
+// A library that an interrupted delete left under backup names is put right before it is
+// opened, chosen by its own (missing) name, the other file or a backup itself; a message
+// says what was done and names the files. Files that allow no safe decision are left as
+// they are and nothing is loaded.
+TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens) {
+    const Bytes data = DataFileBytes(OldPrintShop, ThreePatternedPictures());
+    const Bytes names = NamesFileBytes({"CAT", "DOG", "OWL"});
+    for (const char* chosen : {"ANIMALS.DAT", "ANIMALS.NAM", "ANIMALS.DA$", "animals.na$"}) {
+        SCOPED_TRACE(chosen);
+        const size_t boxes = SimMessageBoxes().size();
+        WriteFileBytes(directory_.File("ANIMALS.DA$"), data);
+        WriteFileBytes(directory_.File("ANIMALS.NA$"), names);
+        LoadThroughCommand(directory_.File(chosen));
+        ASSERT_EQ(SimMessageBoxes().size(), boxes + 1);
+        const SimMessageBox& box = SimMessageBoxes().back();
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(box.text,
+                  "An earlier delete of a picture from " + directory_.File("ANIMALS.DAT") +
+                      " was interrupted.\n\nThe new library files were not complete, so the "
+                      "delete was undone: the library is as before the delete, with every "
+                      "picture.\n" +
+                      directory_.File("ANIMALS.NA$") + " is " + directory_.File("ANIMALS.NAM") +
+                      " again.\n" + directory_.File("ANIMALS.DA$") + " is " +
+                      directory_.File("ANIMALS.DAT") + " again.");
+        EXPECT_EQ(gLibrary.loaded, 1);
+        EXPECT_EQ(gLibrary.pictureCount, 3);
+        EXPECT_EQ(CoreWindowText(window_), "Now Clipping ANIMALS.DAT");
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+        std::filesystem::remove(directory_.File("ANIMALS.DAT"));
+        std::filesystem::remove(directory_.File("ANIMALS.NAM"));
+    }
+
+    WriteFileBytes(directory_.File("ANIMALS.DAT"), data);
+    WriteFileBytes(directory_.File("ANIMALS.NAM"), names);
+    WriteFileBytes(directory_.File("ANIMALS.DA$"), SmallPicture(9));
+    LoadThroughCommand(directory_.File("ANIMALS.DAT"));
+    const SimMessageBox& box = SimMessageBoxes().back();
+    EXPECT_EQ(box.flags, MB_OK | MB_ICONHAND);
+    EXPECT_EQ(box.text, "An earlier delete of a picture from " + directory_.File("ANIMALS.DAT") +
+                            " was interrupted.\n\nThe files do not show whether it was "
+                            "complete, so nothing was changed.\nThe pictures are in " +
+                            directory_.File("ANIMALS.DAT") + " and " +
+                            directory_.File("ANIMALS.DA$") + ".\nTheir names are in " +
+                            directory_.File("ANIMALS.NAM") + ".");
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+    EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DA$")), SmallPicture(9));
+    EXPECT_EQ(directory_.List().size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // chosen path, the names file's length, and every refusal with the state it leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/picture_records.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -202,6 +205,22 @@ TEST_F(OpenFailureTest, MissingNamesFile) {
     WriteFileBytes(directory_.File("LONELY.SHP"), DataFileBytes(OldPrintMaster, {}));
     EXPECT_EQ(Refuse(directory_.File("LONELY.SHP")),
               "Error! Unable to open " + directory_.File("LONELY.SDR") + ".");
+}
+
+// The names file stands but this user may not read it: the message names the names file,
+// not the picture-data file that did open.
+TEST_F(OpenFailureTest, NamesFileThisUserMayNotOpen) {
+    const SmallLibraryPaths library = WriteSmallLibrary(directory_.path(), "LOCKED", OldPrintShop,
+                                                        {SmallPicture()}, {"ONE"});
+    ASSERT_EQ(chmod(directory_.path().c_str(), 0755), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library.dataPath));
+    ASSERT_TRUE(GiveToUnprivilegedUser(library.namesPath));
+    ASSERT_EQ(chmod(library.namesPath.c_str(), 0), 0);
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        return OpenPictureLibrary(library.dataPath.c_str()) == -1 &&
+               SimMessageBoxes().size() == 1 &&
+               SimMessageBoxes()[0].text == "Error! Unable to open " + library.namesPath + ".";
+    }));
 }
 
 TEST_F(OpenFailureTest, MissingPartnerFile) {
