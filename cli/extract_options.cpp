@@ -28,7 +28,9 @@ const char* const kExtractUsage =
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
-    "Every file is written under a temporary name and renamed into place once complete.\n"
+    "Every file is written without a name (or under a temporary one where the file system\n"
+    "cannot) and takes its name once complete. A library beside which an interrupted\n"
+    "delete left X.DA$ or X.NA$ is refused until ArtWheel has loaded it.\n"
     "Problems are reported on standard error, each naming its file, in the folder's order\n"
     "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
     "picture was written, 1 when one was not, 2 when the command line is wrong.\n";
