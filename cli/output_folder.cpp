@@ -230,17 +230,19 @@ bool NameFinishedFile(const OutputFolder& folder, const OutputFile& file) {
 OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName) {
     leftName.clear();
+    OutputResult failure = OutputResult::WriteFailed;
     bool written = keep && !file.failed &&
-                   (file.existing.empty() || MayReplace(folder, file.existing, file.descriptor)) &&
-                   NameFinishedFile(folder, file);
+                   (file.existing.empty() || MayReplace(folder, file.existing, file.descriptor));
+    if (written && !NameFinishedFile(folder, file)) {
+        written = false;
+        // Another program gave an entry this name meanwhile: it stays, and this file goes.
+        if (errno == EEXIST) failure = OutputResult::Exists;
+    }
     written = close(file.descriptor) == 0 && written;
     file.descriptor = -1;
-    if (written || file.temporary.empty()) {
-        return written ? OutputResult::Written : OutputResult::WriteFailed;
-    }
-    if (unlinkat(folder.descriptor, file.temporary.c_str(), 0) == 0) {
-        return OutputResult::WriteFailed;
-    }
+    if (written) return OutputResult::Written;
+    if (file.temporary.empty()) return failure;
+    if (unlinkat(folder.descriptor, file.temporary.c_str(), 0) == 0) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
 }
