@@ -2,6 +2,7 @@
 // line, once for every program.
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -47,7 +48,6 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            if (argument.empty()) return Misuse("an empty argument names no file");
             line.operands.emplace_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
@@ -81,17 +81,46 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
     return line;
 }
 
-void CheckOperandCount(CommandLine& line, size_t least, size_t most, const char* firstName) {
+void CheckOperands(CommandLine& line, const OperandNames& operands) {
     if (line.action != CommandLine::Run) return;
-    if (line.operands.size() < least) {
+    const size_t given = line.operands.size();
+    const auto misuse = [&](std::string problem) {
         line.action = CommandLine::Misused;
-        line.problem = std::string("no ") + firstName + " given";
-    } else if (line.operands.size() > most) {
-        line.action = CommandLine::Misused;
-        line.problem = "too many arguments: " + line.operands[most];
+        line.problem = std::move(problem);
+    };
+    if (given < operands.required) {
+        return misuse(std::string("no ") + operands.names[given] + " given");
+    }
+    if (given > operands.names.size() && !operands.repeatLast) {
+        return misuse("too many arguments: " + line.operands[operands.names.size()]);
+    }
+    for (size_t i = 0; i < given; ++i) {
+        if (!line.operands[i].empty()) continue;
+        return misuse(std::string("the ") + operands.names[std::min(i, operands.names.size() - 1)] +
+                      " is empty");
     }
 }
 
 void ReportMisuse(const char* program, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, problem.c_str(), program);
+}
+
+bool AnswerWithoutRunning(const CommandLine& line, const char* program, const char* usage,
+                          int& status) {
+    status = 0;
+    switch (line.action) {
+        case CommandLine::ShowHelp:
+            std::fputs(usage, stdout);
+            return true;
+        case CommandLine::ShowVersion:
+            std::printf("%s (ArtWheel) %s\n", program, ARTWHEEL_VERSION);
+            return true;
+        case CommandLine::Misused:
+            ReportMisuse(program, line.problem);
+            status = kMisusedStatus;
+            return true;
+        case CommandLine::Run:
+            break;
+    }
+    return false;
 }

@@ -22,13 +22,30 @@ struct CommandSwitch {
 };
 
 // Reads argv. Options may stand anywhere; "--" ends them, so that a file whose name begins
-// with '-' can be named. An empty operand is a mistake. --force, --all and --jobs are
-// options only for a program that does folder runs (folderRuns).
+// with '-' can be named. --force, --all and --jobs are options only for a program that does
+// folder runs (folderRuns).
 CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
                             bool folderRuns = true);
 
-// Misused, with problem, when the operands are fewer than least or more than most.
-void CheckOperandCount(CommandLine& line, size_t least, size_t most, const char* firstName);
+// The operands a program takes, named as its usage names them ("LIBRARY", "OUTPUT"): the
+// first required of them must be given, the others may; with repeatLast the last may be
+// given any number of times.
+struct OperandNames {
+    std::vector<const char*> names;
+    size_t required;
+    bool repeatLast = false;
+};
+
+// Misused, with problem, when operands are missing, too many or empty.
+void CheckOperands(CommandLine& line, const OperandNames& operands);
 
 // The "PROGRAM: PROBLEM" and "Try 'PROGRAM --help'." lines of a wrong command line.
 void ReportMisuse(const char* program, const std::string& problem);
+
+// The exit status of a wrong command line.
+constexpr int kMisusedStatus = 2;
+
+// For --help, --version and a wrong command line: shows usage, the version line or the
+// problem, sets status and gives true; false when the line asks for a run.
+bool AnswerWithoutRunning(const CommandLine& line, const char* program, const char* usage,
+                          int& status);

@@ -26,10 +26,12 @@ bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
         return false;
     }
     CloseOutputFolder(made);
-    const std::vector<std::string> names = NamesAfterDataFiles(libraries);
+    const std::vector<std::string> names = NamesAfterDataFiles(libraries, "", false);
     std::vector<std::string> paths;
     for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));
+    // A library without its picture-data file is refused before its folder would be made.
     return RunBatch(paths, jobs, [&](size_t i) {
-        return ExtractLibrary(paths[i], InFolder(target, names[i]), options);
+        const std::string& name = names[i].empty() ? libraries[i].file : names[i];
+        return ExtractLibrary(paths[i], InFolder(target, name), options);
     });
 }

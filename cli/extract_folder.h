@@ -1,4 +1,5 @@
-// The pictures of every library in a folder, for artwheel-extract --all.
+// The pictures of every library in a folder, each library into a folder of its own, for
+// artwheel-extract --all.
 #pragma once
 
 #include <string>

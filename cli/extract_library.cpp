@@ -59,8 +59,9 @@ std::string PictureFileName(const LibraryReading& library, const LibraryPicture&
 bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && picture.height != 0; }
 
 // index.csv is written as the pictures go, a buffer at a time, so that a library of any
-// length costs the same memory.
+// length costs the same memory; the buffer has room for it and for the longest line.
 constexpr size_t kIndexBuffer = 64 * 1024;
+constexpr size_t kLongestIndexLine = 512;
 
 struct ExtractRun {
     const ExtractOptions& options;
@@ -69,6 +70,7 @@ struct ExtractRun {
     std::string firstExisting;  // the first planned name that stands in the folder already
     uint32_t existing = 0;      // how many do
     std::vector<BYTE> png;
+    uint32_t written = 0;  // pictures handed on by the writing pass
     OutputFile index;
     std::string indexLines;
 };
@@ -130,6 +132,7 @@ void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::str
 
 bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
     auto& run = *static_cast<ExtractRun*>(context);
+    ++run.written;
     if (!HasArea(picture)) {
         ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
                                             Utf8FromCodePage437(picture.name) +
@@ -178,7 +181,9 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
             return ReportProblem(library.dataPath, "has an invalid header");
         case LibraryRead::UnsupportedPicture:
             return ReportProblem(library.dataPath,
-                                 "unsupported format after the pictures that were written");
+                                 "picture " + std::to_string(run.written) +
+                                     " is in an unsupported format; the pictures before it "
+                                     "were written");
     }
 }
 
@@ -229,6 +234,7 @@ bool WriteRun(ExtractRun& run, LibraryReading& library) {
         ReportWriteFailure(run, kIndexFileName, begun, {});
         return false;
     }
+    run.indexLines.reserve(kIndexBuffer + kLongestIndexLine);
     run.indexLines = kIndexHeading;
     const LibraryRead result =
         ReadLibraryPictures(run.libraryPath.c_str(), WritePicture, &run, library);
@@ -239,7 +245,8 @@ bool WriteRun(ExtractRun& run, LibraryReading& library) {
     const OutputResult index = FinishOutputFile(run.folder, run.index, listed, leftName);
     if (listed) ReportWriteFailure(run, kIndexFileName, index, leftName);
     if (!listed && index == OutputResult::NotRemoved) {
-        ReportProblem(InFolder(run.folder, leftName), "an unfinished file that could not be removed");
+        ReportProblem(InFolder(run.folder, leftName),
+                      "an unfinished file that could not be removed");
     }
     return result == LibraryRead::Done && index == OutputResult::Written;
 }
@@ -266,7 +273,7 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
 
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
                           const ExtractOptions& options) {
-    ExtractRun run{options, libraryPath, {}, {}, 0, {}, {}, {}};
+    ExtractRun run{options, libraryPath, {}, {}, 0, {}, 0, {}, {}};
     LibraryReading library;
     if (!PlanRun(run, folder, library)) {
         CloseOutputFolder(run.folder);

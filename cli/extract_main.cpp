@@ -1,7 +1,5 @@
 // The entry point of artwheel-extract: reads the command line, writes the pictures of the
 // library or libraries it names and says by its exit status whether every one was written.
-#include <cstdio>
-
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/command_messages.h"
@@ -14,7 +12,6 @@ namespace {
 constexpr char kProgram[] = "artwheel-extract";
 constexpr int kAllWritten = 0;
 constexpr int kNotAllWritten = 1;
-constexpr int kMisused = 2;
 
 bool ExtractOne(const std::string& library, const std::string& target,
                 const ExtractOptions& options) {
@@ -32,19 +29,8 @@ int main(int argc, char** argv) {
     SetCommandName(kProgram);
     ExtractOptions options;
     const CommandLine line = ReadExtractCommand(argc, argv, options);
-    switch (line.action) {
-        case CommandLine::ShowHelp:
-            std::fputs(kExtractUsage, stdout);
-            return kAllWritten;
-        case CommandLine::ShowVersion:
-            std::printf("%s (ArtWheel) %s\n", kProgram, ARTWHEEL_VERSION);
-            return kAllWritten;
-        case CommandLine::Misused:
-            ReportMisuse(kProgram, line.problem);
-            return kMisused;
-        case CommandLine::Run:
-            break;
-    }
+    int status = 0;
+    if (AnswerWithoutRunning(line, kProgram, kExtractUsage, status)) return status;
     const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
     const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
     const bool written = line.all ? ExtractFolder(line.operands[0], target, options, jobs)

@@ -28,14 +28,17 @@ const char* const kExtractUsage =
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
-    "Every file is written under a temporary name and renamed into place once complete.\n"
+    "Every file is written without a name (or under a temporary one where the file system\n"
+    "cannot) and takes its name once complete. A library beside which an interrupted\n"
+    "delete left X.DA$ or X.NA$ is refused until ArtWheel has loaded it.\n"
     "Problems are reported on standard error, each naming its file, in the folder's order\n"
     "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
     "picture was written, 1 when one was not, 2 when the command line is wrong.\n";
 
 CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options) {
     CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
-    CheckOperandCount(line, 1, 2, line.all ? "FOLDER" : "LIBRARY");
+    CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
+                                 : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;
     return line;
 }

@@ -59,16 +59,19 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
     return true;
 }
 
-std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries) {
+std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries,
+                                             const std::string& extension, bool smallPicturesOnly) {
     std::vector<std::string> names;
     std::map<std::string, int> uses;
     for (const FolderLibrary& library : libraries) {
-        names.push_back(BaseOf(library.dataName.empty() ? library.file : library.dataName));
-        ++uses[FoldCase(names.back())];
+        const bool named = !library.dataName.empty() &&
+                           (!smallPicturesOnly || IsSmallPictureFormat(library.format));
+        names.push_back(named ? BaseOf(library.dataName) + extension : std::string());
+        if (named) ++uses[FoldCase(names.back())];
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        if (uses[FoldCase(names[i])] > 1 && !libraries[i].dataName.empty()) {
-            names[i] = libraries[i].dataName;
+        if (!names[i].empty() && uses[FoldCase(names[i])] > 1) {
+            names[i] = libraries[i].dataName + extension;
         }
     }
     return names;

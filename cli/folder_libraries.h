@@ -21,7 +21,10 @@ std::string InFolder(const std::string& folder, const std::string& name);
 // when the folder cannot be read.
 bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& libraries);
 
-// For each library its picture-data file's name with its extension cut, or, where two
-// libraries would share that name (DEMO.DAT and DEMO.POG), with its extension whole. A
-// library whose picture-data file is missing is named after its first file instead.
-std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries);
+// For each library a name for what a run makes of it: its picture-data file's stored name
+// with extension in place of its own, or, where two libraries would share that name
+// (DEMO.DAT and DEMO.POG), with extension after its whole name. Empty for a library whose
+// picture-data file is missing, and, with smallPicturesOnly, for a PrintPartner library.
+std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries,
+                                             const std::string& extension,
+                                             bool smallPicturesOnly);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,13 @@ int OpenFolder(const std::string& path, bool create, std::string& problem) {
     return descriptor;
 }
 
+// NAME.$00 to NAME.$99, the names the file services and this folder give temporary files.
+bool IsTemporaryName(const std::string& name) {
+    const size_t n = name.size();
+    return n > 4 && name[n - 4] == '.' && name[n - 3] == '$' && std::isdigit(name[n - 2]) != 0 &&
+           std::isdigit(name[n - 1]) != 0;
+}
+
 bool ListFolder(OutputFolder& folder) {
     const int listing = dup(folder.descriptor);
     DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
@@ -81,6 +89,9 @@ bool ListFolder(OutputFolder& folder) {
         // The exact spelling wins over another that differs only in case; else the first.
         const auto [known, added] = folder.entries.emplace(LowerAscii(name), name);
         if (!added && name < known->second) known->second = name;
+        if (IsTemporaryName(name)) {
+            folder.leftovers.emplace(LowerAscii(name.substr(0, name.size() - 4)), name);
+        }
     }
     closedir(entries);
     return true;
@@ -94,13 +105,20 @@ std::string TemporaryName(const std::string& name, int number) {
 
 // Temporary files an earlier run was killed before renaming: they are this program's own.
 void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
-    for (int number = 0; number < kTemporaryNames; ++number) {
-        const auto leftover = folder.entries.find(LowerAscii(TemporaryName(name, number)));
-        if (leftover == folder.entries.end()) continue;
+    const auto [first, last] =
+        folder.leftovers.equal_range(LowerAscii(name.substr(0, PathBaseLength(name.c_str()))));
+    for (auto leftover = first; leftover != last; ++leftover) {
         if (unlinkat(folder.descriptor, leftover->second.c_str(), 0) == 0) {
-            folder.entries.erase(leftover);
+            folder.entries.erase(LowerAscii(leftover->second));
         }
     }
+    folder.leftovers.erase(first, last);
+}
+
+// A new file without a name, which a kill leaves nothing of; a file system that cannot make
+// one gets a temporary name instead.
+int CreateNameless(const OutputFolder& folder) {
+    return openat(folder.descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 int CreateTemporary(OutputFolder& folder, const std::string& name, std::string& created) {
@@ -112,6 +130,14 @@ int CreateTemporary(OutputFolder& folder, const std::string& name, std::string& 
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     return -1;
+}
+
+// Gives the nameless file open on descriptor its name; never replaces an entry.
+bool LinkNameless(const OutputFolder& folder, int descriptor, const char* name) {
+    if (linkat(descriptor, "", folder.descriptor, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    const std::string open = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkat(AT_FDCWD, open.c_str(), folder.descriptor, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool WriteAll(int descriptor, const BYTE* bytes, size_t count) {
@@ -181,7 +207,9 @@ OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool
         return OutputResult::NotReplaceable;
     }
     RemoveLeftovers(folder, name);
-    file.descriptor = CreateTemporary(folder, name, file.temporary);
+    // A replacement needs a name to be renamed over the entry it replaces.
+    if (file.existing.empty()) file.descriptor = CreateNameless(folder);
+    if (file.descriptor < 0) file.descriptor = CreateTemporary(folder, name, file.temporary);
     return file.descriptor < 0 ? OutputResult::NotCreated : OutputResult::Written;
 }
 
@@ -189,28 +217,32 @@ void AppendOutputFile(OutputFile& file, const void* bytes, size_t count) {
     file.failed = file.failed || !WriteAll(file.descriptor, static_cast<const BYTE*>(bytes), count);
 }
 
+// Puts the finished file in place: a nameless one is linked, a temporary one renamed.
+bool NameFinishedFile(const OutputFolder& folder, const OutputFile& file) {
+    if (file.temporary.empty()) return LinkNameless(folder, file.descriptor, file.name.c_str());
+    if (file.existing.empty()) {
+        return RenameWithoutReplacing(folder.descriptor, file.temporary.c_str(), file.name.c_str());
+    }
+    return renameat(folder.descriptor, file.temporary.c_str(), folder.descriptor,
+                    file.existing.c_str()) == 0;
+}
+
 OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName) {
     leftName.clear();
-    const std::string& target = file.existing.empty() ? file.name : file.existing;
+    OutputResult failure = OutputResult::WriteFailed;
     bool written = keep && !file.failed &&
                    (file.existing.empty() || MayReplace(folder, file.existing, file.descriptor));
+    if (written && !NameFinishedFile(folder, file)) {
+        written = false;
+        // Another program gave an entry this name meanwhile: it stays, and this file goes.
+        if (errno == EEXIST) failure = OutputResult::Exists;
+    }
     written = close(file.descriptor) == 0 && written;
     file.descriptor = -1;
-    if (written) {
-        written = file.existing.empty()
-                      ? RenameWithoutReplacing(folder.descriptor, file.temporary.c_str(),
-                                               target.c_str())
-                      : renameat(folder.descriptor, file.temporary.c_str(), folder.descriptor,
-                                 target.c_str()) == 0;
-    }
-    if (written) {
-        folder.entries[LowerAscii(target)] = target;
-        return OutputResult::Written;
-    }
-    if (unlinkat(folder.descriptor, file.temporary.c_str(), 0) == 0) {
-        return OutputResult::WriteFailed;
-    }
+    if (written) return OutputResult::Written;
+    if (file.temporary.empty()) return failure;
+    if (unlinkat(folder.descriptor, file.temporary.c_str(), 0) == 0) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
 }

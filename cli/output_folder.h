@@ -14,6 +14,9 @@ struct OutputFolder {
     int descriptor = -1;
     // Every entry of the listing, by its name with the ASCII letters in lower case.
     std::unordered_map<std::string, std::string> entries;
+    // Temporary files of this program's pattern (NAME.$00 to NAME.$99) that a killed run
+    // left, by the name they were for (NAME, in lower case).
+    std::unordered_multimap<std::string, std::string> leftovers;
 };
 
 enum class OutputResult {
@@ -39,7 +42,7 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name);
 struct OutputFile {
     std::string name;
     std::string existing;   // the stored name of the entry it replaces; empty: none
-    std::string temporary;
+    std::string temporary;  // empty while the file has no name at all (O_TMPFILE)
     int descriptor = -1;
     bool failed = false;    // a write failed: it will not take its name
 };
@@ -53,8 +56,8 @@ void AppendOutputFile(OutputFile& file, const void* bytes, size_t count);
 OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName);
 
-// Writes bytes to name in folder: into a temporary file beside it first, renamed over name
-// once complete. An existing entry is replaced only with replace, and only when it is an
+// Writes bytes to name in folder: into a new file that has no name (where the file system
+// can make one) or a temporary name, given name once complete. An existing entry is replaced only with replace, and only when it is an
 // ordinary file the user may write; it keeps its stored spelling. A temporary file that an
 // earlier, killed run left for name is removed. On failure nothing of this call stays, and
 // the temporary file's name is in leftName when it could not be removed.

@@ -1,9 +1,9 @@
 // The entry point of artwheel-pack: reads the command line, appends the images it names to
 // the library it names and says by its exit status whether they were appended.
-#include <cstdio>
-
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/command_messages.h"
+#include "cli/pack_folder.h"
 #include "cli/pack_library.h"
 
 namespace {
@@ -11,10 +11,10 @@ namespace {
 constexpr char kProgram[] = "artwheel-pack";
 constexpr int kAllAppended = 0;
 constexpr int kNotAppended = 1;
-constexpr int kMisused = 2;
 
 const char* const kPackUsage =
     "Usage: artwheel-pack LIBRARY IMAGE...\n"
+    "       artwheel-pack [--jobs N] --all FOLDER [OUTDIR]\n"
     "\n"
     "Appends PNG images, in the order given, to an \"Old PrintShop\" clip-art library: the\n"
     "picture-data file LIBRARY.DAT and the names file LIBRARY.NAM, made when new (either\n"
@@ -29,34 +29,33 @@ const char* const kPackUsage =
     "changed. The library's two files are appended to in step, under a lock, and cut back\n"
     "to their lengths before the run when a write fails.\n"
     "\n"
+    "  --all     pack the images of each folder NAME in FOLDER into the library NAME.DAT and\n"
+    "            NAME.NAM in OUTDIR (default FOLDER), as artwheel-extract --all writes them\n"
+    "  --jobs N  pack N folders at once with --all (default: one for each processor)\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
-    "Problems are reported on standard error, each naming its file. The exit status is 0\n"
-    "when every image was appended, 1 when none was, 2 when the command line is wrong.\n";
+    "Problems are reported on standard error, each naming its file, in the folder's order\n"
+    "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
+    "image was appended, 1 when one was not, 2 when the command line is wrong.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
-    CommandLine line = ReadCommandLine(argc, argv, {}, false);
-    CheckOperandCount(line, 1, static_cast<size_t>(argc), "LIBRARY");
-    if (line.action == CommandLine::Run && line.operands.size() < 2) {
+    CommandLine line = ReadCommandLine(argc, argv, {});
+    if (line.force) {
         line.action = CommandLine::Misused;
-        line.problem = "no IMAGE given";
+        line.problem = "--force has no use: packing appends and replaces nothing";
     }
-    switch (line.action) {
-        case CommandLine::ShowHelp:
-            std::fputs(kPackUsage, stdout);
-            return kAllAppended;
-        case CommandLine::ShowVersion:
-            std::printf("%s (ArtWheel) %s\n", kProgram, ARTWHEEL_VERSION);
-            return kAllAppended;
-        case CommandLine::Misused:
-            ReportMisuse(kProgram, line.problem);
-            return kMisused;
-        case CommandLine::Run:
-            break;
+    CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
+                                 : OperandNames{{"LIBRARY", "IMAGE"}, 2, true});
+    int status = 0;
+    if (AnswerWithoutRunning(line, kProgram, kPackUsage, status)) return status;
+    if (line.all) {
+        const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
+        const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
+        return PackFolders(line.operands[0], target, jobs) ? kAllAppended : kNotAppended;
     }
     const std::vector<std::string> images(line.operands.begin() + 1, line.operands.end());
     return PackImages(line.operands[0], images) ? kAllAppended : kNotAppended;

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The usual size of a file system's block: the least a file of a few bytes takes on disk.
+constexpr uint32_t kDiskBlock = 4096;
+
 void AppendToBuffer(png_structp png, png_bytep data, size_t length) {
     auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -23,9 +26,13 @@ bool EncodeRows(png_structp png, png_infop info, const OneBitPicture& picture, u
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, picture.width, picture.height * rowRepeat, 1, PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Tiny one-bit pictures gain nothing from filtering or from hard compression.
+    // One-bit pictures gain nothing from filtering or zlib's large tables. A picture whose
+    // rows fit a disk block as they are takes that block compressed or not, so it is stored
+    // as it is, which costs far less time; a larger one is compressed, quickly.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, Z_BEST_SPEED);
+    const uint32_t rawBytes = picture.height * rowRepeat * (picture.rowBytes + 1);
+    png_set_compression_level(png, rawBytes <= kDiskBlock ? Z_NO_COMPRESSION : Z_BEST_SPEED);
+    png_set_compression_mem_level(png, 1);
     png_write_info(png, info);
     png_set_invert_mono(png);
     for (uint32_t row = 0; row < picture.height; ++row) {

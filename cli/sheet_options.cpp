@@ -1,9 +1,8 @@
-// Reading artwheel-sheet's command line. Options may stand anywhere; "--" ends them, so
-// that a file whose name begins with '-' can be named.
+// artwheel-sheet's command line, read as every command-line program reads its own, and its
+// help text.
 #include "cli/sheet_options.h"
 
-#include <string_view>
-#include <vector>
+#include "cli/command_line.h"
 
 const char* const kSheetUsage =
     "Usage: artwheel-sheet [--force] LIBRARY [OUTPUT]\n"
@@ -31,73 +30,29 @@ const char* const kSheetUsage =
     "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
     "sheet was written, 1 when one was not, 2 when the command line is wrong.\n";
 
-namespace {
-
-SheetOptions Misuse(std::string problem) {
-    SheetOptions options;
-    options.problem = std::move(problem);
-    return options;
-}
-
-constexpr unsigned kMostJobs = 1024;
-constexpr std::string_view kJobsIs = "--jobs=";
-
-// A number of jobs from 1 to kMostJobs; 0 when text is none.
-unsigned ReadJobCount(std::string_view text) {
-    unsigned count = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        count = count * 10 + static_cast<unsigned>(c - '0');
-        if (count > kMostJobs) return 0;
-    }
-    return count;
-}
-
-}  // namespace
-
 SheetOptions ReadSheetOptions(int argc, char** argv) {
+    CommandLine line = ReadCommandLine(argc, argv, {});
+    CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
+                                 : OperandNames{{"LIBRARY", "OUTPUT"}, 1});
     SheetOptions options;
-    bool folder = false;
-    bool optionsEnded = false;
-    std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.emplace_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
+    options.force = line.force;
+    options.jobs = line.jobs;
+    options.problem = line.problem;
+    switch (line.action) {
+        case CommandLine::ShowHelp:
             options.action = SheetOptions::ShowHelp;
             return options;
-        } else if (argument == "--version") {
+        case CommandLine::ShowVersion:
             options.action = SheetOptions::ShowVersion;
             return options;
-        } else if (argument == "--force" || argument == "-f") {
-            options.force = true;
-        } else if (argument == "--all") {
-            folder = true;
-        } else if (argument == "--jobs" || argument == "-j" || argument.starts_with(kJobsIs)) {
-            const bool joined = argument.starts_with(kJobsIs);
-            if (!joined && i + 1 == argc) return Misuse("--jobs needs a number");
-            const std::string_view count = joined ? argument.substr(kJobsIs.size()) : argv[++i];
-            options.jobs = ReadJobCount(count);
-            if (options.jobs == 0) {
-                return Misuse("--jobs needs a number from 1 to " + std::to_string(kMostJobs) +
-                              ", not " + std::string(count));
-            }
-        } else {
-            return Misuse("unknown option " + std::string(argument));
-        }
+        case CommandLine::Misused:
+            options.action = SheetOptions::Misused;
+            return options;
+        case CommandLine::Run:
+            break;
     }
-    if (operands.empty()) return Misuse(folder ? "no FOLDER given" : "no LIBRARY given");
-    if (operands.size() > 2) return Misuse("too many arguments: " + operands[2]);
-    const char* const targetName = folder ? "OUTDIR" : "OUTPUT";
-    if (operands[0].empty()) return Misuse(folder ? "the FOLDER is empty" : "the LIBRARY is empty");
-    if (operands.size() == 2 && operands[1].empty()) {
-        return Misuse(std::string("the ") + targetName + " is empty");
-    }
-    options.action = folder ? SheetOptions::WriteFolder : SheetOptions::WriteLibrary;
-    options.source = operands[0];
-    if (operands.size() == 2) options.target = operands[1];
+    options.action = line.all ? SheetOptions::WriteFolder : SheetOptions::WriteLibrary;
+    options.source = line.operands[0];
+    if (line.operands.size() == 2) options.target = line.operands[1];
     return options;
 }

@@ -29,6 +29,11 @@ uint32_t PartnerRows(const BYTE* header) { return header[partner_header::kRows];
 
 uint32_t PartnerBytesPerRow(const BYTE* header) { return header[partner_header::kBytesPerRow]; }
 
+bool IsPartnerPictureShown(const BYTE* header) {
+    return header[partner_header::kType] == partner_header::kUncompressed &&
+           2 * PartnerRows(header) * PaddedRowBytes(PartnerBytesPerRow(header)) <= kDisplayBitsSize;
+}
+
 int16_t ReadPartnerPicture(DosStream* stream, BYTE* header, BYTE* rows) {
     const int32_t got = ReadWhole(stream, header, partner_header::kSize);
     if (got < 0) {
@@ -37,16 +42,9 @@ int16_t ReadPartnerPicture(DosStream* stream, BYTE* header, BYTE* rows) {
     if (got < static_cast<int32_t>(partner_header::kSize)) {
         return kPartnerEnd;
     }
-    if (header[partner_header::kType] != partner_header::kUncompressed) {
-        return kPartnerRefused;
-    }
-    const uint32_t rowCount = PartnerRows(header);
-    const uint32_t bytesPerRow = PartnerBytesPerRow(header);
-    // A picture the display bitmap cannot hold doubled is refused before anything is read.
-    if (2 * rowCount * PaddedRowBytes(bytesPerRow) > kDisplayBitsSize) {
-        return kPartnerRefused;
-    }
-    const uint32_t byteCount = rowCount * bytesPerRow;
+    // Refused before anything is read into rows.
+    if (!IsPartnerPictureShown(header)) return kPartnerRefused;
+    const uint32_t byteCount = PartnerRows(header) * PartnerBytesPerRow(header);
     const int32_t bitmap = ReadWhole(stream, rows, byteCount);
     if (bitmap < 0) {
         return kPartnerReadFailed;

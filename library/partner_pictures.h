@@ -24,6 +24,10 @@ int16_t ReadPartnerPreamble(DosStream* stream);
 // cut short by the end of the file; kPartnerEnd when no header is left.
 int16_t ReadPartnerPicture(DosStream* stream, BYTE* header, BYTE* rows);
 
+// Whether the viewer takes the picture whose header this is: an uncompressed one that the
+// display bitmap holds doubled in height.
+bool IsPartnerPictureShown(const BYTE* header);
+
 // The stored size of the picture whose header has been read.
 uint32_t PartnerRows(const BYTE* header);
 uint32_t PartnerBytesPerRow(const BYTE* header);

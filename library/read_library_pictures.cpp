@@ -80,9 +80,7 @@ LibraryRead CountPartnerPictures(DosStream* stream, uint32_t& count) {
         const int32_t got = ReadWhole(stream, header, partner_header::kSize);
         if (got < 0) return LibraryRead::DataReadFailed;
         if (got < static_cast<int32_t>(partner_header::kSize)) return LibraryRead::Done;
-        if (header[partner_header::kType] != partner_header::kUncompressed) {
-            return LibraryRead::Done;
-        }
+        if (!IsPartnerPictureShown(header)) return LibraryRead::Done;
         const int32_t rowBytes =
             static_cast<int32_t>(PartnerRows(header) * PartnerBytesPerRow(header));
         if (StreamSeek(stream, rowBytes, kSeekCur) != 0) return LibraryRead::DataReadFailed;

@@ -3,6 +3,7 @@
 // names for awkward names; existing files, leftovers, a write that fails part-way, and
 // folder runs that give the same files and messages whatever the number of jobs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -10,10 +11,11 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
-#include "tests/support/command_run.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -167,6 +169,20 @@ TEST_F(ExtractCommandTest, APictureWithoutAreaGetsALineAndAMessageButNoFile) {
               "1,FLAT,,32,0\r\n2,B,2-B.png,16,3\r\n");
 }
 
+TEST_F(ExtractCommandTest, APictureTheViewerRefusesEndsTheRunWithThoseBeforeItListed) {
+    PartnerPicture packed = MakePartnerPicture("PACKED", 2, 2, 4);
+    packed.type = 2;
+    const std::string gph = WritePartnerLibrary(
+        library_.path(), "SHIPS",
+        {MakePartnerPicture("A", 2, 1, 1), packed, MakePartnerPicture("B", 3, 2, 3)});
+    const CommandRun run = Run({gph, Out()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(gph, "picture 1 is in an unsupported format; the pictures before "
+                                    "it were written"));
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{"0-A.png", "index.csv"}));
+    EXPECT_EQ(out_.Read("index.csv"), "index,name,file,width,height\r\n0,A,0-A.png,8,2\r\n");
+}
+
 TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers) {
     const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
     out_.Write("1-DOG.png", "mine");
@@ -213,6 +229,22 @@ TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
                                "writing failed (is the disk full?); nothing was replaced"));
     EXPECT_EQ(out_.List(), std::vector<std::string>{"0-A.png"});
     ExpectPixels(Out("0-A.png"), MakePartnerPicture("A", 2, 1, 1).bitmap, 8, 2, 1);
+}
+
+// Run as an ordinary user, because the superuser may write into any folder.
+TEST_F(ExtractCommandTest, AFolderTheUserMayNotWriteGetsNothingAndIsNamed) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    out_.MakeDirectory("LOCKED");
+    chmod(Out("LOCKED").c_str(), 0555);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library_.path()) && GiveToUnprivilegedUser(Out()) &&
+                GiveToUnprivilegedUser(scratch_.path()));
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const CommandRun run = Run({library.dataPath, Out("LOCKED")});
+        return run.status == 1 && run.out.empty() &&
+               run.err ==
+                   Problem(Out("LOCKED/index.csv"), "cannot create a new file in its folder");
+    }));
+    EXPECT_TRUE(out_.List("LOCKED").empty());
 }
 
 TEST_F(ExtractCommandTest, AFolderRunGivesTheSameFilesAndMessagesWithOneJobOrEight) {

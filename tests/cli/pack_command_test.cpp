@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +15,11 @@
 #include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "platform/file_faults.h"
-#include "tests/support/command_run.h"
+#include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -168,6 +170,45 @@ TEST_F(PackCommandTest, TakesNamesFromTheIndexBesideTheImagesElseFromTheirFileNa
               (std::vector<std::string>{"SAY \"HI\", A,B", "b", "caf\x82 au lait et"}));
 }
 
+// Every library of a folder out with extract --all and back with pack --all, one job or eight:
+// the same libraries, records byte for byte, and the same messages in the same order.
+TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEight) {
+    for (int i = 0; i < 5; ++i) {
+        WriteSmallLibrary(library_.path(), "LIB" + std::to_string(i),
+                          static_cast<LibraryFormat>(i % 3), ThreePatternedPictures(),
+                          {"ONE", "TWO", "THREE"});
+    }
+    WritePartnerLibrary(library_.path(), "SHIPS", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    const CommandRun extracted =
+        RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, {"--all", library_.path(), images_.path()});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    TempDirectory one;
+    TempDirectory eight;
+    const CommandRun runOne = Run({"--all", "--jobs", "1", images_.path(), one.path()});
+    const CommandRun runEight = Run({"--all", "-j", "8", images_.path(), eight.path()});
+    EXPECT_EQ(runOne.status, 1);
+    EXPECT_EQ(runOne.err, Problem(images_.File("SHIPS/0-SHIP.png"),
+                                  "is 16 x 4 pixels; a picture must be exactly 88 x 52") +
+                              Problem(one.File("SHIPS.DAT"), "nothing was appended"));
+    std::string errEight = runEight.err;
+    std::string outEight = runEight.out;
+    for (std::string* text : {&errEight, &outEight}) {
+        for (size_t at; (at = text->find(eight.path())) != std::string::npos;) {
+            text->replace(at, eight.path().size(), one.path());
+        }
+    }
+    EXPECT_EQ(errEight, runOne.err);
+    EXPECT_EQ(outEight, runOne.out);
+    EXPECT_EQ(one.List(), (std::vector<std::string>{"LIB0.DAT", "LIB0.NAM", "LIB1.DAT", "LIB1.NAM",
+                                                    "LIB2.DAT", "LIB2.NAM", "LIB3.DAT", "LIB3.NAM",
+                                                    "LIB4.DAT", "LIB4.NAM"}));
+    EXPECT_EQ(eight.List(), one.List());
+    for (const std::string& file : one.List()) {
+        EXPECT_EQ(ReadFileBytes(eight.File(file)), ReadFileBytes(one.File(file))) << file;
+    }
+    EXPECT_TRUE(ReadFileBytes(one.File("LIB1.DAT")) == Concatenated(ThreePatternedPictures()));
+}
+
 struct RefusalCase {
     const char* name;
     const char* library;  // under the library folder
@@ -223,6 +264,26 @@ TEST_P(PackRefusalTest, NamesTheFileAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, PackRefusalTest, testing::ValuesIn(kRefusals), ParamName());
+
+// Run as an ordinary user, because the superuser may write any file whatever its mode.
+TEST_F(PackCommandTest, ALibraryTheUserMayNotWriteIsLeftAlone) {
+    const Bytes white(kWidth * kHeight, 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("a.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(library_.path(), "LIB", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    chmod(library.dataPath.c_str(), 0444);
+    chmod(library.namesPath.c_str(), 0444);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library_.path()) && GiveToUnprivilegedUser(images_.path()) &&
+                GiveToUnprivilegedUser(scratch_.path()));
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const CommandRun run = Run({library.dataPath, images_.File("a.png")});
+        return run.status == 1 &&
+               run.err ==
+                   Problem(library.dataPath, "you may not write this file; nothing was appended");
+    }));
+    EXPECT_EQ(ReadFileBytes(library.dataPath), SmallPicture(7));
+}
 
 // Every write and every sync of the append failing in turn, in this process through the
 // file services' fault seam: the library is as it was each time, and the run says so.

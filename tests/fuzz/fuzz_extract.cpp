@@ -39,7 +39,8 @@ std::map<std::string, std::string> FilesByIndex(const std::string& folder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        Require(name.find(".$") == std::string::npos, "no temporary file is left");
+        const bool temporary = name.size() > 4 && name.compare(name.size() - 4, 2, ".$") == 0;
+        Require(!temporary, "no temporary file is left");
         files.emplace(name.substr(0, name.find_first_of("-.")), name);
     }
     return files;

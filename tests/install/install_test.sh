@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the current build into a fresh prefix and checks what a desktop needs of it: the
-# program and artwheel-sheet, the icon at every theme size with those pixel dimensions, the
+# program and the command-line programs, the icon at every theme size with those pixel dimensions, the
 # desktop entry and the AppStream metainfo, the last two passed by their validators.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -23,8 +23,9 @@ done
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install" >&2; exit 1; }
 
 [ -x "$prefix/bin/artwheel" ] || fail "bin/artwheel is missing or not executable"
-"$prefix/bin/artwheel-sheet" --version >/dev/null 2>&1 ||
-    fail "bin/artwheel-sheet is missing or does not run"
+for program in artwheel-sheet artwheel-extract artwheel-pack; do
+    "$prefix/bin/$program" --version >/dev/null 2>&1 || fail "bin/$program is missing or does not run"
+done
 
 # A PNG's IHDR chunk holds the width and height as 4-byte big-endian numbers at bytes 16-23.
 png_size() {

@@ -5,10 +5,16 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <string>
 
 CommandRun RunCommand(const std::string& program, const TempDirectory& scratch,
-                      const std::vector<std::string>& args) {
-    std::string command = "'" + program + "'";
+                      const std::vector<std::string>& args, long limitBytes) {
+    std::string command;
+    // A file size limit, with the signal it raises ignored, makes a write past it fail.
+    if (limitBytes != 0) {
+        command = "trap '' XFSZ; ulimit -f " + std::to_string((limitBytes + 511) / 512) + "; ";
+    }
+    command += "'" + program + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "' </dev/null";
     const int raw = std::system(command.c_str());

@@ -14,6 +14,7 @@ struct CommandRun {
 };
 
 // Runs program with arguments (none of which holds a single quote), its output kept in
-// files of scratch.
+// files of scratch. limitBytes, when not 0, is about the largest file the program may write:
+// a write beyond it fails, as on a full disk.
 CommandRun RunCommand(const std::string& program, const TempDirectory& scratch,
-                      const std::vector<std::string>& args);
+                      const std::vector<std::string>& args, long limitBytes = 0);

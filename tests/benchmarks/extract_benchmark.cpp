@@ -1,0 +1,172 @@
+// Benchmarks of artwheel-extract and artwheel-pack: a 4,095-picture library of each format out
+// as PNG files, beside the floor of creating as many files of the same sizes in the same run
+// (with and without syncing them as the extract does); 4,095 images packed into a library;
+// and the memory one extract holds at most for 8 and for 4,095 pictures.
+//
+// Aims: an extract within twice its synced floor and well under a tenth of a second; the same
+// peak memory whatever the library's size.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/command_messages.h"
+#include "cli/extract_library.h"
+#include "cli/pack_library.h"
+#include "common/library_state.h"
+#include "tests/benchmarks/counting_allocator.h"
+#include "tests/support/library_files.h"
+
+namespace {
+
+constexpr uint16_t kLargest = 4095;  // the most a names file of 65,535 bytes holds
+
+// A library of count pictures in format (PrintPartner ones of the small picture's size),
+// and the folder its pictures go to.
+struct ExtractBench {
+    TempDirectory directory;
+    std::string library;
+    std::string folder;
+
+    ExtractBench(LibraryFormat format, uint16_t count) : folder(directory.File("OUT")) {
+        std::vector<std::string> names;
+        for (uint16_t i = 0; i < count; ++i) names.push_back("PICTURE " + std::to_string(i));
+        if (format == PrintPartner) {
+            std::vector<PartnerPicture> pictures;
+            for (uint16_t i = 0; i < count; ++i) {
+                pictures.push_back(MakePartnerPicture(names[i], 52, 11, static_cast<uint8_t>(i)));
+            }
+            library = WritePartnerLibrary(directory.path(), "BENCH", pictures);
+            return;
+        }
+        std::vector<Bytes> pictures;
+        for (uint16_t i = 0; i < count; ++i) {
+            pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+        }
+        library = WriteSmallLibrary(directory.path(), "BENCH", format, pictures, names).dataPath;
+    }
+
+    bool Extract() {
+        std::string messages;
+        KeepMessagesIn(&messages);
+        const bool done = ExtractLibrary(library, folder, {}) == JobOutcome::Done;
+        KeepMessagesIn(nullptr);
+        return done;
+    }
+    void RemoveOutput() { std::filesystem::remove_all(folder); }
+    // The sizes of the files one extract writes.
+    std::vector<size_t> OutputSizes() {
+        RemoveOutput();
+        Extract();
+        std::vector<size_t> sizes;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            sizes.push_back(entry.file_size());
+        }
+        RemoveOutput();
+        return sizes;
+    }
+};
+
+void BM_ExtractLibrary(benchmark::State& state) {
+    ExtractBench bench(static_cast<LibraryFormat>(state.range(0)), kLargest);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.RemoveOutput();
+        state.ResumeTiming();
+        if (!bench.Extract()) {
+            state.SkipWithError("the pictures were not written");
+            return;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
+}
+BENCHMARK(BM_ExtractLibrary)
+    ->Arg(OldPrintShop)->Arg(NewPrintShop)->Arg(OldPrintMaster)->Arg(PrintPartner)
+    ->Unit(benchmark::kMillisecond);
+
+// The least an extract could do: a new folder, and in it as many new files of the same sizes,
+// each created, written in one call and closed; with the second argument 1, the file system
+// and the folder synced at the end, as the extract does.
+void BM_CreateFilesOfTheSameSizes(benchmark::State& state) {
+    ExtractBench bench(static_cast<LibraryFormat>(state.range(0)), kLargest);
+    const std::vector<size_t> sizes = bench.OutputSizes();
+    const std::vector<char> bytes(65536, 'x');
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.RemoveOutput();
+        state.ResumeTiming();
+        mkdir(bench.folder.c_str(), 0777);
+        const int folder = open(bench.folder.c_str(), O_RDONLY | O_DIRECTORY);
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const std::string name = std::to_string(i) + ".png";
+            const int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (write(file, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i])) {
+                state.SkipWithError("a file was not written");
+            }
+            close(file);
+        }
+        if (state.range(1) != 0 && (syncfs(folder) != 0 || fsync(folder) != 0)) {
+            state.SkipWithError("the files were not synced");
+        }
+        close(folder);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
+}
+BENCHMARK(BM_CreateFilesOfTheSameSizes)
+    ->ArgsProduct({{OldPrintShop, NewPrintShop, OldPrintMaster, PrintPartner}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// 4,095 images of an extract packed into a new library, which is removed before each run.
+void BM_PackImages(benchmark::State& state) {
+    ExtractBench bench(OldPrintShop, kLargest);
+    bench.RemoveOutput();
+    bench.Extract();
+    std::vector<std::string> images;
+    for (const auto& entry : std::filesystem::directory_iterator(bench.folder)) {
+        if (entry.path().extension() == ".png") images.push_back(entry.path().string());
+    }
+    const std::string library = bench.directory.File("PACKED");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(library + ".DAT");
+        std::filesystem::remove(library + ".NAM");
+        state.ResumeTiming();
+        std::string messages;
+        KeepMessagesIn(&messages);
+        const bool packed = PackImages(library, images);
+        KeepMessagesIn(nullptr);
+        if (!packed) {
+            state.SkipWithError("the images were not packed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
+}
+BENCHMARK(BM_PackImages)->Unit(benchmark::kMillisecond);
+
+// The most memory one extract holds through operator new beyond what was live before it.
+void BM_ExtractPeakMemory(benchmark::State& state) {
+    ExtractBench bench(static_cast<LibraryFormat>(state.range(0)),
+                       static_cast<uint16_t>(state.range(1)));
+    size_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.RemoveOutput();
+        state.ResumeTiming();
+        const size_t live = LiveBytes();
+        ResetPeakBytes();
+        bench.Extract();
+        peak = std::max(peak, PeakBytes() - live);
+    }
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_ExtractPeakMemory)
+    ->ArgsProduct({{OldPrintShop, PrintPartner}, {8, kLargest}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,153 @@
+// ReadLibraryPictures, the window-free reading of a whole library: what it hands on for each
+// format and for the files the viewer also meets (fewer pictures than names, a record cut
+// short, trailing bytes, a picture of another type), and which files its results name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/picture_records.h"
+#include "library/read_library_pictures.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+struct HandedPicture {
+    uint32_t index;
+    uint32_t width;
+    uint32_t height;
+    Bytes rows;
+    std::string name;
+};
+
+bool Collect(const LibraryReading&, const LibraryPicture& picture, void* context) {
+    const size_t size = size_t{picture.rowBytes} * picture.height;
+    static_cast<std::vector<HandedPicture>*>(context)->push_back(
+        {picture.index, picture.width, picture.height, Bytes(picture.rows, picture.rows + size),
+         picture.name});
+    return true;
+}
+
+struct Reading {
+    LibraryRead result;
+    LibraryReading library;
+    std::vector<HandedPicture> pictures;
+};
+
+Reading Read(const std::string& path) {
+    Reading reading;
+    reading.result = ReadLibraryPictures(path.c_str(), Collect, &reading.pictures, reading.library);
+    return reading;
+}
+
+class ReadLibraryPicturesTest : public testing::TestWithParam<LibraryFormat> {
+protected:
+    TempDirectory directory_;
+};
+
+TEST_P(ReadLibraryPicturesTest, HandsOnEveryNamedRecordTrimmedAndWhiteWhereTheDataEnds) {
+    const std::vector<Bytes> three = ThreePatternedPictures();
+    Bytes data = DataFileBytes(GetParam(), three);
+    // The third record is cut in the middle; a fourth name has no record at all.
+    data.resize(data.size() - RecordTrailerSize(GetParam()) - 300);
+    const Bytes names = NamesFileBytes({"CAT", "DOG\xE9", "OWL", "EMU"});
+    const SmallLibraryPaths paths =
+        WriteSmallLibraryFiles(directory_.path(), "ZOO", GetParam(), data, names);
+    const Reading reading = Read(paths.namesPath);
+    ASSERT_EQ(reading.result, LibraryRead::Done);
+    EXPECT_EQ(reading.library.pictureCount, 4u);
+    EXPECT_EQ(std::string(reading.library.dataPath), paths.dataPath);
+    ASSERT_EQ(reading.pictures.size(), 4u);
+    Bytes cut = three[2];
+    std::fill(cut.begin() + (kSmallPictureSize - 300), cut.end(), 0);
+    const std::vector<Bytes> expected = {three[0], three[1], cut, SmallPicture(0)};
+    const char* const shown[] = {"CAT", "DOG", "OWL", "EMU"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(reading.pictures[i].index, i);
+        EXPECT_EQ(reading.pictures[i].width, kSmallPictureWidth);
+        EXPECT_EQ(reading.pictures[i].height, kSmallPictureHeight);
+        EXPECT_TRUE(reading.pictures[i].rows == expected[i]) << i;
+        EXPECT_EQ(reading.pictures[i].name, shown[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadLibraryPicturesTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+TEST(ReadPartnerLibraryPictures, HandsOnEachPictureUntilFewerBytesThanAHeaderAreLeft) {
+    TempDirectory directory;
+    PartnerPicture longName = MakePartnerPicture("ABCDEFGHIJKLMNOPQRST", 2, 3, 5);
+    longName.nameLength = 200;
+    const std::vector<PartnerPicture> pictures = {MakePartnerPicture("ONE", 3, 2, 1),
+                                                  MakePartnerPicture("FLAT", 0, 4, 2), longName};
+    const Reading reading = Read(WritePartnerLibrary(directory.path(), "GPH", pictures,
+                                                     DefaultPartnerPreamble(), Bytes(23, 7)));
+    ASSERT_EQ(reading.result, LibraryRead::Done);
+    EXPECT_EQ(reading.library.pictureCount, 3u);
+    ASSERT_EQ(reading.pictures.size(), 3u);
+    EXPECT_EQ(reading.pictures[0].width, 16u);
+    EXPECT_EQ(reading.pictures[0].height, 3u);
+    EXPECT_TRUE(reading.pictures[0].rows == pictures[0].bitmap);
+    EXPECT_EQ(reading.pictures[1].height, 0u);
+    EXPECT_EQ(reading.pictures[2].name, "ABCDEFGHIJKLMNOPQRST");  // the name field at most
+}
+
+struct PartnerRefusal {
+    const char* name;
+    Bytes file;
+    LibraryRead result;
+    size_t handed;  // pictures handed on before the refusal
+};
+
+class ReadPartnerRefusalTest : public testing::TestWithParam<PartnerRefusal> {};
+
+TEST_P(ReadPartnerRefusalTest, StopsWhereTheViewerWould) {
+    TempDirectory directory;
+    const std::string path = directory.File("BAD.GPH");
+    WriteFileBytes(path, GetParam().file);
+    const Reading reading = Read(path);
+    EXPECT_EQ(reading.result, GetParam().result);
+    EXPECT_EQ(reading.pictures.size(), GetParam().handed);
+}
+
+PartnerPicture OfType(uint8_t type) {
+    PartnerPicture picture = MakePartnerPicture("PACKED", 2, 2, 4);
+    picture.type = type;
+    return picture;
+}
+
+PartnerPicture CutShort() {
+    PartnerPicture picture = MakePartnerPicture("CUT", 4, 4, 4);
+    picture.bitmap.resize(10);
+    return picture;
+}
+
+const PartnerRefusal kPartnerRefusals[] = {
+    {"no_signature", Bytes{'P', 'r', 'i', 'n', 't', 0x1A}, LibraryRead::InvalidHeader, 0},
+    {"another_type",
+     PartnerFileBytes(
+         {MakePartnerPicture("ONE", 1, 1, 1), OfType(2), MakePartnerPicture("TWO", 1, 1, 2)}),
+     LibraryRead::UnsupportedPicture, 1},
+    {"too_large_to_show", PartnerFileBytes({MakePartnerPicture("BIG", 255, 128, 1)}),
+     LibraryRead::UnsupportedPicture, 0},
+    {"rows_cut_short", PartnerFileBytes({MakePartnerPicture("ONE", 1, 1, 1), CutShort()}),
+     LibraryRead::UnsupportedPicture, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadPartnerRefusalTest, testing::ValuesIn(kPartnerRefusals),
+                         ParamName());
+
+TEST(ReadLibraryPicturesFiles, NamesTheFileThatIsMissingOrTooLarge) {
+    TempDirectory directory;
+    WriteFileBytes(directory.File("HALF.DAT"), SmallPicture(1));
+    const Reading noNames = Read(directory.File("HALF.DAT"));
+    EXPECT_EQ(noNames.result, LibraryRead::NamesNotOpened);
+    EXPECT_EQ(std::string(noNames.library.namesPath), directory.File("HALF.NAM"));
+    EXPECT_EQ(Read(directory.File("NONE.POG")).result, LibraryRead::DataNotOpened);
+    WriteFileBytes(directory.File("HUGE.DAT"), SmallPicture(1));
+    WriteFileBytes(directory.File("HUGE.NAM"), Bytes(65536, 'A'));
+    EXPECT_EQ(Read(directory.File("HUGE.DAT")).result, LibraryRead::NamesTooLarge);
+}
+
+}  // namespace
