@@ -8,6 +8,7 @@
 
 #include "common/names_table.h"
 #include "common/picture_records.h"
+#include "library/interrupted_delete.h"
 #include "platform/dos.h"
 
 namespace {
@@ -73,6 +74,8 @@ bool Overfills(int32_t dataLength, int32_t namesLength, uint32_t count) {
 struct Target {
     const char* path;
     bool existed = false;
+    bool created = false;  // this call made it: it was missing and is empty once locked
+    DosFileIdentity identity;  // the file locked
     DosStream* stream = nullptr;
     int32_t lengthBefore = 0;
     bool touched = false;  // a write reached for it, so a failure must cut it back
@@ -85,25 +88,36 @@ AppendRefusal OpenAndLock(Target& target) {
     target.stream = StreamOpen(target.path, target.existed ? "rb+" : "ab");
     if (target.stream == nullptr) return AppendRefusal::None;  // a failure, not a refusal
     if (StreamLock(target.stream, kDosLockExclusive) != 0) return AppendRefusal::Busy;
-    DosFileIdentity locked;
     DosFileIdentity named;
-    if (!DosIdentifyStream(target.stream, &locked) || !DosIdentifyFile(target.path, &named) ||
-        !(locked == named)) {
+    if (!DosIdentifyStream(target.stream, &target.identity) ||
+        !DosIdentifyFile(target.path, &named) || !(target.identity == named)) {
         return AppendRefusal::Changed;
     }
     target.lengthBefore = StreamLength(target.stream);
+    target.created = !target.existed && target.lengthBefore == 0;
     return AppendRefusal::None;
 }
 
-// Closes the file. A file this command created and left empty goes again when the caller
-// holds its lock on the file under that name, so that it is never one another program made.
+// Removes a file this call created while its path still names it, so that it is never one
+// another program put there since.
+bool RemoveCreated(const Target& target) {
+    DosFileIdentity named;
+    return DosIdentifyFile(target.path, &named) && named == target.identity &&
+           DosRemove(target.path) == 0;
+}
+
+// Closes the file, removing it first when this call created it and the caller asks.
 void Release(Target& target, bool removeIfCreated) {
     if (target.stream == nullptr) return;
-    if (removeIfCreated && !target.existed && StreamLength(target.stream) == 0) {
-        DosRemove(target.path);
-    }
+    if (removeIfCreated && target.created) RemoveCreated(target);
     StreamClose(target.stream);
     target.stream = nullptr;
+}
+
+// A delete's backup beside the pair: the delete is rewriting it now (its new files may be
+// the ones locked here) or was killed, and the files are its to finish or undo.
+bool DeleteBackupStands(const char* dataPath, AppendResult& result) {
+    return InterruptedDeleteStands(dataPath, result.deleteBackup, sizeof result.deleteBackup);
 }
 
 bool WriteRepeated(DosStream* stream, const uint8_t* record, uint32_t size, uint32_t times) {
@@ -149,8 +163,10 @@ bool SaveStrayNames(Target& names, uint32_t strayCount, uint8_t* stray) {
            StreamRead(stray, 1, strayCount, names.stream) == strayCount;
 }
 
-// Back to the length before the command, with the stray name bytes where they stood.
+// Back to the length before the command, with the stray name bytes where they stood; a file
+// this call created goes altogether, so a failed save to a new pair leaves nothing.
 bool CutBack(const Target& target, const uint8_t* stray, uint32_t strayCount) {
+    if (target.created) return RemoveCreated(target);
     if (!target.touched) return true;
     if (DosTruncate(target.path, target.lengthBefore - static_cast<int32_t>(strayCount)) != 0) {
         return false;
@@ -182,7 +198,9 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
     if (Overfills(LengthOrNothing(dataPath), LengthOrNothing(namesPath), count)) {
         return Refusal(AppendRefusal::Full, namesPath);
     }
-    AppendResult result;
+    AppendResult result = Refusal(AppendRefusal::Busy, dataPath);
+    if (DeleteBackupStands(dataPath, result)) return result;
+    result = AppendResult{};
     result.outcome = AppendOutcome::Appended;
     return result;
 }
@@ -206,6 +224,15 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
         Release(nameFile, false);
         Release(data, true);
         return namesOpened ? Refusal(refusal, namesPath) : result;
+    }
+    // Looked at again under the locks: a delete moves the pair aside before it creates and
+    // locks its new files, so this save may hold those. What this save created stays, empty:
+    // the delete may have it open already, and writes or removes it itself.
+    AppendResult busy = Refusal(AppendRefusal::Busy, dataPath);
+    if (DeleteBackupStands(dataPath, busy)) {
+        Release(nameFile, false);
+        Release(data, false);
+        return busy;
     }
     const EvenPlan plan = PlanEvening(data.lengthBefore, nameFile.lengthBefore, count);
     const bool lengthsKnown = data.lengthBefore >= 0 && nameFile.lengthBefore >= 0;

@@ -4,17 +4,21 @@
 
 #include <cstdint>
 
+#include "common/program.h"
+
 enum class AppendOutcome {
     Appended,  // every record is in both files, on storage
     Refused,   // nothing was changed, for the reason given
-    Failed,    // a file call failed; both files were cut back to their lengths (or say not)
+    Failed,    // a file call failed; both files were cut back to their lengths, a file this
+               // call created removed (or say not)
 };
 
 enum class AppendRefusal {
     None,
     FileNotWritable,    // the user may not write the file named
     FolderNotWritable,  // the user may not create the file named in its folder
-    Busy,               // another program holds the file named; its lock was not had
+    Busy,               // another program holds the file named; its lock was not had, or
+                        // a delete of the pair is running or was interrupted (deleteBackup)
     Changed,            // the file named was replaced while it was being locked
     Full,               // the names file named would grow too long to open as a library
 };
@@ -24,13 +28,17 @@ struct AppendResult {
     AppendRefusal refusal = AppendRefusal::None;
     // The refused file: dataPath or namesPath as passed in, so valid as long as they are.
     const char* file = nullptr;
+    // Busy: the backup a delete of the pair left beside it (X.DA$ or X.NA$, as the file
+    // system spells it); empty otherwise. Loading the library in ArtWheel settles it.
+    char deleteBackup[kPathCapacity] = {};
     // How the pair was evened before the new records went in.
     bool pictureCompleted = false;  // a partial last picture record got its missing bytes
     bool nameCompleted = false;     // a partial last name record of a picture got its bytes
     uint32_t emptyNames = 0;        // names added for pictures that had none
     uint32_t whitePictures = 0;     // white pictures added for names that had none
     uint32_t strayNameBytes = 0;    // bytes after the last name that named no picture, replaced
-    // After a failure: whether each file is back at its length before the command.
+    // After a failure: whether each file is back at its length before the command (or, made
+    // by this call, gone again).
     bool dataCutBack = true;
     bool namesCutBack = true;
 };
@@ -40,13 +48,16 @@ bool WasEvened(const AppendResult& result);
 
 // The checks AppendPictures makes before it changes anything, for a caller that wants to
 // refuse before it asks the user: rights on both files (or on their folder for a new one)
-// and room in the names file. Changes nothing; outcome Appended when the append may go on.
+// room in the names file, and no delete's backup beside the pair. Changes nothing; outcome
+// Appended when the append may go on.
 AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uint32_t count);
 
 // Appends count pictures (kSmallPictureSize bytes each, back to back) to dataPath and count
 // name records (kNameRecordSize bytes each) to namesPath, creating either file when missing.
-// Holds the exclusive lock on both files throughout, evens the pair first (empty names for
+// Holds the exclusive lock on both files throughout and refuses, once it holds them, a pair
+// that a delete is rewriting or left half rewritten. Evens the pair first (empty names for
 // unnamed pictures, white pictures for names without one, a partial last record completed),
-// writes the pictures first and syncs files and folders before it reports success.
+// writes the pictures first and syncs files and folders before it reports success. A failure
+// removes the files this call created, so a failed save to a new pair leaves nothing.
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
                             const uint8_t* names, uint32_t count);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/library_state.h"
+#include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "common/program.h"
 #include "editing/hold_shown_library.h"
@@ -48,6 +49,26 @@ bool WriteNameRecord(HeldLibrary& held, const char* record) {
     return closed && written;
 }
 
+// After a failed write the table takes the record the names file holds (trimmed as loading
+// trims it), whether the write reached it or not, so that the screen shows the name stored
+// and a later edit finds table and file agreeing; when the file cannot be read, the record
+// that the hold found there before the write.
+void TakeStoredName(const BYTE* before) {
+    BYTE* entry = gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex);
+    BYTE stored[kNameRecordSize];
+    const int32_t offset = static_cast<int32_t>(NameRecordOffset(gLibrary.currentIndex));
+    DosStream* names = StreamOpen(gLibrary.namesPath, "rb");
+    const bool read = names != nullptr && StreamSeek(names, offset, kSeekSet) == 0 &&
+                      ReadWhole(names, stored, kNameRecordSize) == kNameRecordSize;
+    if (names != nullptr) StreamClose(names);
+    if (!read) {
+        std::memcpy(entry, before, kNameRecordSize);
+        return;
+    }
+    TrimNameRecord(stored);
+    std::memcpy(entry, stored, kNameRecordSize);
+}
+
 }  // namespace
 
 int16_t ChangeText(HWND window) {
@@ -85,9 +106,12 @@ int16_t ChangeText(HWND window) {
         held = HoldShownLibrary(false);
         if (held.refusal == HoldRefusal::None) {
             MakeNameRecord(gSharedText);
-            std::memcpy(gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex),
-                        gSharedText, kNameRecordSize);
+            BYTE* entry = gLibrary.namesTable + NameRecordOffset(gLibrary.currentIndex);
+            BYTE before[kNameRecordSize];
+            std::memcpy(before, entry, kNameRecordSize);
+            std::memcpy(entry, gSharedText, kNameRecordSize);
             saved = WriteNameRecord(held, gSharedText);
+            if (!saved) TakeStoredName(before);
             ReleaseLibrary(held);
         }
     }
@@ -99,8 +123,8 @@ int16_t ChangeText(HWND window) {
         ShowHoldRefusal(window, kAction, held);
     } else if (!saved) {
         ShowFileMessage(window,
-                        "Unable to save the new name in %s.\nThe picture shows its new name "
-                        "until the library is loaded again.",
+                        "Unable to save the new name in %s.\nThe picture shows the name "
+                        "the file holds.",
                         gLibrary.namesPath);
     }
     return 0;

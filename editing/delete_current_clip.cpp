@@ -107,13 +107,27 @@ bool MoveAside(RewrittenFile& file) {
     return file.backupStream != nullptr && file.backupLength >= 0;
 }
 
+// Whether the file open on stream is still the one path names.
+bool StillNamed(DosStream* stream, const char* path) {
+    DosFileIdentity locked;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
+           locked == named;
+}
+
 // The new file is held as the old one is, and takes the old one's mode before it holds
-// anything, so a private library never stands readable by others.
+// anything, so a private library never stands readable by others. Another program's save
+// may make, lock and remove a file under the library's name before the lock here is had:
+// a file no longer named is none of the library's, and the delete stops.
 bool CreateNew(RewrittenFile& file) {
     file.newStream = StreamOpen(file.path, "wb");
     file.created = file.newStream != nullptr;
-    return file.created && StreamLock(file.newStream, kDosLockExclusive) == 0 &&
-           StreamCopyMode(file.newStream, file.backup) == 0;
+    if (!file.created || StreamLock(file.newStream, kDosLockExclusive) != 0) return false;
+    if (!StillNamed(file.newStream, file.path)) {
+        file.created = false;  // what stands at path now, if anything, is not this file
+        return false;
+    }
+    return StreamCopyMode(file.newStream, file.backup) == 0;
 }
 
 // A read the host cuts short is carried on; only the end of the backup or a failure stops it.

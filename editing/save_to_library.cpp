@@ -75,7 +75,15 @@ const char* RefusalReason(AppendRefusal refusal) {
 void ShowRefusal(HWND window, const AppendResult& result) {
     char text[kEditMessageSize] = {};
     AppendToMessage(text, sizeof text, "Unable to save to %s.\n", result.file);
-    AppendToMessage(text, sizeof text, "%s", RefusalReason(result.refusal));
+    if (result.deleteBackup[0] != '\0') {
+        AppendToMessage(text, sizeof text,
+                        "A delete of this library was interrupted or is still running: %s "
+                        "stands beside it. Loading the library in ArtWheel finishes or undoes "
+                        "that delete.",
+                        result.deleteBackup);
+    } else {
+        AppendToMessage(text, sizeof text, "%s", RefusalReason(result.refusal));
+    }
     MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_trimming.h"
 #include "editing/text_entry_proc.h"
 #include "library/load_library_command.h"
 #include "library/picture_library.h"
@@ -207,8 +208,9 @@ TEST_F(ChangeTextTest, ALibraryFileThatCannotBeOpenedForTheEditChangesNothing) {
     EXPECT_EQ(FileRecord(library.namesPath, 1), NameRecord("DOG"));
 }
 
-// Once the files are held, a write that fails leaves the new name on show until the library
-// is loaded again, and the user is told it was not saved.
+// Once the files are held, a write that fails is reported and the table keeps the name the
+// file holds, so that the screen shows it and the next edit of the picture is not taken for
+// a change made on disk by another program.
 TEST_F(ChangeTextTest, ANameThatCannotBeWrittenIsReported) {
     const SmallLibraryPaths library = LoadAnimalsAt(1);
     InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
@@ -216,16 +218,16 @@ TEST_F(ChangeTextTest, ANameThatCannotBeWrittenIsReported) {
 
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "Unable to save the new name in " + library.namesPath +
-                                      ".\nThe picture shows its new name until the library "
-                                      "is loaded again.");
+                                      ".\nThe picture shows the name the file holds.");
     EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONHAND);
-    EXPECT_EQ(TableRecord(1), ZeroPaddedName("EMU"));
+    EXPECT_EQ(TableRecord(1), ZeroPaddedName("DOG"));
     EXPECT_EQ(FileRecord(library.namesPath, 1), NameRecord("DOG"));
 
     ClearFileFaults();
-    LoadThroughCommand(library.dataPath);
-    ShowNextPicture();
-    EXPECT_EQ(TableRecord(1), ZeroPaddedName("DOG"));
+    Run({Type("GNU"), Press(IDOK)});
+    EXPECT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(TableRecord(1), ZeroPaddedName("GNU"));
+    EXPECT_EQ(FileRecord(library.namesPath, 1), ZeroPaddedName("GNU"));
 }
 
 struct FaultCase {
@@ -237,7 +239,7 @@ struct FaultCase {
 class ChangeTextFaultTest : public ChangeTextTest, public testing::WithParamInterface<FaultCase> {};
 
 // Whatever step fails, the user hears of it: before the files are held and checked nothing
-// changes; after, the name shows but was not saved.
+// changes; after, the table and the screen keep what the file holds.
 TEST_P(ChangeTextFaultTest, IsReported) {
     const SmallLibraryPaths library = LoadAnimalsAt(2);
     InjectFileFault(GetParam().op, 1, GetParam().kind);
@@ -248,7 +250,13 @@ TEST_P(ChangeTextFaultTest, IsReported) {
                                             : std::string("Unable to change the name.\n"),
                                        0),
               0u);
-    EXPECT_EQ(TableRecord(2), ZeroPaddedName(held ? "EMU" : "OWL"));
+    // The table holds what reached the file, all of the new name or none of it.
+    Bytes stored = FileRecord(library.namesPath, 2);
+    TrimNameRecord(stored.data());
+    EXPECT_EQ(TableRecord(2), stored);
+    if (!held) {
+        EXPECT_EQ(stored, ZeroPaddedName("OWL"));
+    }
     EXPECT_EQ(ReadFileBytes(library.namesPath).size(), 3 * kNameRecordSize);
 }
 

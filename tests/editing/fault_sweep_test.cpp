@@ -89,7 +89,6 @@ protected:
 
     void Check(const std::function<void()>& check) {
         ClearFileFaults();
-        tableMatchesFile_ = true;
         check();
         ExpectShownAsOnDisk();
     }
@@ -105,7 +104,7 @@ protected:
         const Bytes data = ReadFileBytes(gLibrary.dataPath);
         const Bytes names = ReadFileBytes(gLibrary.namesPath);
         EXPECT_EQ(gLibrary.pictureCount, names.size() / kNameRecordSize);
-        for (uint16_t i = 0; i < gLibrary.pictureCount && tableMatchesFile_; ++i) {
+        for (uint16_t i = 0; i < gLibrary.pictureCount; ++i) {
             Bytes record = Records(names, kNameRecordSize, {i});
             TrimNameRecord(record.data());
             EXPECT_EQ(TableRecord(i), record) << "name " << i;
@@ -119,9 +118,6 @@ protected:
         const std::vector<std::string> texts = NewBoxTexts();
         return texts.empty() ? std::string() : texts.back();
     }
-
-    // Cleared by a check whose message says the screen shows a name the file does not hold.
-    bool tableMatchesFile_ = true;
 };
 
 // ---- Save to Library -----------------------------------------------------------------------
@@ -177,6 +173,12 @@ protected:
                     << message;
                 EXPECT_EQ(ReadFileBytes(dataTarget), dataBefore.value_or(Bytes{}));
                 EXPECT_EQ(ReadFileBytes(namesTarget), namesBefore.value_or(Bytes{}));
+                // A file the failed save created is gone again. (A lock not had leaves the
+                // file it could not lock, which may be another program's.)
+                if (message == "Unable to save file " + dataTarget + ".") {
+                    EXPECT_EQ(std::filesystem::exists(dataTarget), dataBefore.has_value());
+                    EXPECT_EQ(std::filesystem::exists(namesTarget), namesBefore.has_value());
+                }
             }
             // The source is only read.
             EXPECT_EQ(gLibrary.loaded, 1);
@@ -252,14 +254,12 @@ TEST_F(FaultSweepTest, ChangeText) {
             EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
         } else {
             EXPECT_EQ(LastMessage(), "Unable to save the new name in " + namesPath +
-                                         ".\nThe picture shows its new name until the "
-                                         "library is loaded again.");
-            tableMatchesFile_ = false;
-            // What reached the file is the old name, the new one, or the new one in part.
+                                         ".\nThe picture shows the name the file holds.");
+            // What reached the file is the old name, the new one, or the new one in part,
+            // and the table holds it (the check after each run compares them).
             for (size_t i = 0; i < kNameRecordSize; ++i) {
                 EXPECT_TRUE(record[i] == names[kNameRecordSize + i] || record[i] == typed[i]) << i;
             }
-            EXPECT_EQ(TableRecord(1), typed);
         }
     };
     Sweep(prepare, command, check);
