@@ -1,14 +1,18 @@
 // Appending pictures and names without a window: each target out of step is evened first
 // so every picture keeps its own name, a target the user may not write or another program
-// holds is refused untouched, and a failed append leaves both files as they were.
+// holds is refused untouched, and so is one a delete is rewriting; a failed append leaves
+// both files as they were, and a file it made is gone again.
 #include "editing/append_pictures.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/names_table.h"
@@ -153,6 +157,12 @@ TEST_P(OutOfStepTest, AFailedAppendLeavesTheTargetAsItWas) {
             EXPECT_TRUE(result.dataCutBack && result.namesCutBack);
             EXPECT_EQ(ReadFileBytes(Data()), c.data.value_or(Bytes{}));
             EXPECT_EQ(ReadFileBytes(Names()), c.names.value_or(Bytes{}));
+            // A file the failed append made is gone again. (A lock not had leaves a file
+            // it could not lock, which may be another program's.)
+            if (result.outcome == AppendOutcome::Failed) {
+                EXPECT_EQ(FileOnDisk(Data()), c.data.has_value());
+                EXPECT_EQ(FileOnDisk(Names()), c.names.has_value());
+            }
         }
     }
 }
@@ -206,6 +216,124 @@ TEST_F(AppendPicturesTest, AFileAnotherOpenHoldsIsRefusedUntouched) {
     StreamClose(other);
     EXPECT_EQ(ReadFileBytes(Data()), kTwo);
     EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
+}
+
+// What the target folder holds, by name, and each file's bytes.
+std::vector<std::pair<std::string, Bytes>> FolderContents(const TempDirectory& dir,
+                                                          const std::string& folder = "") {
+    std::vector<std::pair<std::string, Bytes>> contents;
+    for (const std::string& name : dir.List(folder)) {
+        const std::string path = dir.File(folder.empty() ? name : folder + "/" + name);
+        contents.emplace_back(name, std::filesystem::is_regular_file(path) ? ReadFileBytes(path)
+                                                                           : Bytes{});
+    }
+    return contents;
+}
+
+struct BackupCase {
+    const char* name;
+    const char* backup;  // the delete's backup beside the pair, as the file system spells it
+    bool pairStands;     // a kill after both renames leaves only the backups
+};
+
+const BackupCase kBackups[] = {
+    {"data_backup", "BIRDS.DA$", true},
+    {"names_backup_in_lower_case", "birds.na$", true},
+    {"backups_alone", "BIRDS.DA$", false},
+};
+
+class DeleteBackupTest : public AppendPicturesTest,
+                         public testing::WithParamInterface<BackupCase> {};
+
+// A pair that a delete is rewriting, or left half rewritten, is the delete's to finish or
+// undo: the append is refused, naming the backup, and not a file changes or appears.
+TEST_P(DeleteBackupTest, RefusesThePairUntouched) {
+    const BackupCase& c = GetParam();
+    if (c.pairStands) WriteTarget(kTwo, kTwoNames);
+    WriteFileBytes(dir_.File(c.backup), kTwo);
+    if (!c.pairStands) WriteFileBytes(dir_.File("BIRDS.NA$"), kTwoNames);
+    const auto before = FolderContents(dir_);
+
+    for (const AppendResult& result :
+         {CheckAppendTargets(Data().c_str(), Names().c_str(), 2), Append()}) {
+        EXPECT_EQ(result.outcome, AppendOutcome::Refused);
+        EXPECT_EQ(result.refusal, AppendRefusal::Busy);
+        EXPECT_EQ(std::string(result.file), Data());
+        EXPECT_EQ(std::string(result.deleteBackup),
+                  dir_.File(c.pairStands ? c.backup : "BIRDS.DA$"));
+    }
+    EXPECT_EQ(FolderContents(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, DeleteBackupTest, testing::ValuesIn(kBackups), ParamName());
+
+// A delete works beside the files that links lead to, so its backups stand there.
+TEST_F(AppendPicturesTest, ADeleteBackupWhereTheLinksLeadRefusesThePair) {
+    dir_.MakeDirectory("REAL");
+    WriteFileBytes(dir_.File("REAL/ANY.DAT"), kTwo);
+    WriteFileBytes(dir_.File("REAL/ANY.NAM"), kTwoNames);
+    WriteFileBytes(dir_.File("REAL/ANY.NA$"), kTwoNames);
+    std::filesystem::create_symlink(dir_.File("REAL/ANY.DAT"), Data());
+    std::filesystem::create_symlink(dir_.File("REAL/ANY.NAM"), Names());
+    const AppendResult result = Append();
+    EXPECT_EQ(result.outcome, AppendOutcome::Refused);
+    EXPECT_EQ(std::string(result.deleteBackup), dir_.File("REAL/ANY.NA$"));
+    EXPECT_EQ(ReadFileBytes(dir_.File("REAL/ANY.DAT")), kTwo);
+    EXPECT_EQ(ReadFileBytes(dir_.File("REAL/ANY.NAM")), kTwoNames);
+}
+
+// How many descriptors of the process pid have the file at path open.
+int OpenCount(pid_t pid, const std::string& path) {
+    const std::filesystem::path real = std::filesystem::canonical(path);
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) == real) ++count;
+    }
+    return count;
+}
+
+// A delete moves the pair aside and creates its new files before it locks them, so a save
+// that looked before the move may come to hold the delete's files. Here a forked program's
+// lock on the names file keeps the append between its first look and its locks while a
+// delete's backup appears: once it holds both files it looks again and is refused.
+TEST_F(AppendPicturesTest, ADeleteBackupThatAppearsBeforeTheLocksAreHadRefusesThePair) {
+    WriteTarget(kTwo, kTwoNames);
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t appender = getpid();
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        DosStream* names = StreamOpen(Names().c_str(), "rb+");
+        const bool held = names != nullptr && StreamLock(names, kDosLockExclusive) == 0;
+        if (write(locked[1], held ? "y" : "n", 1) != 1 || !held) _exit(1);
+        // The append opens the names file only once its first look found no backup.
+        bool waiting = false;
+        for (int i = 0; i < 5000 && !waiting; ++i) {
+            waiting = OpenCount(appender, Names()) >= 1;
+            if (!waiting) usleep(1000);
+        }
+        WriteFileBytes(dir_.File("BIRDS.DA$"), kTwo);
+        StreamClose(names);
+        _exit(waiting ? 0 : 1);
+    }
+    char held = 0;
+    ASSERT_EQ(read(locked[0], &held, 1), 1);
+    close(locked[0]);
+    close(locked[1]);
+    ASSERT_EQ(held, 'y');
+    const AppendResult result = Append();
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(result.outcome, AppendOutcome::Refused);
+    EXPECT_EQ(result.refusal, AppendRefusal::Busy);
+    EXPECT_EQ(std::string(result.deleteBackup), dir_.File("BIRDS.DA$"));
+    EXPECT_EQ(ReadFileBytes(Data()), kTwo);
+    EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
+    EXPECT_EQ(ReadFileBytes(dir_.File("BIRDS.DA$")), kTwo);
 }
 
 struct RightsCase {

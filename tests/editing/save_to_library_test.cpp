@@ -366,6 +366,29 @@ TEST_F(SaveToLibraryTest, WithoutASmallPictureLibraryTheSaveIsRefused) {
     }
 }
 
+// A delete's backup beside the target, in any letter case: the pair is the delete's to finish
+// or undo, so the save is refused before the question and nothing in the folder changes.
+TEST_F(SaveToLibraryTest, ATargetADeleteLeftBackupsBesideIsRefused) {
+    for (const char* backup : {"BIRDS.DA$", "birds.na$"}) {
+        SCOPED_TRACE(backup);
+        const SmallLibraryPaths target = WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop,
+                                                           {SmallPicture(7)}, {"ROBIN"});
+        WriteFileBytes(targets_.File(backup), SmallPicture(7));
+        LoadAnimalsAt(1);
+        SaveAs(target.dataPath);
+        ExpectOneBox("Unable to save to " + target.dataPath +
+                         ".\nA delete of this library was interrupted or is still running: " +
+                         targets_.File(backup) +
+                         " stands beside it. Loading the library in ArtWheel finishes or "
+                         "undoes that delete.",
+                     MB_OK | MB_ICONHAND);
+        EXPECT_EQ(ReadFileBytes(target.dataPath), SmallPicture(7));
+        EXPECT_EQ(ReadFileBytes(target.namesPath), NameRecord("ROBIN"));
+        EXPECT_EQ(targets_.List().size(), 3u);
+        std::filesystem::remove(targets_.File(backup));
+    }
+}
+
 TEST_F(SaveToLibraryTest, ABilingualTargetIsRefusedWithoutOpeningAFile) {
     const std::string refusal =
         std::string("Sorry... the .DAT or .NAM file that you wish to modify may be linked to a "
