@@ -48,18 +48,18 @@ DeleteFilesStanding Standing(InterruptedDelete& files) {
     return standing;
 }
 
-// The path of the file a link at path leads to, in place of path; false when path leads to
-// no file (it is missing, or a link whose file a delete moved aside).
+// Where a link at path leads, in place of path, even when its file was moved aside; false
+// when nothing stands at path.
 bool FollowLinks(char* path) {
     char real[kPathCapacity];
-    if (!DosResolveLinks(path, real, sizeof real)) return false;
+    if (!DosLinkDestination(path, real, sizeof real)) return false;
     std::memcpy(path, real, sizeof real);
     return true;
 }
 
 // A delete works beside the real files that links lead to, so its backups stand there. When
-// one file leads nowhere (moved aside), the other's real folder and base name tell where
-// it was.
+// one file is missing (moved aside, not through a link), the other's real folder and base
+// name tell where it was.
 bool LocateRealFiles(InterruptedDelete& files) {
     const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
     const bool dataFound = FollowLinks(files.data);

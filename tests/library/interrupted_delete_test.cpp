@@ -268,6 +268,15 @@ TEST_F(InterruptedDeleteTest, BackupsStandBesideTheFilesLinksLeadTo) {
     EXPECT_EQ(directory_.List("shelf"), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
     EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.DAT")));
     EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+
+    // Both files moved aside: both links lead nowhere, and still tell where.
+    ASSERT_EQ(std::rename(File("shelf/BIRDS.DAT").c_str(), File("shelf/BIRDS.DA$").c_str()), 0);
+    ASSERT_EQ(std::rename(File("shelf/BIRDS.NAM").c_str(), File("shelf/BIRDS.NA$").c_str()), 0);
+    EXPECT_TRUE(InterruptedDeleteStands(File("ANIMALS.DAT").c_str(), nullptr, 0));
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.NAM")), Names());
+    EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.NAM")));
 }
 
 // A delete still running elsewhere holds its files locked: they are left to it.
