@@ -289,6 +289,21 @@ bool Hold(const InterruptedDelete& files, HeldFiles& held) {
     return true;
 }
 
+// Whether this user may remove or rename every file the plan would, in its folder.
+bool MayCarryOut(const InterruptedDelete& files, Plan plan) {
+    const DeleteFilesStanding& s = files.before;
+    const bool undo = plan == Plan::Undo;
+    const std::pair<bool, const char*> touched[] = {
+        {undo && s.data && s.dataBackup, files.data},
+        {undo && s.names && s.namesBackup, files.names},
+        {s.dataBackup, files.dataBackup},
+        {s.namesBackup, files.namesBackup}};
+    for (const auto& [touches, path] : touched) {
+        if (touches && (!DosMayWriteFile(path) || !DosMayChangeFolder(path))) return false;
+    }
+    return true;
+}
+
 bool SyncFolders(const InterruptedDelete& files) {
     const size_t folder = DirectoryLength(files.data);
     const bool oneFolder = folder == DirectoryLength(files.names) &&
@@ -340,6 +355,8 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
 
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
+    // A file this user may not write is never changed, not even to settle a delete.
+    if (!MayCarryOut(*files, plan)) return DeleteRecovery::Forbidden;
     // Only once the folders hold the changed entries is the library whole for good.
     const bool done = (plan == Plan::Finish ? Finish(*files) : Undo(*files)) &&
                       SyncFolders(*files);
