@@ -34,6 +34,9 @@ struct CrashCase {
     std::optional<Bytes> targetNames;
     // ANIMALS's files are links to a library in another folder.
     bool linked = false;
+    // ANIMALS's data file cut to this many bytes (0: whole), so a delete cannot copy the
+    // pictures it lacks and puts the library back.
+    size_t dataBytes = 0;
 };
 
 template <typename T>
@@ -66,6 +69,7 @@ const CrashCase kCases[] = {
     {"delete_the_last_picture", Edit::Delete, 3, 2, {}, {}},
     {"delete_the_only_picture", Edit::Delete, 1, 0, {}, {}},
     {"delete_through_links", Edit::Delete, 3, 1, {}, {}, true},
+    {"delete_that_puts_the_library_back", Edit::Delete, 3, 0, {}, {}, false, 1002},
     {"export", Edit::Export, 3, 0, {}, {}},
 };
 
@@ -128,6 +132,9 @@ protected:
         } else {
             WriteSmallLibrary(directory_.path(), "ANIMALS", OldPrintShop, pictures, names);
         }
+        if (c.dataBytes != 0) {
+            std::filesystem::resize_file(Animals(".DAT"), c.dataBytes);
+        }
         if (c.targetData) WriteFileBytes(Target(".DAT"), *c.targetData);
         if (c.targetNames) WriteFileBytes(Target(".NAM"), *c.targetNames);
     }
@@ -189,6 +196,7 @@ protected:
                 expected.names[c.shown] = "EMU";
                 break;
             case Edit::Delete:
+                if (c.dataBytes != 0) break;
                 expected.pictures.erase(expected.pictures.begin() + long(c.shown));
                 expected.names.erase(expected.names.begin() + long(c.shown));
                 if (expected.names.empty()) expected = ShownLibrary{};
