@@ -47,7 +47,7 @@ struct AppendResult {
 bool WasEvened(const AppendResult& result);
 
 // The checks AppendPictures makes before it changes anything, for a caller that wants to
-// refuse before it asks the user: rights on both files (or on their folder for a new one)
+// refuse before it asks the user: rights on both files (or on their folder for a new one),
 // room in the names file, and no delete's backup beside the pair. Changes nothing; outcome
 // Appended when the append may go on.
 AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uint32_t count);

@@ -254,8 +254,12 @@ private:
             if (data1 != data0 || names1 != names0) Broke("the target changed: " + message);
             return;
         }
+        // Back as it was, and a file the save made is gone again.
         if (!Contains(message, "could not be cut back")) {
-            if (data1 != data0 || names1 != names0) Broke("a failed save left bytes behind");
+            if (FileContents(targetData_) != targetData0_ ||
+                FileContents(targetNames_) != targetNames0_) {
+                Broke("a failed save left bytes or files behind");
+            }
             return;
         }
         // Cut back only in part: nothing the target held is lost, and the message says so.
