@@ -389,7 +389,10 @@ int16_t DeleteCurrentClip(HWND window) {
         return 0;
     }
     // Nothing changed: the library stays loaded as it is.
-    if (recovery == DeleteRecovery::Undecided || recovery == DeleteRecovery::Busy) return 0;
+    if (recovery == DeleteRecovery::Undecided || recovery == DeleteRecovery::Busy ||
+        recovery == DeleteRecovery::Forbidden) {
+        return 0;
+    }
     if (recovery == DeleteRecovery::Failed) {
         CloseLibrary();
         Repaint(window);

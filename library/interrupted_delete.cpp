@@ -48,18 +48,18 @@ DeleteFilesStanding Standing(InterruptedDelete& files) {
     return standing;
 }
 
-// The path of the file a link at path leads to, in place of path; false when path leads to
-// no file (it is missing, or a link whose file a delete moved aside).
+// Where a link at path leads, in place of path, even when its file was moved aside; false
+// when nothing stands at path.
 bool FollowLinks(char* path) {
     char real[kPathCapacity];
-    if (!DosResolveLinks(path, real, sizeof real)) return false;
+    if (!DosLinkDestination(path, real, sizeof real)) return false;
     std::memcpy(path, real, sizeof real);
     return true;
 }
 
 // A delete works beside the real files that links lead to, so its backups stand there. When
-// one file leads nowhere (moved aside), the other's real folder and base name tell where
-// it was.
+// one file is missing (moved aside, not through a link), the other's real folder and base
+// name tell where it was.
 bool LocateRealFiles(InterruptedDelete& files) {
     const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
     const bool dataFound = FollowLinks(files.data);
@@ -289,6 +289,21 @@ bool Hold(const InterruptedDelete& files, HeldFiles& held) {
     return true;
 }
 
+// Whether this user may remove or rename every file the plan would, in its folder.
+bool MayCarryOut(const InterruptedDelete& files, Plan plan) {
+    const DeleteFilesStanding& s = files.before;
+    const bool undo = plan == Plan::Undo;
+    const std::pair<bool, const char*> touched[] = {
+        {undo && s.data && s.dataBackup, files.data},
+        {undo && s.names && s.namesBackup, files.names},
+        {s.dataBackup, files.dataBackup},
+        {s.namesBackup, files.namesBackup}};
+    for (const auto& [touches, path] : touched) {
+        if (touches && (!DosMayWriteFile(path) || !DosMayChangeFolder(path))) return false;
+    }
+    return true;
+}
+
 bool SyncFolders(const InterruptedDelete& files) {
     const size_t folder = DirectoryLength(files.data);
     const bool oneFolder = folder == DirectoryLength(files.names) &&
@@ -340,6 +355,8 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
 
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
+    // A file this user may not write is never changed, not even to settle a delete.
+    if (!MayCarryOut(*files, plan)) return DeleteRecovery::Forbidden;
     // Only once the folders hold the changed entries is the library whole for good.
     const bool done = (plan == Plan::Finish ? Finish(*files) : Undo(*files)) &&
                       SyncFolders(*files);

@@ -35,6 +35,7 @@ enum class DeleteRecovery {
     Undecided,  // the files do not show how far the delete came: nothing was changed
     Failed,     // a file could not be changed on the way: `after` says what stands
     Busy,       // another program holds the files (a delete still running): nothing changed
+    Forbidden,  // this user may not change a file or folder the recovery would: nothing changed
 };
 
 // The files of the library, as the file system spells those that stand, and which of them

@@ -98,6 +98,9 @@ DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath) {
         message.Add("%s", recovery == DeleteRecovery::Undecided
                               ? "The files do not show whether it was complete, so nothing "
                                 "was changed."
+                          : recovery == DeleteRecovery::Forbidden
+                              ? "You may not change the library's files or their folder, so "
+                                "nothing was changed."
                               : "It could not be finished or undone: a file could not be "
                                 "changed.");
         AddWhereThePicturesAre(message, files.after, files);

@@ -169,6 +169,11 @@ int StreamLock(DosStream* stream, int kind);
 // beside the real file and a link stays a link. False when there is no such file or the
 // path does not fit in capacity bytes.
 bool DosResolveLinks(const char* path, char* resolved, size_t capacity);
+// The same for a path whose last symbolic link may lead nowhere now (its file was moved
+// aside): the absolute host path where that link leads, whether or not anything stands
+// there, or where path itself stands when it is no link. False when no entry matches path
+// or the result does not fit in capacity bytes.
+bool DosLinkDestination(const char* path, char* destination, size_t capacity);
 
 // Whether this user may write the ordinary file at path (the effective ids, as the host
 // checks them, so the superuser may), and whether they may create, rename and remove entries

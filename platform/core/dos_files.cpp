@@ -72,6 +72,32 @@ bool DosResolveLinks(const char* path, char* resolved, size_t capacity) {
     return true;
 }
 
+bool DosLinkDestination(const char* path, char* destination, size_t capacity) {
+    std::string hostPath;
+    if (destination == nullptr || !ResolveHostPath(path, LastComponent::MustExist, &hostPath)) {
+        return false;
+    }
+    // The last component's links are followed one at a time, so that one leading to nothing
+    // still tells where it leads; the host follows those of the folders on the way.
+    constexpr int kMostLinks = 40;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (lstat(hostPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(hostPath.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        target[length] = '\0';
+        hostPath = target[0] == '/' ? std::string(target) : FolderOf(hostPath) + "/" + target;
+    }
+    char* folder = realpath(FolderOf(hostPath).c_str(), nullptr);
+    if (folder == nullptr) return false;
+    const std::string found = std::string(folder) + "/" + StoredName(hostPath);
+    std::free(folder);
+    if (found.size() >= capacity) return false;
+    std::memcpy(destination, found.c_str(), found.size() + 1);
+    return true;
+}
+
 bool DosMayWriteFile(const char* path) {
     std::string hostPath;
     return ResolveHostPath(path, LastComponent::MustExist, &hostPath) &&

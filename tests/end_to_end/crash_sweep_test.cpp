@@ -32,6 +32,11 @@ struct CrashCase {
     // Save only: the target pair BIRDS as it stands, nothing when it does not.
     std::optional<Bytes> targetData;
     std::optional<Bytes> targetNames;
+    // ANIMALS's files are links to a library in another folder.
+    bool linked = false;
+    // ANIMALS's data file cut to this many bytes (0: whole), so a delete cannot copy the
+    // pictures it lacks and puts the library back.
+    size_t dataBytes = 0;
 };
 
 template <typename T>
@@ -63,6 +68,8 @@ const CrashCase kCases[] = {
     {"delete_a_middle_picture", Edit::Delete, 3, 1, {}, {}},
     {"delete_the_last_picture", Edit::Delete, 3, 2, {}, {}},
     {"delete_the_only_picture", Edit::Delete, 1, 0, {}, {}},
+    {"delete_through_links", Edit::Delete, 3, 1, {}, {}, true},
+    {"delete_that_puts_the_library_back", Edit::Delete, 3, 0, {}, {}, false, 1002},
     {"export", Edit::Export, 3, 0, {}, {}},
 };
 
@@ -108,15 +115,26 @@ protected:
     // The files as the edit finds them.
     void Prepare() {
         for (const std::string& name : directory_.List()) {
-            std::filesystem::remove(directory_.File(name));
+            std::filesystem::remove_all(directory_.File(name));
         }
         const CrashCase& c = GetParam();
         std::vector<Bytes> pictures;
         for (size_t i = 0; i < c.pictures; ++i) {
             pictures.push_back(PatternedSmallPicture(uint8_t(i + 1)));
         }
-        WriteSmallLibrary(directory_.path(), "ANIMALS", OldPrintShop, pictures,
-                          FirstOf<std::string>({"CAT", "DOG", "OWL"}, c.pictures));
+        const std::vector<std::string> names =
+            FirstOf<std::string>({"CAT", "DOG", "OWL"}, c.pictures);
+        if (c.linked) {
+            directory_.MakeDirectory("shelf");
+            WriteSmallLibrary(directory_.File("shelf"), "SHELVED", OldPrintShop, pictures, names);
+            std::filesystem::create_symlink("shelf/SHELVED.DAT", Animals(".DAT"));
+            std::filesystem::create_symlink("shelf/SHELVED.NAM", Animals(".NAM"));
+        } else {
+            WriteSmallLibrary(directory_.path(), "ANIMALS", OldPrintShop, pictures, names);
+        }
+        if (c.dataBytes != 0) {
+            std::filesystem::resize_file(Animals(".DAT"), c.dataBytes);
+        }
         if (c.targetData) WriteFileBytes(Target(".DAT"), *c.targetData);
         if (c.targetNames) WriteFileBytes(Target(".NAM"), *c.targetNames);
     }
@@ -178,6 +196,7 @@ protected:
                 expected.names[c.shown] = "EMU";
                 break;
             case Edit::Delete:
+                if (c.dataBytes != 0) break;
                 expected.pictures.erase(expected.pictures.begin() + long(c.shown));
                 expected.names.erase(expected.names.begin() + long(c.shown));
                 if (expected.names.empty()) expected = ShownLibrary{};
@@ -232,6 +251,10 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
             EXPECT_TRUE(Contains(message, "the delete was") ||
                         (!before.loaded && message.rfind("Error! Unable to open ", 0) == 0))
                 << message;
+        }
+        if (c.linked) {
+            EXPECT_TRUE(std::filesystem::is_symlink(Animals(".DAT")) &&
+                        std::filesystem::is_symlink(Animals(".NAM")));
         }
         // The sheet is the whole new one, or none.
         const Bytes written = ReadFileBytes(directory_.File("SHEET.BMP"));

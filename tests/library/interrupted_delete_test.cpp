@@ -5,6 +5,7 @@
 #include "library/interrupted_delete.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/file_faults.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -268,6 +270,15 @@ TEST_F(InterruptedDeleteTest, BackupsStandBesideTheFilesLinksLeadTo) {
     EXPECT_EQ(directory_.List("shelf"), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
     EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.DAT")));
     EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+
+    // Both files moved aside: both links lead nowhere, and still tell where.
+    ASSERT_EQ(std::rename(File("shelf/BIRDS.DAT").c_str(), File("shelf/BIRDS.DA$").c_str()), 0);
+    ASSERT_EQ(std::rename(File("shelf/BIRDS.NAM").c_str(), File("shelf/BIRDS.NA$").c_str()), 0);
+    EXPECT_TRUE(InterruptedDeleteStands(File("ANIMALS.DAT").c_str(), nullptr, 0));
+    EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+    EXPECT_EQ(ReadFileBytes(File("ANIMALS.NAM")), Names());
+    EXPECT_TRUE(std::filesystem::is_symlink(File("ANIMALS.NAM")));
 }
 
 // A delete still running elsewhere holds its files locked: they are left to it.
@@ -279,6 +290,40 @@ TEST_F(InterruptedDeleteTest, FilesAnotherProgramHoldsAreLeftToIt) {
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DA$", "ANIMALS.NAM"}));
     ClearFileFaults();
     EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undone);
+}
+
+// A user who may not change the files or their folder gets them left as they are. Run as an
+// ordinary user, since the superuser may change any file.
+TEST_F(InterruptedDeleteTest, FilesThisUserMayNotChangeAreLeftAlone) {
+    directory_.MakeDirectory("shelf");
+    const std::string shelf = File("shelf");
+    ASSERT_EQ(chmod(directory_.path().c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        mode_t folder;
+        mode_t backup;
+    };
+    for (const Case& c : {Case{"a read-only folder", 0555, 0644},
+                          Case{"a read-only backup", 0755, 0444}}) {
+        SCOPED_TRACE(c.what);
+        chmod(shelf.c_str(), 0755);
+        std::filesystem::remove_all(shelf);
+        directory_.MakeDirectory("shelf");
+        WriteFileBytes(shelf + "/ANIMALS.DA$", Pictures());
+        WriteFileBytes(shelf + "/ANIMALS.NA$", Names());
+        ASSERT_TRUE(GiveToUnprivilegedUser(shelf));
+        ASSERT_EQ(chmod((shelf + "/ANIMALS.DA$").c_str(), c.backup), 0);
+        ASSERT_EQ(chmod(shelf.c_str(), c.folder), 0);
+        const std::string chosen = shelf + "/ANIMALS.DAT";
+        EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+            InterruptedDelete files;
+            return RecoverInterruptedDelete(chosen.c_str(), &files) ==
+                   DeleteRecovery::Forbidden;
+        }));
+        chmod(shelf.c_str(), 0755);
+        EXPECT_EQ(directory_.List("shelf"),
+                  (std::vector<std::string>{"ANIMALS.DA$", "ANIMALS.NA$"}));
+    }
 }
 
 TEST(BackupPathTest, TheLastCharacterBecomesADollarSign) {

@@ -85,6 +85,33 @@ TEST_F(DosWritesTest, ACrashStopsEveryFileCallFromItsPointOn) {
     EXPECT_EQ(FileCallCount(), 1);
 }
 
+// Where links lead, also when the file a link leads to was moved aside.
+TEST_F(DosWritesTest, ALinkDestinationIsFoundEvenWhenNothingStandsThere) {
+    dir_.MakeDirectory("shelf");
+    dir_.Write("shelf/REAL.DAT", "pictures");
+    std::filesystem::create_symlink("shelf/REAL.DAT", dir_.File("LINK.DAT"));
+    std::filesystem::create_symlink("LINK.DAT", dir_.File("TWICE.DAT"));
+    std::filesystem::create_symlink("shelf/GONE.DAT", dir_.File("DANGLING.DAT"));
+    const std::string real = std::filesystem::canonical(dir_.File("shelf")).string();
+    const struct {
+        const char* path;
+        std::string destination;  // empty: none
+    } cases[] = {
+        {"shelf/real.dat", real + "/REAL.DAT"}, {"link.dat", real + "/REAL.DAT"},
+        {"TWICE.DAT", real + "/REAL.DAT"},      {"DANGLING.DAT", real + "/GONE.DAT"},
+        {"MISSING.DAT", ""},
+    };
+    for (const auto& c : cases) {
+        char destination[kDosNameCapacity * 4] = {};
+        EXPECT_EQ(DosLinkDestination(dir_.File(c.path).c_str(), destination, sizeof destination),
+                  !c.destination.empty())
+            << c.path;
+        EXPECT_EQ(destination, c.destination) << c.path;
+    }
+    char small[8] = {};
+    EXPECT_FALSE(DosLinkDestination(dir_.File("LINK.DAT").c_str(), small, sizeof small));
+}
+
 struct TruncateCase {
     const char* name;
     const char* path;  // under the directory, which holds LIB.NAM ("0123456789") and DIR.NAM/

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# artwheel killed (SIGKILL) at chosen file calls of Del on a virtual X server: when the names
-# file is moved aside (the data file already is), while the new pair is written, and when the
-# second backup is removed (the first is gone). A fresh artwheel then loads the library
-# (finishing or undoing the delete, and saying so), and the library is whole: as before the
-# delete or as after it, with no backup left.
+# artwheel killed (SIGKILL) at chosen file calls of Del and F9 on a virtual X server. Del:
+# when the names file is moved aside (the data file already is), while the new pair is
+# written, and when the second backup is removed (the first is gone); a fresh artwheel then
+# loads the library (finishing or undoing the delete, and saying so), and the library is
+# whole, as before the delete or as after it, with no backup left. F9: between the picture
+# and its name; the library saved to shows as before, every picture with its own name.
 # Usage: kill_end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png KILL_PRELOAD
 # Exits with 77 (skipped) only when no X server can be started.
 set -euo pipefail
@@ -121,4 +122,49 @@ for point in "${points[@]}"; do
     echo "killed at call $point: whole$([ "$settled" -eq 1 ] && echo ", settled on loading")"
     quit
 done
-echo "PASSED: Del killed at ${#points[@]} of its file calls; each time the library was whole"
+# F9 into a copy of the library, killed at the first write to its names file: the picture
+# is in, its name is not, and a fresh artwheel shows the copy as it was.
+save_into_copy() {
+    press_in "$main_window" F9
+    local dialog
+    dialog="$(wait_for_window '^Select/Enter Filename$')" || fail "F9 showed no file dialog"
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 5 "$library/COPY.DAT"
+    xdotool key Return
+    answer_message || fail "F9 asked nothing about the existing pair"
+}
+fresh_copy() {
+    fresh_library
+    cp "$samples/DEMO.DAT" "$library/COPY.DAT"
+    cp "$samples/DEMO.NAM" "$library/COPY.NAM"
+}
+fresh_copy
+rm -f "$work/calls"
+start_watched 0 "$work/calls"
+load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
+loaded=$(wc -l <"$work/calls")
+save_into_copy
+answer_message || fail "F9 showed no result"
+quit
+[ "$(stat -c %s "$library/COPY.NAM")" -gt "$(stat -c %s "$samples/DEMO.NAM")" ] ||
+    fail "the counted save did not save"
+# The fwrites of the save: the picture, then its name.
+point="$(call_of fwrite 2)"
+[ -n "$point" ] || fail "the save made fewer writes than expected: $(cat "$work/calls")"
+fresh_copy
+start_watched "$point" ""
+load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
+save_into_copy
+status=0
+wait "$artwheel_pid" || status=$?
+artwheel_pid=""
+[ "$status" -eq 137 ] || fail "F9 call $point: artwheel was not killed (exit $status)"
+cmp -s "$library/COPY.NAM" "$samples/DEMO.NAM" || fail "F9 call $point: the names changed"
+cmp -s -n "$(stat -c %s "$samples/DEMO.DAT")" "$library/COPY.DAT" "$samples/DEMO.DAT" ||
+    fail "F9 call $point: a picture of the copy changed"
+start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start again"
+load_library "$main_window" "$library/COPY.DAT" 'COPY\.DAT' ||
+    fail "F9 call $point: the copy did not load after the kill"
+quit
+echo "killed F9 at call $point: the copy is as before"
+echo "PASSED: Del killed at ${#points[@]} of its file calls and F9 at one; the libraries were whole"
