@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/code_page_437.h"
+#include "platform/code_page.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"

@@ -7,11 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/windows.h"
 
 struct OutputFolder {
     std::string path;  // as the user spelled it, for messages
-    int descriptor = -1;
+    DosFolder* open = nullptr;
     // Every entry of the listing, by its name with the ASCII letters in lower case.
     std::unordered_map<std::string, std::string> entries;
     // Temporary files of this program's pattern (NAME.$00 to NAME.$99) that a killed run
@@ -42,12 +43,12 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name);
 struct OutputFile {
     std::string name;
     std::string existing;   // the stored name of the entry it replaces; empty: none
-    std::string temporary;  // empty while the file has no name at all (O_TMPFILE)
-    int descriptor = -1;
+    std::string temporary;  // empty while the file has no name at all
+    DosStream* stream = nullptr;
     bool failed = false;    // a write failed: it will not take its name
 };
 
-// Starts name in folder, by the rules of WriteOutputFile; Written when file is open.
+// Starts name in folder, by the rules of WriteOutputFile; Written when file's stream is open.
 OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
                              OutputFile& file);
 void AppendOutputFile(OutputFile& file, const void* bytes, size_t count);

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "cli/batch_run.h"
-#include "cli/code_page_437.h"
+#include "platform/code_page.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/png_decode.h"

@@ -188,3 +188,52 @@ int StreamCopyMode(DosStream* stream, const char* modelPath);
 // Waits until the entries of the folder that holds path (creates, renames, removes) are on
 // storage, as a rename or remove is durable only then. 0 on success.
 int DosSyncFolder(const char* path);
+
+// ---- A folder of many new files: opened once, each file made and named relative to it ----
+// (so that a run writing thousands of files resolves the folder's path once. Names here are
+// single entries of the folder, taken as stored: the caller matches letter case, e.g.
+// against the folder's listing. Opens, closes, creates, names, renames, replaces, removes,
+// mode copies and syncs are counted by the fault seam as the calls of those kinds above; the
+// listing and the queries are not.)
+struct DosFolder;
+
+// Opens the folder at path (matched by the host rules; "" is the current folder), first
+// making it when it is missing and create is set (the folders above it must exist): 0 with
+// *folder set, kDosFolderMissing when it is missing and create is not set, else the host's
+// error number, for a message.
+constexpr int kDosFolderMissing = -1;
+int DosOpenFolder(const char* path, bool create, DosFolder** folder);
+// 0 on success; the folder is released whatever the result.
+int DosCloseFolder(DosFolder* folder);
+// Calls each with the stored name of every entry but "." and "..", in the folder's own order.
+// 0 on success.
+using DosListName = void (*)(const char* name, void* context);
+int DosListFolderNames(DosFolder* folder, DosListName each, void* context);
+
+// A new file in folder with no name at all (the host's O_TMPFILE), so that a kill leaves
+// nothing behind, opened as "wb" would; null where the file system cannot make one.
+DosStream* StreamCreateUnnamedIn(DosFolder* folder);
+// A new ordinary file name in folder, created exclusively and opened as "wb" would; null when
+// an entry of that name exists or it cannot be made.
+DosStream* StreamCreateIn(DosFolder* folder, const char* name);
+// Gives the unnamed file of StreamCreateUnnamedIn its name in folder, never replacing an
+// entry: 0, or kDosNameTaken when an entry has that name, or -1. One Rename.
+constexpr int kDosNameTaken = 1;
+int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name);
+// Renames oldName to the new ordinary name newName in folder, never replacing an entry:
+// 0, kDosNameTaken or -1.
+int DosRenameIn(DosFolder* folder, const char* oldName, const char* newName);
+// Moves the ordinary file newName over the ordinary file existingName (or to that new name)
+// in one step, the host's rename. 0 on success.
+int DosReplaceFileIn(DosFolder* folder, const char* newName, const char* existingName);
+// Removes the ordinary file name in folder: 0 on success.
+int DosRemoveIn(DosFolder* folder, const char* name);
+// Whether name in folder is an ordinary file, and one this user may write (as
+// DosMayWriteFile asks).
+bool DosIsOrdinaryFileIn(DosFolder* folder, const char* name);
+bool DosMayWriteFileIn(DosFolder* folder, const char* name);
+// Gives the file open on stream the permission bits of the ordinary file modelName in folder.
+int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName);
+// Waits until every file written into the folder, and the folder's entries, are on storage
+// (one sync of the whole file system, then the folder's): 0 on success. One Sync.
+int DosSyncFolderFiles(DosFolder* folder);

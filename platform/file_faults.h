@@ -10,7 +10,9 @@
 // Each call counts once, under its own kind: a StreamSync is a Sync (not also a Flush), a
 // StreamClose or DosClose a Close, a StreamCreateTemporary an Open, a DosReplaceFile a
 // Replace (not a Rename), a DosSyncFolder a Sync, a DosLock or StreamLock a Lock and a
-// StreamCopyMode a Mode.
+// StreamCopyMode a Mode; of a folder's calls (DosOpenFolder and the ...In calls), opening it
+// and creating a file in it are Opens, naming a file a Rename, and the rest count as the
+// path calls of the same kind.
 enum class FileOp {
     Open,
     Read,

@@ -23,7 +23,12 @@ PROGRAM_USES = {
 }
 
 # The platform headers the program sees. file_faults.h is public too, but for tests only.
-PROGRAM_PLATFORM_HEADERS = {"platform/windows.h", "platform/dos.h", "platform/byte_layout.h"}
+PROGRAM_PLATFORM_HEADERS = {
+    "platform/windows.h",
+    "platform/dos.h",
+    "platform/code_page.h",
+    "platform/byte_layout.h",
+}
 PUBLIC_PLATFORM_HEADERS = PROGRAM_PLATFORM_HEADERS | {"platform/file_faults.h"}
 
 # The platform's own folders and the platform folders each may include besides the public

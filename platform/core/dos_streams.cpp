@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/dos_stream_record.h"
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_locks.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
-
-struct DosStream {
-    FILE* file;
-    std::vector<char> buffer;  // a reading stream's, which the host stream uses until closed
-};
 
 namespace {
 struct StreamMode {
@@ -50,9 +46,7 @@ const StreamMode* FindMode(const char* mode) {
 }
 }  // namespace
 
-// The stream over a freshly opened host descriptor; the descriptor is closed when that
-// fails. Streams that write are unbuffered.
-static DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
+DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
     FILE* file = fdopen(descriptor, hostMode);
     if (file == nullptr) {
         close(descriptor);

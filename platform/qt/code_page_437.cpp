@@ -1,46 +1,13 @@
-// Code page 437, the one the system font draws: ASCII below 0x80, and a table of the
-// characters of its upper half.
+// Text of the edit fields to and from code page 437, a UTF-16 unit at a time, through the
+// platform's one table of the code page.
 #include "platform/qt/code_page_437.h"
 
-#include <array>
-
-namespace {
-
-constexpr unsigned kUpperHalf = 0x80;
-
-constexpr std::array<char16_t, 128> kUpperHalfCharacters = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 0xB0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 0xC0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 0xD0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 0xE0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-char ToByte(char16_t character) {
-    if (character < kUpperHalf) return static_cast<char>(character);
-    for (unsigned i = 0; i < kUpperHalfCharacters.size(); ++i) {
-        if (kUpperHalfCharacters[i] == character) return static_cast<char>(kUpperHalf + i);
-    }
-    return '?';
-}
-
-}  // namespace
+#include "platform/code_page.h"
 
 std::string ToCodePage437(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text) bytes += ToByte(c.unicode());
+    for (const QChar c : text) bytes += CodePage437Byte(c.unicode());
     return bytes;
 }
 
@@ -48,9 +15,9 @@ QString FromCodePage437(const std::string& text) {
     QString characters;
     characters.reserve(static_cast<qsizetype>(text.size()));
     for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        characters += QChar(code < kUpperHalf ? char16_t{code}
-                                              : kUpperHalfCharacters[code - kUpperHalf]);
+        // Every character of the code page lies in the basic plane: one UTF-16 unit.
+        const char32_t character = CodePage437Character(static_cast<unsigned char>(byte));
+        characters += QChar(static_cast<char16_t>(character));
     }
     return characters;
 }

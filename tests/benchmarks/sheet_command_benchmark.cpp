@@ -1,17 +1,20 @@
-// Benchmarks of artwheel-sheet as a user runs it, every run a process of its own: one
-// 4,095-picture sheet beside its durable floor (a process that reads the library and writes
-// as many bytes durably: a new file, synced, renamed over the output, the folder synced),
-// and --all over 1,000 and 3,000 libraries of 64 pictures, the sheets written beside them,
-// with one job and with one for each processor.
+// Benchmarks of the command-line programs as a user runs them, every run a process of its
+// own: one 4,095-picture sheet beside its durable floor (a process that reads the library
+// and writes as many bytes durably: a new file, synced, renamed over the output, the folder
+// synced), and --all of artwheel-sheet, artwheel-extract and artwheel-pack over 1,000 and
+// 3,000 libraries of 64 pictures (the sheets written beside them, the pictures and the
+// packed libraries into a new folder), with one job and with one for each processor.
 //
-// Aims: the sheet within 1.5 times its floor; 3,000 libraries at most 3.3 times the cost of
-// 1,000; with 8 jobs at least 5 times faster than with one, on 8 free cores.
+// Aims: the sheet within 1.5 times its floor; for each program, 3,000 libraries at most 3.3
+// times the cost of 1,000, and with 8 jobs at least 5 times faster than with one, on 8 free
+// cores.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,15 +112,36 @@ const TempDirectory& FolderOf(int count) {
     return *folders.back().second;
 }
 
-// Arguments: the number of libraries, and the jobs (0: the default, one for each processor).
-void BM_SheetFolderRun(benchmark::State& state) {
-    const TempDirectory& folder = FolderOf(static_cast<int>(state.range(0)));
-    std::vector<std::string> args{"--force", "--all", folder.path()};
+// The pictures of every library of FolderOf(count), as artwheel-extract --all writes them:
+// a folder of images for each library, made once, for pack to read.
+const std::string& ExtractedFolderOf(int count) {
+    static std::vector<std::pair<int, std::unique_ptr<TempDirectory>>> folders;
+    for (const auto& [made, folder] : folders) {
+        if (made == count) return folder->path();
+    }
+    auto folder = std::make_unique<TempDirectory>();
+    RunProcess(ARTWHEEL_EXTRACT_COMMAND, {"--all", FolderOf(count).path(), folder->path()});
+    sync();
+    folders.emplace_back(count, std::move(folder));
+    return folders.back().second->path();
+}
+
+// The --all runs of program for a benchmark: its arguments are the number
+// of libraries and the jobs (0: the default, one for each processor). With an output folder,
+// each run writes into it afresh: it is removed, outside the timing, before every run.
+void RunFolderCommand(benchmark::State& state, const char* program, std::vector<std::string> args,
+                      const std::string& output) {
     if (state.range(1) != 0) args.insert(args.begin(), {"--jobs", std::to_string(state.range(1))});
+    if (!output.empty()) args.push_back(output);
     for (auto _ : state) {
-        // Every sheet is written; --force replaces those of the run before.
-        if (!RunProcess(ARTWHEEL_SHEET_COMMAND, args)) {
-            state.SkipWithError("a sheet was not written");
+        if (!output.empty()) {
+            state.PauseTiming();
+            std::filesystem::remove_all(output);
+            sync();
+            state.ResumeTiming();
+        }
+        if (!RunProcess(program, args)) {
+            state.SkipWithError("a library's files were not written");
             return;
         }
     }
@@ -125,7 +149,37 @@ void BM_SheetFolderRun(benchmark::State& state) {
         static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
 }
+
+void BM_SheetFolderRun(benchmark::State& state) {
+    // Every sheet is written; --force replaces those of the run before.
+    const TempDirectory& folder = FolderOf(static_cast<int>(state.range(0)));
+    RunFolderCommand(state, ARTWHEEL_SHEET_COMMAND, {"--force", "--all", folder.path()}, "");
+}
+
+void BM_ExtractFolderRun(benchmark::State& state) {
+    const TempDirectory& folder = FolderOf(static_cast<int>(state.range(0)));
+    const TempDirectory output;
+    RunFolderCommand(state, ARTWHEEL_EXTRACT_COMMAND, {"--all", folder.path()},
+                     output.File("PICTURES"));
+}
+
+void BM_PackFolderRun(benchmark::State& state) {
+    const std::string& images = ExtractedFolderOf(static_cast<int>(state.range(0)));
+    const TempDirectory output;
+    RunFolderCommand(state, ARTWHEEL_PACK_COMMAND, {"--all", images}, output.File("LIBRARIES"));
+}
+
 BENCHMARK(BM_SheetFolderRun)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ExtractFolderRun)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_PackFolderRun)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/code_page_437.h"
+#include "platform/code_page.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/pack_library.h"

@@ -1,6 +1,6 @@
-// Code page 437 to and from UTF-8: ASCII below 0x80, and a table of the characters of the
-// code page's upper half.
-#include "cli/code_page_437.h"
+// Code page 437 to and from Unicode and UTF-8: ASCII below 0x80, and the one table of the
+// characters of the code page's upper half, for the desktop and the command-line programs.
+#include "platform/code_page.h"
 
 #include <cstdint>
 
@@ -56,27 +56,28 @@ char32_t NextCharacter(const std::string& text, size_t& at) {
     return c;
 }
 
-char ToCodePage(char32_t c) {
-    if (c < kUpperHalf) return static_cast<char>(c);
+}  // namespace
+
+char32_t CodePage437Character(unsigned char byte) {
+    return byte < kUpperHalf ? byte : kUpperHalfCharacters[byte - kUpperHalf];
+}
+
+char CodePage437Byte(char32_t character) {
+    if (character < kUpperHalf) return static_cast<char>(character);
     for (unsigned i = 0; i < kUpperHalf; ++i) {
-        if (kUpperHalfCharacters[i] == c) return static_cast<char>(kUpperHalf + i);
+        if (kUpperHalfCharacters[i] == character) return static_cast<char>(kUpperHalf + i);
     }
     return '?';
 }
 
-}  // namespace
-
 std::string Utf8FromCodePage437(const std::string& bytes) {
     std::string text;
-    for (const char byte : bytes) {
-        const auto code = static_cast<uint8_t>(byte);
-        AppendUtf8(code < kUpperHalf ? code : kUpperHalfCharacters[code - kUpperHalf], text);
-    }
+    for (const char byte : bytes) AppendUtf8(CodePage437Character(static_cast<uint8_t>(byte)), text);
     return text;
 }
 
 std::string CodePage437FromUtf8(const std::string& text) {
     std::string bytes;
-    for (size_t at = 0; at < text.size();) bytes += ToCodePage(NextCharacter(text, at));
+    for (size_t at = 0; at < text.size();) bytes += CodePage437Byte(NextCharacter(text, at));
     return bytes;
 }

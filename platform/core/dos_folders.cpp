@@ -1,0 +1,177 @@
+// A folder opened once for writing many new files into it: its names listed once, and each
+// new file created, named, renamed and removed relative to the open folder.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/core/dos_stream_record.h"
+#include "platform/core/file_fault_check.h"
+#include "platform/core/host_paths.h"
+#include "platform/dos.h"
+
+struct DosFolder {
+    int descriptor;
+};
+
+namespace {
+constexpr mode_t kNewFolderPermissions = 0777;  // less the umask, as the host makes folders
+constexpr mode_t kNewFilePermissions = 0666;
+constexpr mode_t kPermissionBits = 07777;
+
+// The folder path names, by the host rules; a bare "" is the current folder.
+bool ResolveFolder(const char* path, std::string* hostPath) {
+    if (path != nullptr && *path == '\0') {
+        *hostPath = ".";
+        return true;
+    }
+    return ResolveHostPath(path, LastComponent::MayBeMissing, hostPath);
+}
+
+int OpenHostFolder(const std::string& hostPath) {
+    return open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A name a new entry may take: one component, not beginning with '.'.
+bool IsNewName(const char* name) {
+    return name != nullptr && *name != '\0' && *name != '.' &&
+           std::string(name).find('/') == std::string::npos;
+}
+}  // namespace
+
+int DosOpenFolder(const char* path, bool create, DosFolder** folder) {
+    if (folder == nullptr) return EINVAL;
+    *folder = nullptr;
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return EIO;
+    std::string hostPath;
+    if (!ResolveFolder(path, &hostPath)) return create ? ENOENT : kDosFolderMissing;
+    int descriptor = OpenHostFolder(hostPath);
+    if (descriptor < 0 && errno == ENOENT) {
+        if (!create) return kDosFolderMissing;
+        if (mkdir(hostPath.c_str(), kNewFolderPermissions) != 0 && errno != EEXIST) return errno;
+        descriptor = OpenHostFolder(hostPath);
+    }
+    if (descriptor < 0) return errno;
+    *folder = new DosFolder{descriptor};
+    return 0;
+}
+
+int DosCloseFolder(DosFolder* folder) {
+    const bool failed = CountFileOp(FileOp::Close) != FaultOutcome::None;
+    if (folder == nullptr) return -1;
+    const bool closed = close(folder->descriptor) == 0;
+    delete folder;
+    return closed && !failed ? 0 : -1;
+}
+
+int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
+    if (folder == nullptr || each == nullptr) return -1;
+    // The listing reads through a descriptor of its own, so the folder's stays where it was.
+    const int listing = dup(folder->descriptor);
+    DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0) close(listing);
+        return -1;
+    }
+    rewinddir(entries);
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") each(name.c_str(), context);
+    }
+    closedir(entries);
+    return 0;
+}
+
+DosStream* StreamCreateUnnamedIn(DosFolder* folder) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None || folder == nullptr) return nullptr;
+    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return nullptr;
+    const int descriptor =
+        openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
+    return descriptor < 0 ? nullptr : WrapDescriptor(descriptor, "wb", true);
+}
+
+DosStream* StreamCreateIn(DosFolder* folder, const char* name) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None || folder == nullptr || !IsNewName(name)) {
+        return nullptr;
+    }
+    const int descriptor = openat(folder->descriptor, name,
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                  kNewFilePermissions);
+    return descriptor < 0 ? nullptr : WrapDescriptor(descriptor, "wb", true);
+}
+
+int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name) {
+    if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
+    if (stream == nullptr || folder == nullptr || !IsNewName(name)) return -1;
+    if (std::fflush(stream->file) != 0) return -1;
+    const int descriptor = fileno(stream->file);
+    if (linkat(descriptor, "", folder->descriptor, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return kDosNameTaken;
+    // Without the right to link by descriptor, the host reaches the open file by path.
+    const std::string open = "/proc/self/fd/" + std::to_string(descriptor);
+    if (linkat(AT_FDCWD, open.c_str(), folder->descriptor, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    return errno == EEXIST ? kDosNameTaken : -1;
+}
+
+int DosRenameIn(DosFolder* folder, const char* oldName, const char* newName) {
+    if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
+    if (folder == nullptr || oldName == nullptr || !IsNewName(newName)) return -1;
+    const int at = folder->descriptor;
+    if (renameat2(at, oldName, at, newName, RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EEXIST) return kDosNameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+    // Where the file system cannot refuse a replacement itself, a hard link does.
+    if (linkat(at, oldName, at, newName, 0) != 0) return errno == EEXIST ? kDosNameTaken : -1;
+    if (unlinkat(at, oldName, 0) == 0) return 0;
+    unlinkat(at, newName, 0);
+    return -1;
+}
+
+bool DosIsOrdinaryFileIn(DosFolder* folder, const char* name) {
+    struct stat info {};
+    return folder != nullptr && name != nullptr && *name != '.' && *name != '\0' &&
+           fstatat(folder->descriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+bool DosMayWriteFileIn(DosFolder* folder, const char* name) {
+    return DosIsOrdinaryFileIn(folder, name) &&
+           faccessat(folder->descriptor, name, W_OK, AT_EACCESS) == 0;
+}
+
+int DosReplaceFileIn(DosFolder* folder, const char* newName, const char* existingName) {
+    if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
+    if (!DosIsOrdinaryFileIn(folder, newName) ||
+        (!DosIsOrdinaryFileIn(folder, existingName) && !IsNewName(existingName))) {
+        return -1;
+    }
+    return renameat(folder->descriptor, newName, folder->descriptor, existingName) == 0 ? 0 : -1;
+}
+
+int DosRemoveIn(DosFolder* folder, const char* name) {
+    if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
+    if (!DosIsOrdinaryFileIn(folder, name)) return -1;
+    return unlinkat(folder->descriptor, name, 0) == 0 ? 0 : -1;
+}
+
+int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName) {
+    if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
+    struct stat model {};
+    if (!DosIsOrdinaryFileIn(folder, modelName) ||
+        fstatat(folder->descriptor, modelName, &model, AT_SYMLINK_NOFOLLOW) != 0) {
+        return -1;
+    }
+    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
+}
+
+int DosSyncFolderFiles(DosFolder* folder) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None || folder == nullptr) return -1;
+    // One syncfs puts every file written into the folder on storage at once, and the
+    // folder's own sync its entries (a file system without one of its own says EINVAL).
+    if (syncfs(folder->descriptor) != 0) return -1;
+    return fsync(folder->descriptor) == 0 || errno == EINVAL ? 0 : -1;
+}

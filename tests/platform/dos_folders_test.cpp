@@ -1,0 +1,161 @@
+// A folder opened once for many new files: opening and making it, its names, new files with
+// and without names, renames that never replace, the one replace, removal, modes, syncing,
+// and the fault seam counting each call.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/file_faults.h"
+#include "tests/support/open_descriptors.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+class DosFoldersTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override {
+        if (folder_ != nullptr) DosCloseFolder(folder_);
+        ClearFileFaults();
+    }
+    void Open(const std::string& relative, bool create = false) {
+        ASSERT_EQ(DosOpenFolder(dir_.File(relative).c_str(), create, &folder_), 0);
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        EXPECT_EQ(DosListFolderNames(
+                      folder_,
+                      [](const char* name, void* context) {
+                          static_cast<std::vector<std::string>*>(context)->push_back(name);
+                      },
+                      &names),
+                  0);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void WriteAndClose(DosStream* stream, const std::string& bytes) {
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(StreamWrite(bytes.data(), bytes.size(), 1, stream), 1u);
+        EXPECT_EQ(StreamClose(stream), 0);
+    }
+
+    TempDirectory dir_;
+    DosFolder* folder_ = nullptr;
+};
+
+TEST_F(DosFoldersTest, OpensInAnyLetterCaseMakesAMissingFolderAndSaysWhyNot) {
+    dir_.MakeDirectory("Pictures");
+    dir_.Write("Pictures/A.PNG", "a");
+    Open("PICTURES");
+    EXPECT_EQ(Names(), std::vector<std::string>{"A.PNG"});
+    EXPECT_EQ(DosCloseFolder(folder_), 0);
+    folder_ = nullptr;
+
+    DosFolder* missing = nullptr;
+    EXPECT_EQ(DosOpenFolder(dir_.File("NEW").c_str(), false, &missing), kDosFolderMissing);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_FALSE(dir_.Has("NEW"));
+    EXPECT_EQ(DosOpenFolder(dir_.File("NO/NEW").c_str(), true, &missing), ENOENT);
+    dir_.Write("FILE", "f");
+    EXPECT_EQ(DosOpenFolder(dir_.File("FILE").c_str(), true, &missing), ENOTDIR);
+    Open("NEW", true);
+    EXPECT_TRUE(dir_.Has("NEW"));
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(DosFoldersTest, NewFilesTakeTheirNamesWithoutEverReplacingOne) {
+    dir_.MakeDirectory("OUT");
+    dir_.Write("OUT/TAKEN", "old");
+    Open("OUT");
+    const int before = OpenDescriptorCount();
+    DosStream* unnamed = StreamCreateUnnamedIn(folder_);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(StreamWrite("new", 3, 1, unnamed), 1u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"TAKEN"});  // nothing to see until named
+    EXPECT_EQ(StreamNameIn(unnamed, folder_, "TAKEN"), kDosNameTaken);
+    EXPECT_EQ(StreamNameIn(unnamed, folder_, ".HIDDEN"), -1);
+    EXPECT_EQ(StreamNameIn(unnamed, folder_, "FREE"), 0);
+    EXPECT_EQ(StreamClose(unnamed), 0);
+    EXPECT_EQ(dir_.Read("OUT/FREE"), "new");
+
+    EXPECT_EQ(StreamCreateIn(folder_, "TAKEN"), nullptr);
+    WriteAndClose(StreamCreateIn(folder_, "T.$00"), "temporary");
+    EXPECT_EQ(DosRenameIn(folder_, "T.$00", "TAKEN"), kDosNameTaken);
+    EXPECT_EQ(DosRenameIn(folder_, "T.$00", "MOVED"), 0);
+    EXPECT_EQ(dir_.Read("OUT/TAKEN"), "old");
+    EXPECT_EQ(dir_.Read("OUT/MOVED"), "temporary");
+    EXPECT_EQ(DosReplaceFileIn(folder_, "MOVED", "TAKEN"), 0);
+    EXPECT_EQ(dir_.Read("OUT/TAKEN"), "temporary");
+    EXPECT_EQ(DosRemoveIn(folder_, "FREE"), 0);
+    EXPECT_EQ(DosRemoveIn(folder_, "FREE"), -1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"TAKEN"});
+    EXPECT_EQ(DosSyncFolderFiles(folder_), 0);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST_F(DosFoldersTest, OnlyOrdinaryFilesAreReplacedRemovedOrCopiedFrom) {
+    dir_.MakeDirectory("OUT");
+    dir_.MakeDirectory("OUT/SUB");
+    dir_.Write("OUT/.DOT", "d");
+    dir_.Write("OUT/PRIVATE", "p");
+    chmod(dir_.File("OUT/PRIVATE").c_str(), 0600);
+    Open("OUT");
+    for (const char* name : {"SUB", ".DOT", "MISSING"}) {
+        EXPECT_FALSE(DosIsOrdinaryFileIn(folder_, name)) << name;
+        EXPECT_FALSE(DosMayWriteFileIn(folder_, name)) << name;
+        EXPECT_EQ(DosRemoveIn(folder_, name), -1) << name;
+    }
+    EXPECT_TRUE(DosMayWriteFileIn(folder_, "PRIVATE"));
+    DosStream* stream = StreamCreateIn(folder_, "NEW");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamCopyModeIn(stream, folder_, "SUB"), -1);
+    EXPECT_EQ(StreamCopyModeIn(stream, folder_, "PRIVATE"), 0);
+    EXPECT_EQ(StreamClose(stream), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(dir_.File("OUT/NEW").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(DosReplaceFileIn(folder_, "NEW", "SUB"), -1);
+    EXPECT_EQ(DosReplaceFileIn(folder_, "NEW", ".DOT"), -1);
+    EXPECT_EQ(dir_.Read("OUT/.DOT"), "d");
+}
+
+// Each call counts once under its own kind, so a sweep reaches every failure of a folder run.
+TEST_F(DosFoldersTest, TheFaultSeamCountsAndFailsEachCall) {
+    dir_.MakeDirectory("OUT");
+    dir_.Write("OUT/OLD", "old");
+    InjectFileFault(FileOp::Open, 1, FaultKind::Fail);
+    EXPECT_NE(DosOpenFolder(dir_.File("OUT").c_str(), false, &folder_), 0);
+    EXPECT_EQ(folder_, nullptr);
+    Open("OUT");
+    ClearFileFaults();
+    InjectFileFault(FileOp::Open, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Open, 2, FaultKind::Fail);
+    EXPECT_EQ(StreamCreateUnnamedIn(folder_), nullptr);
+    EXPECT_EQ(StreamCreateIn(folder_, "A"), nullptr);
+    DosStream* stream = StreamCreateIn(folder_, "A");
+    ASSERT_NE(stream, nullptr);
+    InjectFileFault(FileOp::Mode, 1, FaultKind::Fail);
+    EXPECT_EQ(StreamCopyModeIn(stream, folder_, "OLD"), -1);
+    EXPECT_EQ(StreamClose(stream), 0);
+    InjectFileFault(FileOp::Rename, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Replace, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
+    InjectFileFault(FileOp::Sync, 1, FaultKind::Fail);
+    EXPECT_EQ(DosRenameIn(folder_, "A", "B"), -1);
+    EXPECT_EQ(DosReplaceFileIn(folder_, "A", "OLD"), -1);
+    EXPECT_EQ(DosRemoveIn(folder_, "A"), -1);
+    EXPECT_EQ(DosSyncFolderFiles(folder_), -1);
+    EXPECT_EQ(dir_.Read("OUT/OLD"), "old");
+    EXPECT_TRUE(dir_.Has("OUT/A"));
+    EXPECT_EQ(FileOpCount(FileOp::Open), 3);
+    EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
+    InjectNoUnnamedFiles();
+    EXPECT_EQ(StreamCreateUnnamedIn(folder_), nullptr);
+}
+
+}  // namespace
