@@ -272,13 +272,16 @@ struct HeldFiles {
     }
 };
 
-// False when a file that stands cannot be opened or another program holds it.
+// False when a file that stands cannot be opened or another program holds it. The backups
+// are taken first: a delete still running holds them (its library's own files) from its
+// start and its new files only later, so taking them in that order never leaves the two
+// waiting on each other until both give up.
 bool Hold(const InterruptedDelete& files, HeldFiles& held) {
     const DeleteFilesStanding& s = files.before;
-    const std::pair<bool, const char*> standing[] = {{s.data, files.data},
-                                                     {s.names, files.names},
-                                                     {s.dataBackup, files.dataBackup},
-                                                     {s.namesBackup, files.namesBackup}};
+    const std::pair<bool, const char*> standing[] = {{s.dataBackup, files.dataBackup},
+                                                     {s.namesBackup, files.namesBackup},
+                                                     {s.data, files.data},
+                                                     {s.names, files.names}};
     for (size_t i = 0; i < std::size(standing); ++i) {
         if (!standing[i].first) continue;
         held.descriptors[i] = DosOpen(standing[i].second, kDosReadOnly);
