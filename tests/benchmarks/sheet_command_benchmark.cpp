@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/library_state.h"
+#include "export/contact_sheet_layout.h"
 #include "tests/support/library_files.h"
 
 extern char** environ;
@@ -29,7 +30,9 @@ namespace {
 constexpr uint16_t kLargest = 4095;
 constexpr int kFolderPictures = 64;
 
-uint32_t SheetFileSize(uint32_t pictures) { return 62 + 9504u * ((pictures + 7u) / 8u + 1u); }
+uint32_t SheetFileSize(uint32_t pictures) {
+    return contact_sheet::FileSize(contact_sheet::PictureBands(pictures));
+}
 
 // Runs program with args, its output streams on /dev/null; true when it exited with 0.
 bool RunProcess(const std::string& program, const std::vector<std::string>& args) {
