@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
     // many files here would otherwise read the whole folder again for each new name.
     RememberListing(folder->hostPath, names);
     if (folder->hostPath == ".") RememberListing("", names);
+    // Paths that reach the folder through its real path (a link's target, resolved) too.
+    if (char* real = realpath(folder->hostPath.c_str(), nullptr)) {
+        RememberListing(real, names);
+        std::free(real);
+    }
     for (const std::string& name : names) each(name.c_str(), context);
     return 0;
 }
