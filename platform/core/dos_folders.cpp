@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/dos_stream_record.h"
 #include "platform/core/file_fault_check.h"
@@ -16,6 +18,7 @@
 
 struct DosFolder {
     int descriptor;
+    std::string hostPath;  // as resolved when opened: the key its listing is remembered by
 };
 
 namespace {
@@ -56,7 +59,7 @@ int DosOpenFolder(const char* path, bool create, DosFolder** folder) {
         descriptor = OpenHostFolder(hostPath);
     }
     if (descriptor < 0) return errno;
-    *folder = new DosFolder{descriptor};
+    *folder = new DosFolder{descriptor, hostPath};
     return 0;
 }
 
@@ -78,11 +81,22 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
         return -1;
     }
     rewinddir(entries);
+    std::vector<std::string> names;
     while (const dirent* entry = readdir(entries)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") each(name.c_str(), context);
+        if (name != "." && name != "..") names.push_back(name);
     }
     closedir(entries);
+    // Paths into the folder then match letter case against this listing: a run that makes
+    // many files here would otherwise read the whole folder again for each new name.
+    RememberListing(folder->hostPath, names);
+    if (folder->hostPath == ".") RememberListing("", names);
+    // Paths that reach the folder through its real path (a link's target, resolved) too.
+    if (char* real = realpath(folder->hostPath.c_str(), nullptr)) {
+        RememberListing(real, names);
+        std::free(real);
+    }
+    for (const std::string& name : names) each(name.c_str(), context);
     return 0;
 }
 
