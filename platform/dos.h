@@ -133,10 +133,8 @@ bool DosIsOrdinaryFile(const char* path);
 using DosListEach = void (*)(const DosFindData& entry, void* context);
 int DosListFolder(const char* folder, DosListEach each, void* context);
 
-// ---- Edits that land whole: identity, locks, links, rights, modes and durable folders ----
-// (declared here so that every part of the program uses one set of calls; see the notes on
-// each. Identity, link and right queries are not counted by the fault seam; locks, mode
-// copies and folder syncs are.)
+// What lets an edit land whole: file identity, locks, links, rights, modes and durable
+// folders. The fault seam counts locks, mode copies and folder syncs, not the queries.
 
 // The device and inode an ordinary file resolves to, whatever path or descriptor reaches it.
 struct DosFileIdentity {
