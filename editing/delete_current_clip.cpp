@@ -69,21 +69,12 @@ void ShowUnnamedRefusal(HWND window) {
     ShowMessage(window, text, MB_ICONHAND);
 }
 
-// The length of path up to and including its last separator.
-size_t DirectoryLength(const char* path) {
-    size_t length = 0;
-    for (size_t i = 0; path[i] != '\0'; ++i) {
-        if (IsPathSeparator(path[i])) length = i + 1;
-    }
-    return length;
-}
-
 // The rewritten file takes the name the old one had on disk, letter case included, and the
 // backup is named after it. False when the file is gone.
 bool Locate(const char* libraryPath, uint32_t recordSize, RewrittenFile& file) {
     char storedName[kDosNameCapacity];
     if (FileExists(libraryPath, storedName) == 0 ||
-        !BuildPath(file.path, kPathCapacity, libraryPath, DirectoryLength(libraryPath),
+        !BuildPath(file.path, kPathCapacity, libraryPath, PathFolderLength(libraryPath),
                    storedName)) {
         return false;
     }

@@ -21,21 +21,12 @@ namespace {
 // The bytes compared at a time.
 constexpr uint32_t kCompareChunk = 4096;
 
-// The length of path up to and including its last separator.
-size_t DirectoryLength(const char* path) {
-    size_t length = 0;
-    for (size_t i = 0; path[i] != '\0'; ++i) {
-        if (IsPathSeparator(path[i])) length = i + 1;
-    }
-    return length;
-}
-
 // Whether an ordinary file stands at path; when it does, path takes the file system's
 // spelling of its name, so messages and renames use the name the user sees.
 bool StandsAs(char* path) {
     char stored[kDosNameCapacity];
     if (FileExists(path, stored) == 0) return false;
-    BuildPath(path, kPathCapacity, path, DirectoryLength(path), stored);
+    BuildPath(path, kPathCapacity, path, PathFolderLength(path), stored);
     return true;
 }
 
@@ -308,8 +299,8 @@ bool MayCarryOut(const InterruptedDelete& files, Plan plan) {
 }
 
 bool SyncFolders(const InterruptedDelete& files) {
-    const size_t folder = DirectoryLength(files.data);
-    const bool oneFolder = folder == DirectoryLength(files.names) &&
+    const size_t folder = PathFolderLength(files.data);
+    const bool oneFolder = folder == PathFolderLength(files.names) &&
                            std::strncmp(files.data, files.names, folder) == 0;
     return DosSyncFolder(files.data) == 0 && (oneFolder || DosSyncFolder(files.names) == 0);
 }

@@ -29,6 +29,14 @@ size_t PathBaseLength(const char* path) {
     return length;
 }
 
+size_t PathFolderLength(const char* path) {
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (IsPathSeparator(path[i])) length = i + 1;
+    }
+    return length;
+}
+
 bool SameTextIgnoringAsciiCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         if (FoldAsciiCase(*a) != FoldAsciiCase(*b)) {

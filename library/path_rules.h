@@ -14,6 +14,10 @@ bool IsPathSeparator(char c);
 // result is the empty text; otherwise it points at the '.'.
 size_t PathBaseLength(const char* path);
 
+// The length of path's folder part: up to and including its last separator, 0 when it has
+// none.
+size_t PathFolderLength(const char* path);
+
 // Only the letters A to Z and a to z are folded; every other byte must be equal.
 bool SameTextIgnoringAsciiCase(const char* a, const char* b);
 
