@@ -18,14 +18,8 @@ bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
         ReportProblem(folder, "no library in the folder");
         return false;
     }
-    const std::string target = pictureFolder.empty() ? folder : pictureFolder;
-    OutputFolder made;
-    std::string problem;
-    if (!OpenOutputFolder(target, true, made, problem)) {
-        ReportProblem(target, problem);
-        return false;
-    }
-    CloseOutputFolder(made);
+    std::string target;
+    if (!MakeRunFolder(folder, pictureFolder, target)) return false;
     const std::vector<std::string> names = NamesAfterDataFiles(libraries, "", false);
     std::vector<std::string> paths;
     for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));

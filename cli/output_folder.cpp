@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/command_messages.h"
 #include "library/path_rules.h"
 #include "platform/dos.h"
 
@@ -110,6 +111,18 @@ void CloseOutputFolder(OutputFolder& folder) {
     if (folder.open != nullptr) DosCloseFolder(folder.open);
     folder.open = nullptr;
     folder.entries.clear();
+}
+
+bool MakeRunFolder(const std::string& folder, const std::string& outFolder, std::string& target) {
+    target = outFolder.empty() ? folder : outFolder;
+    OutputFolder made;
+    std::string problem;
+    if (!OpenOutputFolder(target, true, made, problem)) {
+        ReportProblem(target, problem);
+        return false;
+    }
+    CloseOutputFolder(made);
+    return true;
 }
 
 std::string FindEntry(const OutputFolder& folder, const std::string& name) {

@@ -36,6 +36,10 @@ bool OpenOutputFolder(const std::string& path, bool create, OutputFolder& folder
                       std::string& problem);
 void CloseOutputFolder(OutputFolder& folder);
 
+// The folder a folder run writes into: outFolder, or the listed folder itself when none was
+// given, made when missing. False, with the problem reported, when it cannot be made.
+bool MakeRunFolder(const std::string& folder, const std::string& outFolder, std::string& target);
+
 // What stands in the folder under name in any letter case: its stored name, or empty.
 std::string FindEntry(const OutputFolder& folder, const std::string& name);
 

@@ -62,18 +62,12 @@ bool PackFolders(const std::string& folder, const std::string& libraryFolder, un
         ReportProblem(folder, "no folder of images in the folder");
         return false;
     }
-    const std::string target = libraryFolder.empty() ? folder : libraryFolder;
-    OutputFolder made;
-    std::string problem;
-    if (!OpenOutputFolder(target, true, made, problem)) {
-        ReportProblem(target, problem);
-        return false;
-    }
-    CloseOutputFolder(made);
+    std::string target;
+    if (!MakeRunFolder(folder, libraryFolder, target)) return false;
     std::vector<std::string> paths;
     for (const std::string& name : folders) paths.push_back(InFolder(folder, name));
     // The whole folder name is the library's base: DEMO.POG gives DEMO.POG.DAT.
     return RunBatch(paths, jobs, [&](size_t i) {
-        return PackOne(paths[i], InFolder(target, folders[i] + kLibraryExtensions[0].data));
+        return PackOne(paths[i], InFolder(target, folders[i] + kLibraryExtensions[OldPrintShop].data));
     });
 }
