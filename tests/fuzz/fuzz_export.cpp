@@ -119,6 +119,16 @@ private:
         if (message.rfind("Unable to save file " + sheet_ + ".", 0) != 0) {
             Broke("export said: " + message);
         }
+        // Only the folder sync failed: the new sheet stands whole, and the message says so.
+        if (message.find("\nThe new sheet is in place, but a power cut may undo it.") !=
+            std::string::npos) {
+            if (!sheet) {
+                Broke("a sheet reported in place is not there");
+                return;
+            }
+            CheckSheet(*sheet);
+            return;
+        }
         if (sheet != sheet0_) Broke("a failed export changed the file of the sheet's name");
     }
 
