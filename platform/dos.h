@@ -11,6 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// Why the file call that just failed failed, for its message: asked before any other file
+// call, which may change it. NoRoom: the disk or the user's quota is full; the text is the
+// system's own words ("Permission denied"), never empty.
+bool DosFailureIsNoRoom();
+const char* DosFailureText();
+
 // Mode for DosOpen.
 constexpr int kDosReadOnly = 0;
 constexpr int kDosReadWrite = 2;

@@ -29,9 +29,10 @@ enum class FileOp {
     Mode,
 };
 enum class FaultKind {
-    Fail,     // the call fails as the host would: -1, null or 0 items
+    Fail,     // the call fails as the host would: -1, null or 0 items, an input/output error
     Shorten,  // a read or write moves fewer bytes than asked (half, rounded down); any
               // other call fails
+    NoRoom,   // the call fails as on a full disk (DosFailureIsNoRoom answers true)
 };
 
 // nth counts from 1 among the calls of that kind made after this call.

@@ -1,6 +1,7 @@
 // The file services' fault seam: per-kind call counters, the failures tests schedule and
 // the crash point. It stays idle, counting nothing, until a test first clears or schedules.
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -71,7 +72,10 @@ int FileCallCount() { return static_cast<int>(std::min<uint64_t>(Faults().allCal
 FaultOutcome CountFileOp(FileOp op) {
     if (!Faults().armed) return FaultOutcome::None;
     ++Faults().allCalls;
-    if (FileCrashed()) return FaultOutcome::Fail;
+    if (FileCrashed()) {
+        errno = EIO;
+        return FaultOutcome::Fail;
+    }
     uint64_t call = ++CountOf(op);
     auto& scheduled = Faults().scheduled;
     auto hit = std::find_if(scheduled.begin(), scheduled.end(), [&](const ScheduledFault& f) {
@@ -81,5 +85,8 @@ FaultOutcome CountFileOp(FileOp op) {
     FaultKind kind = hit->kind;
     scheduled.erase(hit);
     bool moves = op == FileOp::Read || op == FileOp::Write;
+    // The host's reason for each kind, so that messages built from it tell them apart: a
+    // write that moves fewer bytes than asked is how a full disk shows.
+    errno = kind == FaultKind::Fail ? EIO : ENOSPC;
     return (kind == FaultKind::Shorten && moves) ? FaultOutcome::Shorten : FaultOutcome::Fail;
 }
