@@ -12,6 +12,7 @@
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
 #include "library/file_dialog.h"
+#include "library/interrupted_delete.h"
 #include "library/library_paths.h"
 #include "library/path_rules.h"
 #include "library/read_library_pictures.h"
@@ -161,9 +162,7 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
         case LibraryRead::PathTooLong:
             return ReportProblem(run.libraryPath, "the path is too long");
         case LibraryRead::InterruptedDelete:
-            return ReportProblem(library.backupPath,
-                                 "an interrupted delete stands here; loading the library in "
-                                 "ArtWheel finishes or undoes it");
+            return ReportProblem(library.backupPath, DeleteBackupsProblem(library.dataPath));
         case LibraryRead::Locked:
             return ReportProblem(library.dataPath,
                                  "another program is changing the library; try again later");

@@ -54,9 +54,7 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     }
     char backup[kPathCapacity];
     if (InterruptedDeleteStands(targets.data, backup, sizeof backup)) {
-        ReportProblem(backup,
-                      "an interrupted delete stands here; loading the library in "
-                      "ArtWheel finishes or undoes it");
+        ReportProblem(backup, DeleteBackupsProblem(targets.data));
         return false;
     }
     return true;

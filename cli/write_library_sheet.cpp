@@ -88,8 +88,7 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
     char backup[kPathCapacity];
     if (files.format == OldPrintShop &&
         InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
-        ReportProblem(backup, "an interrupted delete stands here; loading the library in "
-                              "ArtWheel finishes or undoes it");
+        ReportProblem(backup, DeleteBackupsProblem(libraryPath.c_str()));
         return false;
     }
     if (!FindStoredFile(files.dataPath, "no such picture-data file") ||

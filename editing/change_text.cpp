@@ -90,6 +90,7 @@ int16_t ChangeText(HWND window) {
     }
 
     // Refused before the dialog, so the user does not type a name that cannot be saved.
+    if (RefusedBesideDeleteBackups(window, kAction, gLibrary.dataPath)) return 0;
     const HeldLibrary rights = CheckEditRights(false);
     if (rights.refusal != HoldRefusal::None) {
         ShowHoldRefusal(window, kAction, rights);

@@ -201,12 +201,13 @@ void MoveBack(RewrittenFile& file) {
     }
 }
 
-// Both new files go before either backup takes its name back: a kill in between then never
-// leaves one backup beside a new file and a restored one, which would look like a finished
-// delete whose other backup was already removed.
+// Both new files go before either backup takes its name back, and while one of them stands
+// (its removal failed) both backups stay: one backup beside a new file and a restored one
+// would look like a finished delete whose other backup was already removed.
 void PutBack(RewrittenFile& data, RewrittenFile& names) {
     RemoveNew(names);
     RemoveNew(data);
+    if (names.created || data.created) return;
     MoveBack(names);
     MoveBack(data);
 }
@@ -268,8 +269,16 @@ void ShowDeleted(HWND window, const RewrittenFile& data, const RewrittenFile& na
     AppendToMessage(text, sizeof text, "%s", kDeleted);
     const char* const left = "\n\nThe backup file %s could not be removed. Remove it before "
                              "deleting another picture.";
-    if (names.movedAside) AppendToMessage(text, sizeof text, left, names.backup);
-    if (data.movedAside) AppendToMessage(text, sizeof text, left, data.backup);
+    if (names.movedAside) {
+        // The data backup then stays too, kept beside it.
+        AppendToMessage(text, sizeof text, "\n\nThe backup files %s and ", names.backup);
+        AppendToMessage(text, sizeof text,
+                        "%s could not be removed. Remove them before deleting another "
+                        "picture.",
+                        data.backup);
+    } else if (data.movedAside) {
+        AppendToMessage(text, sizeof text, left, data.backup);
+    }
     if (!synced) {
         AppendToMessage(text, sizeof text,
                         "\n\nThe removal of the backup files beside %s may not be on the disk "
@@ -349,8 +358,10 @@ void RewriteLibrary(HWND window, HeldLibrary& held) {
     const bool rewritten =
         prepared && CopyAllButCurrent(data, names) && FinishNewFiles(data, names);
     if (rewritten) {
+        // The data backup goes only after the names backup: one left alone beside the new
+        // pair is then always the data backup of a finished delete.
         RemoveBackup(names);
-        RemoveBackup(data);
+        if (!names.movedAside) RemoveBackup(data);
         const bool synced = SyncFolders(data, names);
         ReleaseLibrary(held);
         ReopenLibrary(window);
@@ -387,10 +398,16 @@ int16_t DeleteCurrentClip(HWND window) {
         return 0;
     }
     // The backups of an earlier, interrupted delete would stand in this one's way.
-    const DeleteRecovery recovery = SettleInterruptedDelete(window, gLibrary.dataPath);
-    if (recovery == DeleteRecovery::Undone) {
-        // The library's files are those before the earlier delete, not the ones on show.
+    InterruptedDelete files;
+    const DeleteRecovery recovery = SettleInterruptedDelete(window, gLibrary.dataPath, &files);
+    if (recovery == DeleteRecovery::Finished || recovery == DeleteRecovery::Undone) {
+        // The library's files are those the earlier delete left, settled, not the ones on
+        // show: they are shown afresh, and this delete stops with the recovery's message.
         ReopenLibrary(window);
+        return 0;
+    }
+    if (recovery == DeleteRecovery::Stray) {
+        ShowBackupsRefusal(window, kAction, DeleteBackups::Stray, files);
         return 0;
     }
     // Nothing changed: the library stays loaded as it is.

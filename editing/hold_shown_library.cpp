@@ -163,3 +163,39 @@ void ShowHoldRefusal(HWND window, const char* action, const HeldLibrary& held) {
     AppendToMessage(text, sizeof text, RefusalReason(held.refusal), held.file);
     MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
 }
+
+void ShowBackupsRefusal(HWND window, const char* action, DeleteBackups backups,
+                        const InterruptedDelete& files) {
+    char named[2 * kPathCapacity + 8] = {};
+    NameStandingBackups(files, named, sizeof named);
+    const bool both = files.after.dataBackup && files.after.namesBackup;
+    char text[kEditMessageSize] = {};
+    AppendToMessage(text, sizeof text, "Unable to %s.\n", action);
+    if (backups == DeleteBackups::Stray) {
+        AppendToMessage(text, sizeof text,
+                        both ? "%s stand beside the library under a delete's backup names but "
+                               "are no backups of it. Nothing was changed; move them elsewhere "
+                               "to edit the library."
+                             : "%s stands beside the library under a delete's backup name but "
+                               "is no backup of it. Nothing was changed; move it elsewhere to "
+                               "edit the library.",
+                        named);
+    } else if (backups == DeleteBackups::Interrupted) {
+        AppendToMessage(text, sizeof text,
+                        "An interrupted delete left %s beside the library. Nothing was "
+                        "changed; load the library again to finish or undo that delete.",
+                        named);
+    } else {
+        AppendToMessage(text, sizeof text, "%s",
+                        "Another program is changing this library; try again when it ends.");
+    }
+    MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
+}
+
+bool RefusedBesideDeleteBackups(HWND window, const char* action, const char* libraryPath) {
+    InterruptedDelete files;
+    const DeleteBackups backups = ClassifyDeleteBackups(libraryPath, &files);
+    if (backups == DeleteBackups::None) return false;
+    ShowBackupsRefusal(window, action, backups, files);
+    return true;
+}

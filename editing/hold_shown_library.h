@@ -3,6 +3,7 @@
 // picture on show.
 #pragma once
 
+#include "library/interrupted_delete.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 
@@ -40,3 +41,13 @@ void ReleaseLibrary(HeldLibrary& held);
 
 // "Unable to <action>." and why, naming the file, with the stop icon, owned by window.
 void ShowHoldRefusal(HWND window, const char* action, const HeldLibrary& held);
+
+// "Unable to <action>." and why the files under a delete's backup names beside the library
+// (backups, as ClassifyDeleteBackups found them in files) stop the edit, naming them: strays,
+// an interrupted delete for a load to settle, or a delete still running.
+void ShowBackupsRefusal(HWND window, const char* action, DeleteBackups backups,
+                        const InterruptedDelete& files);
+
+// Whether files under a delete's backup names stand beside the library that libraryPath
+// names; when they do, the edit is refused with ShowBackupsRefusal. Changes no file.
+bool RefusedBesideDeleteBackups(HWND window, const char* action, const char* libraryPath);

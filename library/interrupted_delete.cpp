@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -167,7 +168,46 @@ bool NewPairComplete(const InterruptedDelete& files) {
     return std::max(pictures.first, names.first) <= std::min(pictures.last, names.last);
 }
 
-enum class Plan { Undecided, Finish, Undo };
+enum class Plan { Undecided, Finish, Undo, Stray };
+
+// The whole records of the file at path; -1 when its length cannot be had.
+int32_t RecordCount(const char* path, uint32_t recordSize) {
+    const int32_t length = DosFileLengthByPath(path);
+    return length < 0 ? -1 : length / static_cast<int32_t>(recordSize);
+}
+
+// The library's two files beside the data backup alone. Every delete removes the names
+// backup first, so this is a finish cut short when the new picture file is its backup
+// without a named picture, the names file holding one name fewer than the pictures the
+// copy needed; or, once, a put-back that restored the names beside a new picture file.
+Plan DecideBesideDataBackup(const InterruptedDelete& files) {
+    const RecordRange removed = RemovedRecords(files.data, files.dataBackup, kSmallPictureSize);
+    const int32_t names = RecordCount(files.names, kNameRecordSize);
+    const int32_t backupPictures = RecordCount(files.dataBackup, kSmallPictureSize);
+    if (!removed.Empty() && names >= 0 && removed.first <= names &&
+        names + 1 <= backupPictures) {
+        return Plan::Finish;
+    }
+    return HoldsOnlyCopies(files.data, files.dataBackup, kSmallPictureSize) ? Plan::Undo
+                                                                            : Plan::Stray;
+}
+
+// The library's two files beside the names backup alone, which no delete leaves now: a
+// finish whose data backup went after its names backup could not, or a put-back that
+// restored the pictures beside a new names file. Only a pair in step tells which.
+Plan DecideBesideNamesBackup(const InterruptedDelete& files) {
+    const RecordRange removed = RemovedRecords(files.names, files.namesBackup, kNameRecordSize);
+    const int32_t pictures = RecordCount(files.data, kSmallPictureSize);
+    const int32_t names = RecordCount(files.names, kNameRecordSize);
+    const int32_t backupNames = RecordCount(files.namesBackup, kNameRecordSize);
+    const bool finishFits = !removed.Empty() && pictures >= 0 && backupNames <= pictures + 1;
+    const bool undoFits = HoldsOnlyCopies(files.names, files.namesBackup, kNameRecordSize);
+    if (!finishFits) return undoFits ? Plan::Undo : Plan::Stray;
+    const bool finishInStep = pictures == names;
+    const bool undoInStep = pictures == backupNames;
+    if (finishInStep == undoInStep) return Plan::Undecided;
+    return finishInStep ? Plan::Finish : Plan::Undo;
+}
 
 Plan Decide(const InterruptedDelete& files) {
     const DeleteFilesStanding& s = files.before;
@@ -177,7 +217,7 @@ Plan Decide(const InterruptedDelete& files) {
             return HoldsOnlyCopies(files.data, files.dataBackup, kSmallPictureSize) &&
                            HoldsOnlyCopies(files.names, files.namesBackup, kNameRecordSize)
                        ? Plan::Undo
-                       : Plan::Undecided;
+                       : Plan::Stray;
         }
         if (s.data) {
             return HoldsOnlyCopies(files.data, files.dataBackup, kSmallPictureSize)
@@ -193,20 +233,11 @@ Plan Decide(const InterruptedDelete& files) {
     }
     // One backup alone: either its file was moved aside and the other not yet, or the new
     // pair was whole and the other backup already removed.
-    if (s.dataBackup) {
-        if (!s.data && s.names) return Plan::Undo;
-        if (s.data && s.names &&
-            !RemovedRecords(files.data, files.dataBackup, kSmallPictureSize).Empty()) {
-            return Plan::Finish;
-        }
-        return Plan::Undecided;
+    if (s.data && s.names) {
+        return s.dataBackup ? DecideBesideDataBackup(files) : DecideBesideNamesBackup(files);
     }
-    if (!s.names && s.data) return Plan::Undo;
-    if (s.data && s.names &&
-        !RemovedRecords(files.names, files.namesBackup, kNameRecordSize).Empty()) {
-        return Plan::Finish;
-    }
-    return Plan::Undecided;
+    if (s.dataBackup) return !s.data && s.names ? Plan::Undo : Plan::Undecided;
+    return !s.names && s.data ? Plan::Undo : Plan::Undecided;
 }
 
 // The name a backup takes back: its own with the library file's last letter for the '$', in
@@ -305,6 +336,26 @@ bool SyncFolders(const InterruptedDelete& files) {
     return DosSyncFolder(files.data) == 0 && (oneFolder || DosSyncFolder(files.names) == 0);
 }
 
+// What a look at the files found: no backup, the files held elsewhere (or changed while they
+// were being held: a delete was running and has just ended), or the files held here, under
+// shared locks, for a decision.
+enum class Look { Nothing, Held, Ready };
+
+Look LookAt(const char* libraryPath, InterruptedDelete& files, HeldFiles& held) {
+    files = InterruptedDelete{};
+    if (!LocateFiles(libraryPath, files)) return Look::Nothing;
+    files.before = Standing(files);
+    files.after = files.before;
+    if (!files.before.dataBackup && !files.before.namesBackup) return Look::Nothing;
+    // A delete that held the files until it ended has changed them: what stands is decided
+    // afresh, and a second recovery in the meantime finds nothing left to do.
+    const bool holding = Hold(files, held);
+    const DeleteFilesStanding now = Standing(files);
+    if (holding && now == files.before) return Look::Ready;
+    files.after = now;
+    return !now.dataBackup && !now.namesBackup ? Look::Nothing : Look::Held;
+}
+
 }  // namespace
 
 bool BuildBackupPath(char* backup, size_t capacity, const char* path) {
@@ -331,24 +382,13 @@ bool InterruptedDeleteStands(const char* libraryPath, char* backupPath, size_t c
 }
 
 DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files) {
-    *files = InterruptedDelete{};
-    if (!LocateFiles(libraryPath, *files)) return DeleteRecovery::None;
-    files->before = Standing(*files);
-    files->after = files->before;
-    if (!files->before.dataBackup && !files->before.namesBackup) return DeleteRecovery::None;
-    // A delete that held the files until it ended has changed them: what stands is decided
-    // afresh, and a second recovery in the meantime finds nothing left to do.
     HeldFiles held;
-    const bool holding = Hold(*files, held);
-    const DeleteFilesStanding now = Standing(*files);
-    if (!holding || !(now == files->before)) {
-        files->after = now;
-        if (!now.dataBackup && !now.namesBackup) return DeleteRecovery::None;
-        return DeleteRecovery::Busy;
-    }
-
+    const Look look = LookAt(libraryPath, *files, held);
+    if (look == Look::Nothing) return DeleteRecovery::None;
+    if (look == Look::Held) return DeleteRecovery::Busy;
     const Plan plan = Decide(*files);
     if (plan == Plan::Undecided) return DeleteRecovery::Undecided;
+    if (plan == Plan::Stray) return DeleteRecovery::Stray;
     // A file this user may not write is never changed, not even to settle a delete.
     if (!MayCarryOut(*files, plan)) return DeleteRecovery::Forbidden;
     // Only once the folders hold the changed entries is the library whole for good.
@@ -357,4 +397,36 @@ DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDele
     files->after = Standing(*files);
     if (!done) return DeleteRecovery::Failed;
     return plan == Plan::Finish ? DeleteRecovery::Finished : DeleteRecovery::Undone;
+}
+
+DeleteBackups ClassifyDeleteBackups(const char* libraryPath, InterruptedDelete* files) {
+    HeldFiles held;
+    const Look look = LookAt(libraryPath, *files, held);
+    if (look == Look::Nothing) return DeleteBackups::None;
+    if (look == Look::Held) return DeleteBackups::Running;
+    return Decide(*files) == Plan::Stray ? DeleteBackups::Stray : DeleteBackups::Interrupted;
+}
+
+const char* DeleteBackupsProblem(const char* libraryPath) {
+    InterruptedDelete files;
+    switch (ClassifyDeleteBackups(libraryPath, &files)) {
+        case DeleteBackups::Interrupted:
+            return "an interrupted delete stands here; loading the library in ArtWheel "
+                   "finishes or undoes it";
+        case DeleteBackups::Stray:
+            return "this file under a delete's backup name is no backup of the library; move "
+                   "it elsewhere, then try again";
+        case DeleteBackups::None:
+        case DeleteBackups::Running:
+            break;
+    }
+    return "another program is changing this library; try again when it ends";
+}
+
+void NameStandingBackups(const InterruptedDelete& files, char* text, size_t capacity) {
+    if (capacity == 0) return;
+    const bool both = files.after.dataBackup && files.after.namesBackup;
+    const char* first = files.after.dataBackup ? files.dataBackup : files.namesBackup;
+    std::snprintf(text, capacity, "%s%s%s", first, both ? " and " : "",
+                  both ? files.namesBackup : "");
 }

@@ -36,6 +36,8 @@ enum class DeleteRecovery {
     Failed,     // a file could not be changed on the way: `after` says what stands
     Busy,       // another program holds the files (a delete still running): nothing changed
     Forbidden,  // this user may not change a file or folder the recovery would: nothing changed
+    Stray,      // the library's two files stand beside files under backup names that no delete
+                // of theirs left: nothing changed; the library may be viewed, not edited
 };
 
 // The files of the library, as the file system spells those that stand, and which of them
@@ -51,10 +53,33 @@ struct InterruptedDelete {
 
 // Decides from the files whether the delete that left backups beside the library had
 // written its new pair whole (the pair holds exactly the backups' records but one, each
-// with its name, in order): then the backups are removed; otherwise the new files, which
-// hold only copies of the backups' records, are removed and the backups take the library's
-// names again. Every step leaves files that a later call decides the same way, so a kill
+// with its name, in order, checked in both files; with one backup alone, that file compared
+// record by record and the other file holding one name fewer than a finished delete's
+// pair needs pictures): then the backups are removed; otherwise the new files, which hold
+// only copies of the backups' records, are removed and the backups take the library's
+// names again. Files under backup names that fit neither, beside the library's two files,
+// are strays and stay as they are. Every step leaves files that a later call decides the same way, so a kill
 // during the recovery loses nothing either. The files that stand are held under shared locks
 // meanwhile: a delete still running in another program holds them locked, and is left to
 // end by itself. Calls nothing of the desktop.
 DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files);
+
+// What stands beside a library under a delete's backup names, for a program that must know
+// before it edits or reads the library. Fills files as RecoverInterruptedDelete does (before
+// and after alike) and changes nothing.
+enum class DeleteBackups {
+    None,         // no backup stands
+    Interrupted,  // the remains of a delete cut short: loading the library settles them
+    Running,      // another program holds the files locked: its delete is still going
+    Stray,        // files no delete of the library left, beside its two files
+};
+DeleteBackups ClassifyDeleteBackups(const char* libraryPath, InterruptedDelete* files);
+
+// The command-line programs' words for why they leave alone a library beside which a
+// backup stood, as the backups stand now (a delete that was running and has just ended
+// counts as running: the library changed under the program).
+const char* DeleteBackupsProblem(const char* libraryPath);
+
+// The files under backup names that stand after (files.after), "X.DA$", "X.NA$" or "X.DA$
+// and X.NA$", into text (capacity bytes, cut rather than overrun), for a message.
+void NameStandingBackups(const InterruptedDelete& files, char* text, size_t capacity);

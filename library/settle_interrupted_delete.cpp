@@ -73,17 +73,19 @@ void AddWhereThePicturesAre(Message& message, const DeleteFilesStanding& standin
 
 }  // namespace
 
-DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath) {
-    InterruptedDelete files;
+DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath,
+                                       InterruptedDelete* found) {
+    InterruptedDelete own;
+    InterruptedDelete& files = found != nullptr ? *found : own;
     const DeleteRecovery recovery = RecoverInterruptedDelete(libraryPath, &files);
-    if (recovery == DeleteRecovery::None) return recovery;
+    // Strays are no business of a load: the library opens as it stands.
+    if (recovery == DeleteRecovery::None || recovery == DeleteRecovery::Stray) return recovery;
 
     Message message;
     UINT icon = MB_ICONINFORMATION;
     if (recovery == DeleteRecovery::Busy) {
-        message.Add("The backup files of a delete stand beside %s, and another program holds "
-                    "the library's files at this moment, so nothing was changed. Load the "
-                    "library again once it has finished.",
+        message.Add("Another program is changing this library; try again when it ends.\n\nIts "
+                    "delete holds the files of %s and their backups, so nothing was changed.",
                     files.data);
         MessageBox(owner, message.text, kDefaultCaption, MB_ICONHAND | MB_OK);
         return recovery;

@@ -9,11 +9,15 @@
 // tells the user (owned by owner, may be null) what was done, naming the files: with the
 // information icon when the library is whole again, as before the delete or as after it,
 // and with the stop icon, saying where the pictures are, when nothing could be decided or
-// a file could not be changed. Shows nothing when no backup stands.
-DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath);
+// a file could not be changed; a delete still running is told as such. Shows nothing when
+// no backup stands or the backups are strays, which leave the library as it was. The files
+// found go into files when given.
+DeleteRecovery SettleInterruptedDelete(HWND owner, const char* libraryPath,
+                                       InterruptedDelete* files = nullptr);
 
-// Whether the library may be opened after that recovery: it is whole under its own names.
+// Whether the library may be opened after that recovery: it is whole under its own names
+// (beside strays, for viewing).
 inline bool LibraryWholeAfter(DeleteRecovery recovery) {
     return recovery == DeleteRecovery::None || recovery == DeleteRecovery::Finished ||
-           recovery == DeleteRecovery::Undone;
+           recovery == DeleteRecovery::Undone || recovery == DeleteRecovery::Stray;
 }

@@ -11,6 +11,7 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "platform/dos.h"
 #include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
@@ -202,15 +203,47 @@ TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers)
                  kSmallPictureHeight, 1);
 }
 
-TEST_F(ExtractCommandTest, RefusesALibraryThatAnInterruptedDeleteLeft) {
+// A library beside files under a delete's backup names is left alone, and the message says
+// what they are: the remains of an interrupted delete (a copy of the picture file moved
+// aside), a stranger that is no backup of the library, or the backups of a delete another
+// program is running (it holds them locked).
+TEST_F(ExtractCommandTest, RefusesALibraryBesideADeletesBackups) {
+    struct Case {
+        const char* what;
+        bool copyOfTheData;  // else a stranger
+        bool locked;         // held by a delete still running
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"interrupted", true, false,
+         "an interrupted delete stands here; loading the library in ArtWheel finishes or "
+         "undoes it"},
+        {"stray", false, false,
+         "this file under a delete's backup name is no backup of the library; move it "
+         "elsewhere, then try again"},
+        {"running", true, true,
+         "another program is changing this library; try again when it ends"},
+    };
     const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
-    library_.Write("animals.da$", "backup");
-    const CommandRun run = Run({library.dataPath, Out("PICTURES")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, Problem(library_.File("animals.da$"),
-                               "an interrupted delete stands here; loading the library in "
-                               "ArtWheel finishes or undoes it"));
-    EXPECT_TRUE(out_.List().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.copyOfTheData) {
+            WriteFileBytes(library_.File("animals.da$"), ReadFileBytes(library.dataPath));
+        } else {
+            library_.Write("animals.da$", "backup");
+        }
+        DosStream* running = nullptr;
+        if (c.locked) {
+            running = StreamOpen(library_.File("animals.da$").c_str(), "rb+");
+            ASSERT_EQ(StreamLock(running, kDosLockExclusive), 0);
+        }
+        const CommandRun run = Run({library.dataPath, Out("PICTURES")});
+        if (running != nullptr) StreamClose(running);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, Problem(library_.File("animals.da$"), c.reason));
+        EXPECT_TRUE(out_.List().empty());
+        EXPECT_EQ(library_.List().size(), 3u);
+    }
 }
 
 // A picture whose PNG is larger than the file size limit fails to be written, after the one

@@ -101,6 +101,14 @@ const MessageCase kCases[] = {
      {"@/ANIMALS.DAT"}, 1, "",
      "artwheel-sheet: @/ANIMALS.DA$: an interrupted delete stands here; loading the library "
      "in ArtWheel finishes or undoes it\n"},
+    {"stray_backup_beside",
+     [](const TempDirectory& d) {
+         WriteAnimalsLibrary(d.path());
+         d.Write("ANIMALS.NA$", "someone else's");
+     },
+     {"@/ANIMALS.DAT"}, 1, "",
+     "artwheel-sheet: @/ANIMALS.NA$: this file under a delete's backup name is no backup of "
+     "the library; move it elsewhere, then try again\n"},
 };
 
 std::string WithDirectory(std::string text, const std::string& directory) {

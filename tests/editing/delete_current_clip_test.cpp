@@ -271,10 +271,9 @@ TEST_F(DeleteTest, APictureWithoutANameRecordIsNotDeleted) {
     EXPECT_EQ(ReadFileBytes(library.dataPath), SmallPicture(5));
 }
 
-// A file already at a backup path is never replaced, never read as the library: the delete
-// fails before anything is written and the library stays on show as it was.
 // A file under a backup name that no delete of this library can have left is not taken for
-// one: the delete stops before its question, changes nothing and says where the pictures are.
+// one, never replaced, never read as the library: the delete stops before its question,
+// changes nothing, names the stray file and leaves the library on show as it was.
 TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
     for (const char* leftover : {"ANIMALS.DA$", "ANIMALS.NA$", "animals.da$"}) {
         SCOPED_TRACE(leftover);
@@ -285,14 +284,10 @@ TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
         const std::vector<SimMessageBox> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONHAND);
-        EXPECT_EQ(boxes[0].text.rfind("An earlier delete of a picture from " +
-                                          library.dataPath + " was interrupted.\n\nThe files "
-                                          "do not show whether it was complete, so nothing "
-                                          "was changed.",
-                                      0),
-                  0u)
-            << boxes[0].text;
-        EXPECT_NE(boxes[0].text.find(directory_.File(leftover)), std::string::npos);
+        EXPECT_EQ(boxes[0].text, "Unable to delete the picture.\n" + directory_.File(leftover) +
+                                     " stands beside the library under a delete's backup name "
+                                     "but is no backup of it. Nothing was changed; move it "
+                                     "elsewhere to edit the library.");
         ExpectUntouched(library);
         EXPECT_EQ(directory_.Read(leftover), "someone else's");
         EXPECT_EQ(directory_.List().size(), 3u);
@@ -308,6 +303,79 @@ TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
         std::filesystem::remove(directory_.File(leftover));
     }
 }
+
+// Another program's delete of the library on show, found when Del starts: one cut short is
+// settled, the library shown afresh from its files, and Del stops with the recovery's
+// message, never asking about a picture it would then refuse; one still running (its
+// backups' lock not had) is told and nothing changes.
+struct OtherDeleteCase {
+    const char* name;
+    bool newPair;  // the other delete had written its new pair (without CAT) whole
+    bool running;
+    const char* message;  // how it begins
+    UINT icon;
+    int pictures;  // shown afterwards
+    uint16_t index;
+};
+
+const OtherDeleteCase kOtherDeletes[] = {
+    {"cut_short_before_its_new_pair", false, false,
+     "An earlier delete of a picture from @ was interrupted.\n\nThe new library files were not "
+     "complete, so the delete was undone",
+     MB_ICONINFORMATION, 3, 0},
+    {"cut_short_after_its_new_pair", true, false,
+     "An earlier delete of a picture from @ was interrupted.\n\nThe new library files were "
+     "complete, so the delete was finished",
+     MB_ICONINFORMATION, 2, 0},
+    {"still_running", false, true,
+     "Another program is changing this library; try again when it ends.", MB_ICONHAND, 3, 1},
+};
+
+class OtherDeleteTest : public DeleteTest, public testing::WithParamInterface<OtherDeleteCase> {
+protected:
+    void TearDown() override {
+        ClearFileFaults();
+        DeleteTest::TearDown();
+    }
+};
+
+TEST_P(OtherDeleteTest, DelStopsAfterTellingIt) {
+    const OtherDeleteCase& c = GetParam();
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    std::filesystem::rename(library.dataPath, directory_.File("ANIMALS.DA$"));
+    std::filesystem::rename(library.namesPath, directory_.File("ANIMALS.NA$"));
+    if (c.newPair) {
+        WriteFileBytes(library.dataPath, Records(data_, kSmallPictureSize, {1, 2}));
+        WriteFileBytes(library.namesPath, Records(names_, kNameRecordSize, {1, 2}));
+    }
+    if (c.running) InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
+    Run();
+    ClearFileFaults();
+    const std::vector<SimMessageBox> boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string begins = c.message;
+    if (begins.find('@') != std::string::npos) {
+        begins.replace(begins.find('@'), 1, library.dataPath);
+    }
+    EXPECT_EQ(boxes[0].text.rfind(begins, 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].flags, MB_OK | c.icon);
+    EXPECT_EQ(gLibrary.loaded, 1);
+    EXPECT_EQ(gLibrary.pictureCount, c.pictures);
+    EXPECT_EQ(gLibrary.currentIndex, c.index);
+    if (c.running) {
+        EXPECT_EQ(directory_.List().size(), 2u);
+        EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DA$")), data_);
+        return;
+    }
+    EXPECT_EQ(ReadFileBytes(library.dataPath),
+              c.newPair ? Records(data_, kSmallPictureSize, {1, 2}) : data_);
+    EXPECT_EQ(ReadFileBytes(library.namesPath),
+              c.newPair ? Records(names_, kNameRecordSize, {1, 2}) : names_);
+    EXPECT_EQ(directory_.List().size(), 2u);
+    EXPECT_EQ(RawPicture(), c.newPair ? PatternedSmallPicture(2) : PatternedSmallPicture(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, OtherDeleteTest, testing::ValuesIn(kOtherDeletes), ParamName());
 
 // ---- Failures told truly ---------------------------------------------------------------------
 
@@ -345,16 +413,43 @@ TEST_F(DeleteTest, ABackupThatCannotBeMovedBackIsNamed) {
     }
 }
 
+// A new file that cannot be removed after a failed copy keeps both backups beside it, never
+// one backup beside a restored file (which would read as a finished delete): the next load
+// undoes the delete from them.
+TEST_F(DeleteTest, ANewFileThatCannotBeRemovedKeepsBothBackups) {
+    for (int remove : {1, 2}) {  // the new names file's, the new picture file's
+        SCOPED_TRACE(remove);
+        const SmallLibraryPaths library = LoadAnimalsAt(1);
+        InjectFileFault(FileOp::Write, 3, FaultKind::Fail);
+        InjectFileFault(FileOp::Remove, remove, FaultKind::Fail);
+        Run();
+        ExpectResult(std::string(kNotDeleted) +
+                         "\n\nThe library's files could not be put back under their own "
+                         "names.\nIts pictures are now in " + directory_.File("ANIMALS.DA$") +
+                         ".\nTheir names are now in " + directory_.File("ANIMALS.NA$") + ".",
+                     MB_ICONHAND);
+        EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DA$")), data_);
+        EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NA$")), names_);
+        ClearFileFaults();
+        LoadAt(library.dataPath);
+        ExpectUntouched(library);
+        EXPECT_EQ(directory_.List().size(), 2u);
+        EXPECT_EQ(gLibrary.pictureCount, 3);
+    }
+}
+
 TEST_F(DeleteTest, ABackupThatCannotBeRemovedIsNamed) {
     const SmallLibraryPaths library = LoadAnimalsAt(0);
     InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
     Run();
-    ExpectResult(std::string(kDeleted) + "\n\nThe backup file " +
-                     directory_.File("ANIMALS.NA$") +
-                     " could not be removed. Remove it before deleting another picture.",
+    // The data backup stays beside it, so the two tell a finished delete.
+    ExpectResult(std::string(kDeleted) + "\n\nThe backup files " +
+                     directory_.File("ANIMALS.NA$") + " and " + directory_.File("ANIMALS.DA$") +
+                     " could not be removed. Remove them before deleting another picture.",
                  MB_ICONHAND);
     EXPECT_EQ(ReadFileBytes(library.dataPath), Records(data_, kSmallPictureSize, {1, 2}));
     EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.NA$")), names_);
+    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DA$")), data_);
     ExpectReopenedAtFirstPicture("Now Clipping ANIMALS.DAT");
 }
 

@@ -70,6 +70,15 @@ const RecoveryCase kCases[] = {
      NamesAfter(), Pictures(), Names(), DeleteRecovery::Undone, false},
     // The order a delete that moves the names first would leave.
     {"only_names_moved_aside", Pictures(), {}, {}, Names(), DeleteRecovery::Undone, false},
+    // A put-back whose new picture file could not be removed, after the names took their
+    // name back: the pictures file is whole without DOG, but the names are all three.
+    {"put_back_restored_the_names", PicturesAfter(), Names(), Pictures(), {},
+     DeleteRecovery::Undone, false},
+    {"put_back_restored_the_pictures", Pictures(), NamesAfter(), {}, Names(),
+     DeleteRecovery::Undone, false},
+    // A finish whose data backup went after its names backup could not.
+    {"data_backup_removed", PicturesAfter(), NamesAfter(), {}, Names(),
+     DeleteRecovery::Finished, true},
 };
 
 class RecoveryTest : public testing::TestWithParam<RecoveryCase> {
@@ -156,20 +165,56 @@ protected:
     InterruptedDelete files_;
 };
 
-// Files that no delete of this library leaves: a stranger under a backup name, a new file
+// CAT, DOG and OWL where DOG shares all but the first byte with another picture, EMU, or all
+// but the last with YAK: a new picture file that only looks like the backup without a record
+// once the shared bytes are taken for whole records.
+Bytes WithByte(Bytes picture, size_t at, uint8_t value) {
+    picture[at] = value;
+    return picture;
+}
+Bytes Emu() {
+    const Bytes dog = ThreePatternedPictures()[1];
+    return WithByte(dog, 0, static_cast<uint8_t>(~(dog[0] ^ ThreePatternedPictures()[0][0])));
+}
+Bytes Yak() {
+    const Bytes dog = ThreePatternedPictures()[1];
+    const uint8_t last = ThreePatternedPictures()[2][kSmallPictureSize - 1];
+    return WithByte(dog, kSmallPictureSize - 1, static_cast<uint8_t>(~(dog.back() ^ last)));
+}
+
+// Files that no delete of this library leaves: a stranger under the backup name, a new file
 // holding a picture the backups do not, the names gone with no backup. Nothing changes, and
-// what stands is reported.
+// what stands is reported; beside the library's two files they are strays, else nothing is
+// decided.
 TEST_F(InterruptedDeleteTest, FilesNoDeleteLeavesAreLeftAlone) {
     struct Case {
         const char* what;
         Content data, names, dataBackup, namesBackup;
+        DeleteRecovery recovery;
     };
+    const std::vector<Bytes> three = ThreePatternedPictures();
     const Case cases[] = {
-        {"a stranger under the backup name", Pictures(), Names(), Bytes{'x', 'y'}, {}},
+        {"a stranger under the backup name", Pictures(), Names(), Bytes{'x', 'y'}, {},
+         DeleteRecovery::Stray},
+        {"a stranger under the names backup name", Pictures(), Names(), {}, Bytes{'x', 'y'},
+         DeleteRecovery::Stray},
         {"a new picture found nowhere else", PatternedSmallPicture(9), NamesFileBytes({"EMU"}),
-         Pictures(), Names()},
-        {"a names file found nowhere else", {}, NamesFileBytes({"EMU"}), Pictures(), Names()},
-        {"the names gone", PicturesAfter(), {}, Pictures(), {}},
+         Pictures(), Names(), DeleteRecovery::Stray},
+        {"a names file found nowhere else", {}, NamesFileBytes({"EMU"}), Pictures(), Names(),
+         DeleteRecovery::Undecided},
+        {"the names gone", PicturesAfter(), {}, Pictures(), {}, DeleteRecovery::Undecided},
+        // EMU's last 571 bytes are DOG's and OWL follows: CAT looks removed once the 571
+        // bytes count as DOG's whole record.
+        {"a picture sharing its last 571 bytes with the one after the removed one",
+         DataFileBytes(OldPrintShop, {Emu(), three[2]}), NamesFileBytes({"DOG", "OWL"}),
+         Pictures(), Names(), DeleteRecovery::Stray},
+        // YAK's first 571 bytes are DOG's: OWL looks removed once they count as DOG's record.
+        {"a picture sharing its first 571 bytes with the one it follows",
+         DataFileBytes(OldPrintShop, {three[0], Yak()}), NamesFileBytes({"CAT", "DOG"}),
+         Pictures(), Names(), DeleteRecovery::Stray},
+        {"a picture sharing its last 571 bytes, the names backup removed",
+         DataFileBytes(OldPrintShop, {Emu(), three[2]}), NamesFileBytes({"DOG", "OWL"}),
+         Pictures(), {}, DeleteRecovery::Stray},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,7 +226,11 @@ TEST_F(InterruptedDeleteTest, FilesNoDeleteLeavesAreLeftAlone) {
         for (const auto& [name, content] : files) {
             if (*content) WriteFileBytes(File(name), **content);
         }
-        EXPECT_EQ(Recover(File("ANIMALS.DAT")), DeleteRecovery::Undecided);
+        InterruptedDelete classified;
+        EXPECT_EQ(ClassifyDeleteBackups(File("ANIMALS.DAT").c_str(), &classified),
+                  c.recovery == DeleteRecovery::Stray ? DeleteBackups::Stray
+                                                      : DeleteBackups::Interrupted);
+        EXPECT_EQ(Recover(File("ANIMALS.DAT")), c.recovery);
         for (const auto& [name, content] : files) {
             EXPECT_EQ(ReadFileBytes(File(name)), content->value_or(Bytes{})) << name;
             EXPECT_EQ(FileOnDisk(File(name)), content->has_value()) << name;
@@ -189,6 +238,50 @@ TEST_F(InterruptedDeleteTest, FilesNoDeleteLeavesAreLeftAlone) {
         EXPECT_EQ(files_.after.data, c.data.has_value());
         EXPECT_EQ(files_.after.dataBackup, c.dataBackup.has_value());
         EXPECT_EQ(files_.after.namesBackup, c.namesBackup.has_value());
+    }
+}
+
+// What stands beside a library, told without changing it: nothing, the remains of a delete,
+// a stray, or a delete another program is running (the backups' lock not had).
+TEST_F(InterruptedDeleteTest, WhatStandsBesideALibraryIsToldWithoutAChange) {
+    struct Case {
+        const char* what;
+        Content dataBackup, namesBackup;
+        bool locked;
+        DeleteBackups backups;
+        const char* named;  // the backups that stand, as a message names them
+    };
+    const Case cases[] = {
+        {"no backup", {}, {}, false, DeleteBackups::None, ""},
+        {"both moved aside", Pictures(), Names(), false, DeleteBackups::Interrupted,
+         "ANIMALS.DA$ and @/ANIMALS.NA$"},
+        {"a stranger", {}, Bytes{'x'}, false, DeleteBackups::Stray, "ANIMALS.NA$"},
+        {"a delete running", Pictures(), Names(), true, DeleteBackups::Running,
+         "ANIMALS.DA$ and @/ANIMALS.NA$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : directory_.List()) std::remove(File(name.c_str()).c_str());
+        WriteFileBytes(File("ANIMALS.DAT"), Pictures());
+        WriteFileBytes(File("ANIMALS.NAM"), Names());
+        if (c.dataBackup) WriteFileBytes(File("ANIMALS.DA$"), *c.dataBackup);
+        if (c.namesBackup) WriteFileBytes(File("ANIMALS.NA$"), *c.namesBackup);
+        ClearFileFaults();
+        if (c.locked) InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
+        InterruptedDelete files;
+        EXPECT_EQ(ClassifyDeleteBackups(File("ANIMALS.DAT").c_str(), &files), c.backups);
+        ClearFileFaults();
+        if (c.backups != DeleteBackups::None) {
+            char named[2 * kPathCapacity] = {};
+            NameStandingBackups(files, named, sizeof named);
+            std::string expected = directory_.path() + "/" + c.named;
+            const size_t at = expected.find('@');
+            if (at != std::string::npos) expected.replace(at, 1, directory_.path());
+            EXPECT_EQ(named, expected);
+        }
+        EXPECT_EQ(ReadFileBytes(File("ANIMALS.DAT")), Pictures());
+        EXPECT_EQ(ReadFileBytes(File("ANIMALS.NAM")), Names());
+        EXPECT_EQ(directory_.List().size(), 2u + (c.dataBackup ? 1 : 0) + (c.namesBackup ? 1 : 0));
     }
 }
 

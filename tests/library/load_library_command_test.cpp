@@ -12,9 +12,11 @@
 #include "common/library_state.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
+#include "platform/file_faults.h"
 #include "platform/sim/sim.h"
 #include "tests/support/app_session.h"
 #include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
 #include "tests/support/view_desktop.h"
 #include "tests/support/view_pixels.h"
 
@@ -141,8 +143,7 @@ TEST_F(LoadLibraryCommandTest, UnreadableFirstPartnerPictureLeavesNoLibraryAndTh
 
 // A library that an interrupted delete left under backup names is put right before it is
 // opened, chosen by its own (missing) name, the other file or a backup itself; a message
-// says what was done and names the files. Files that allow no safe decision are left as
-// they are and nothing is loaded.
+// says what was done and names the files.
 TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens) {
     const Bytes data = DataFileBytes(OldPrintShop, ThreePatternedPictures());
     const Bytes names = NamesFileBytes({"CAT", "DOG", "OWL"});
@@ -171,23 +172,104 @@ TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens
         std::filesystem::remove(directory_.File("ANIMALS.NAM"));
     }
 
-    WriteFileBytes(directory_.File("ANIMALS.DAT"), data);
-    WriteFileBytes(directory_.File("ANIMALS.NAM"), names);
-    WriteFileBytes(directory_.File("ANIMALS.DA$"), SmallPicture(9));
-    LoadThroughCommand(directory_.File("ANIMALS.DAT"));
-    const SimMessageBox& box = SimMessageBoxes().back();
-    EXPECT_EQ(box.flags, MB_OK | MB_ICONHAND);
-    EXPECT_EQ(box.text, "An earlier delete of a picture from " + directory_.File("ANIMALS.DAT") +
-                            " was interrupted.\n\nThe files do not show whether it was "
-                            "complete, so nothing was changed.\nThe pictures are in " +
-                            directory_.File("ANIMALS.DAT") + " and " +
-                            directory_.File("ANIMALS.DA$") + ".\nTheir names are in " +
-                            directory_.File("ANIMALS.NAM") + ".");
-    EXPECT_EQ(gLibrary.loaded, 0);
-    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
-    EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
-    EXPECT_EQ(ReadFileBytes(directory_.File("ANIMALS.DA$")), SmallPicture(9));
-    EXPECT_EQ(directory_.List().size(), 3u);
 }
+
+// What the load tells of the files it found beside the library, and whether it opens it:
+// strays leave the library to be viewed as it stands, without a word; files that allow no
+// decision, or that a running delete holds, stay as they are and nothing is loaded; a
+// recovery that fails on the way says where the pictures are once it stopped.
+struct SettleCase {
+    const char* name;
+    bool data, names, dataBackup, namesBackup;  // standing, as before and after the delete
+    bool after;                                 // the library's files as after the delete
+    const char* fault;                          // "rename" fails the 2nd rename, "lock" the 1st lock
+    const char* message;  // @ for the folder; empty for none
+    UINT icon;
+    int shown;            // the pictures loaded, 0 for none
+    size_t files;         // in the folder afterwards
+};
+
+const SettleCase kSettleCases[] = {
+    {"stray_beside_the_library", true, true, true, false, false, "", "", 0, 3, 3},
+    {"nothing_to_decide_from", true, false, true, false, true, "",
+     "An earlier delete of a picture from @/ANIMALS.DAT was interrupted.\n\nThe files do not "
+     "show whether it was complete, so nothing was changed.\nThe pictures are in "
+     "@/ANIMALS.DAT and @/ANIMALS.DA$.",
+     MB_ICONHAND, 0, 2},
+    {"finished", true, true, true, true, true, "",
+     "An earlier delete of a picture from @/ANIMALS.DAT was interrupted.\n\nThe new library "
+     "files were complete, so the delete was finished: the library is as after the delete, "
+     "without the deleted picture.\nRemoved @/ANIMALS.DA$ and @/ANIMALS.NA$.",
+     MB_ICONINFORMATION, 2, 2},
+    // The names took their name back; the pictures could not.
+    {"failed_on_the_way", false, false, true, true, false, "rename",
+     "An earlier delete of a picture from @/ANIMALS.DAT was interrupted.\n\nIt could not be "
+     "finished or undone: a file could not be changed.\nThe pictures are in @/ANIMALS.DA$."
+     "\nTheir names are in @/ANIMALS.NAM.",
+     MB_ICONHAND, 0, 2},
+    {"a_delete_running", false, false, true, true, false, "lock",
+     "Another program is changing this library; try again when it ends.\n\nIts delete holds "
+     "the files of @/ANIMALS.DAT and their backups, so nothing was changed.",
+     MB_ICONHAND, 0, 2},
+};
+
+class SettleMessageTest : public LoadLibraryCommandTest,
+                          public testing::WithParamInterface<SettleCase> {
+protected:
+    void TearDown() override {
+        ClearFileFaults();
+        LoadLibraryCommandTest::TearDown();
+    }
+    std::string InFolder(std::string text) const {
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+            text.replace(at, 1, directory_.path());
+            at += directory_.path().size();
+        }
+        return text;
+    }
+};
+
+TEST_P(SettleMessageTest, TellsWhatStandsAndOpensOnlyAWholeLibrary) {
+    const SettleCase& c = GetParam();
+    const std::vector<Bytes> three = ThreePatternedPictures();
+    const Bytes data = DataFileBytes(OldPrintShop, three);
+    const Bytes names = NamesFileBytes({"CAT", "DOG", "OWL"});
+    if (c.data) {
+        WriteFileBytes(directory_.File("ANIMALS.DAT"),
+                       c.after ? DataFileBytes(OldPrintShop, {three[0], three[2]}) : data);
+    }
+    if (c.names) {
+        WriteFileBytes(directory_.File("ANIMALS.NAM"),
+                       c.after ? NamesFileBytes({"CAT", "OWL"}) : names);
+    }
+    // A stray is a picture of no delete of the library's.
+    const bool stray = c.message[0] == '\0';
+    if (c.dataBackup) WriteFileBytes(directory_.File("ANIMALS.DA$"), stray ? SmallPicture(9) : data);
+    if (c.namesBackup) WriteFileBytes(directory_.File("ANIMALS.NA$"), names);
+    const std::string fault = c.fault;
+    if (fault == "rename") InjectFileFault(FileOp::Rename, 2, FaultKind::Fail);
+    if (fault == "lock") InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
+    const size_t boxes = SimMessageBoxes().size();
+
+    LoadThroughCommand(directory_.File("ANIMALS.DAT"));
+    ClearFileFaults();
+    if (stray) {
+        EXPECT_EQ(SimMessageBoxes().size(), boxes);
+    } else {
+        ASSERT_EQ(SimMessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(SimMessageBoxes().back().text, InFolder(c.message));
+        EXPECT_EQ(SimMessageBoxes().back().flags, MB_OK | c.icon);
+    }
+    EXPECT_EQ(gLibrary.loaded, c.shown > 0 ? 1 : 0);
+    if (c.shown > 0) {
+        EXPECT_EQ(gLibrary.pictureCount, c.shown);
+        EXPECT_EQ(CoreWindowText(window_), "Now Clipping ANIMALS.DAT");
+    } else {
+        EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+    }
+    EXPECT_EQ(directory_.List().size(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, SettleMessageTest, testing::ValuesIn(kSettleCases), ParamName());
 
 }  // namespace
