@@ -179,7 +179,8 @@ int32_t RecordCount(const char* path, uint32_t recordSize) {
 // The library's two files beside the data backup alone. Every delete removes the names
 // backup first, so this is a finish cut short when the new picture file is its backup
 // without a named picture, the names file holding one name fewer than the pictures the
-// copy needed; or, once, a put-back that restored the names beside a new picture file.
+// copy needed; or a put-back by an older ArtWheel, which restored the names beside a new
+// picture file it could not remove.
 Plan DecideBesideDataBackup(const InterruptedDelete& files) {
     const RecordRange removed = RemovedRecords(files.data, files.dataBackup, kSmallPictureSize);
     const int32_t names = RecordCount(files.names, kNameRecordSize);

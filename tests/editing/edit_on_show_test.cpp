@@ -245,6 +245,97 @@ TEST_F(EditOnShowTest, TwoProcessesDeletingAtOnceNeverBothAct) {
     }
 }
 
+// ---- Files under a delete's backup names -------------------------------------------------
+
+// Files beside the library on show under a delete's backup names: strays, which no delete of
+// it left, refuse F8 and Del naming them and stay; F8 beside another program's delete, cut
+// short or still running, says so and leaves it to a load. Nothing changes.
+struct BackupsCase {
+    const char* name;
+    bool dataBackup, namesBackup;
+    bool stray;    // else the library's own files moved aside by another program's delete
+    bool running;  // that delete holds them
+    bool rename;   // F8, else Del
+    const char* reason;  // @ for the folder
+};
+
+const BackupsCase kBackupsCases[] = {
+    {"stray_data_backup_f8", true, false, true, false, true,
+     "@/ANIMALS.DA$ stands beside the library under a delete's backup name but is no backup "
+     "of it. Nothing was changed; move it elsewhere to edit the library."},
+    {"stray_pair_f8", true, true, true, false, true,
+     "@/ANIMALS.DA$ and @/ANIMALS.NA$ stand beside the library under a delete's backup names "
+     "but are no backups of it. Nothing was changed; move them elsewhere to edit the library."},
+    {"stray_pair_del", true, true, true, false, false,
+     "@/ANIMALS.DA$ and @/ANIMALS.NA$ stand beside the library under a delete's backup names "
+     "but are no backups of it. Nothing was changed; move them elsewhere to edit the library."},
+    {"interrupted_f8", true, true, false, false, true,
+     "An interrupted delete left @/ANIMALS.DA$ and @/ANIMALS.NA$ beside the library. Nothing "
+     "was changed; load the library again to finish or undo that delete."},
+    {"running_f8", true, true, false, true, true,
+     "Another program is changing this library; try again when it ends."},
+};
+
+class BackupsBesideTest : public EditOnShowTest,
+                          public testing::WithParamInterface<BackupsCase> {
+protected:
+    void TearDown() override {
+        ClearFileFaults();
+        EditOnShowTest::TearDown();
+    }
+};
+
+TEST_P(BackupsBesideTest, RefusesTheEditNamingThem) {
+    const BackupsCase& c = GetParam();
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    LoadAt(library.dataPath, 1);
+    const Bytes data = ReadFileBytes(library.dataPath);
+    const Bytes names = ReadFileBytes(library.namesPath);
+    struct Backup {
+        bool stands;
+        std::string path;
+        Bytes moved;  // what the library's file moved aside holds
+    };
+    const Backup backups[] = {{c.dataBackup, directory_.File("ANIMALS.DA$"), data},
+                              {c.namesBackup, directory_.File("ANIMALS.NA$"), names}};
+    for (const Backup& backup : backups) {
+        if (backup.stands) WriteFileBytes(backup.path, c.stray ? Bytes{'x', 'y'} : backup.moved);
+    }
+    if (!c.stray) {
+        fs::remove(library.dataPath);
+        fs::remove(library.namesPath);
+    }
+    if (c.running) InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
+    if (c.rename) {
+        Rename("EMU");
+    } else {
+        Delete();
+    }
+    ClearFileFaults();
+    std::string reason = c.reason;
+    for (size_t at = reason.find('@'); at != std::string::npos; at = reason.find('@', at)) {
+        reason.replace(at, 1, directory_.path());
+        at += directory_.path().size();
+    }
+    EXPECT_EQ(NewBoxTexts(), std::vector<std::string>{
+                                 std::string("Unable to ") +
+                                 (c.rename ? "change the name" : "delete the picture") + ".\n" +
+                                 reason});
+    if (c.stray) {
+        EXPECT_EQ(ReadFileBytes(library.dataPath), data);
+        EXPECT_EQ(ReadFileBytes(library.namesPath), names);
+    }
+    for (const Backup& backup : backups) {
+        EXPECT_EQ(FileOnDisk(backup.path), backup.stands) << backup.path;
+    }
+    EXPECT_EQ(TableRecord(1), NameRecord("DOG", 0));
+    EXPECT_EQ(gLibrary.loaded, 1);
+    EXPECT_EQ(gLibrary.currentIndex, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, BackupsBesideTest, testing::ValuesIn(kBackupsCases),
+                         ParamName());
+
 // ---- Rights, modes and links --------------------------------------------------------------
 
 class EditRightsTest : public EditOnShowTest {
