@@ -425,10 +425,13 @@ int16_t DeleteCurrentClip(HWND window) {
         ShowUnnamedRefusal(window);
         return 0;
     }
-    // Refused before the question, so the user is not asked about a delete that cannot be.
-    const HeldLibrary rights = CheckEditRights(true);
-    if (rights.refusal != HoldRefusal::None) {
-        ShowHoldRefusal(window, kAction, rights);
+    // Refused before the question, so the user is not asked about a delete that cannot be:
+    // files the user may not change, or files another program replaced since loading (its
+    // delete, settled by another load, among them).
+    HeldLibrary early = CheckEditRights(true);
+    if (early.refusal == HoldRefusal::None) early = CheckLoadedFiles();
+    if (early.refusal != HoldRefusal::None) {
+        ShowHoldRefusal(window, kAction, early);
         return 0;
     }
     if (MessageBox(window, kDeleteQuestion, kDefaultCaption, MB_YESNO | MB_ICONQUESTION) !=

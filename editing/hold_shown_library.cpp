@@ -119,6 +119,17 @@ HeldLibrary CheckEditRights(bool replacesFiles) {
     return HeldLibrary{};
 }
 
+HeldLibrary CheckLoadedFiles() {
+    DosFileIdentity named;
+    if (!DosIdentifyFile(gLibrary.dataPath, &named) || !(named == gLibrary.dataIdentity)) {
+        return Refused(HoldRefusal::Changed, gLibrary.dataPath);
+    }
+    if (!DosIdentifyFile(gLibrary.namesPath, &named) || !(named == gLibrary.namesIdentity)) {
+        return Refused(HoldRefusal::Changed, gLibrary.namesPath);
+    }
+    return HeldLibrary{};
+}
+
 HeldLibrary HoldShownLibrary(bool replacesFiles) {
     HeldLibrary held = CheckEditRights(replacesFiles);
     if (held.refusal != HoldRefusal::None) return held;

@@ -29,6 +29,12 @@ struct HeldLibrary {
 // their links lead. Opens nothing.
 HeldLibrary CheckEditRights(bool replacesFiles);
 
+// Whether the library's paths still name the files that were loaded: a Changed refusal
+// naming the first that does not, else none. Opens nothing, so that a command can refuse
+// before its question a library another program rewrote; HoldShownLibrary checks again
+// under the locks.
+HeldLibrary CheckLoadedFiles();
+
 // The rights, then both files opened and locked (the picture-data file first; exclusively,
 // but for the picture-data file of a rename, which is only read and locked shared), then the
 // proof: each path still names the file that was opened, and the record and the name at the

@@ -52,16 +52,16 @@ struct InterruptedDelete {
 };
 
 // Decides from the files whether the delete that left backups beside the library had
-// written its new pair whole (the pair holds exactly the backups' records but one, each
-// with its name, in order, checked in both files; with one backup alone, that file compared
-// record by record and the other file holding one name fewer than a finished delete's
-// pair needs pictures): then the backups are removed; otherwise the new files, which hold
-// only copies of the backups' records, are removed and the backups take the library's
-// names again. Files under backup names that fit neither, beside the library's two files,
-// are strays and stay as they are. Every step leaves files that a later call decides the same way, so a kill
-// during the recovery loses nothing either. The files that stand are held under shared locks
-// meanwhile: a delete still running in another program holds them locked, and is left to
-// end by itself. Calls nothing of the desktop.
+// written its new pair whole: the pair holds exactly the backups' records but one, each with
+// its name, in order, checked in both files; beside one backup alone, that file is compared
+// with it record by record and the other file must hold the names a finished delete leaves.
+// Then the backups are removed; otherwise the new files, which hold only copies of the
+// backups' records, are removed and the backups take the library's names again. Files under
+// backup names that fit neither, beside the library's two files, are strays and stay as they
+// are. Every step leaves files that a later call decides the same way, so a kill during the
+// recovery loses nothing either. The files that stand are held under shared locks meanwhile:
+// a delete still running in another program holds them locked, and is left to end by
+// itself. Calls nothing of the desktop.
 DeleteRecovery RecoverInterruptedDelete(const char* libraryPath, InterruptedDelete* files);
 
 // What stands beside a library under a delete's backup names, for a program that must know

@@ -307,11 +307,13 @@ TEST_F(DeleteTest, ABackupPathInUseStopsTheDelete) {
 // Another program's delete of the library on show, found when Del starts: one cut short is
 // settled, the library shown afresh from its files, and Del stops with the recovery's
 // message, never asking about a picture it would then refuse; one still running (its
-// backups' lock not had) is told and nothing changes.
+// backups' lock not had) is told and nothing changes; one another load has settled already
+// is told as files changed since loading, before the question.
 struct OtherDeleteCase {
     const char* name;
     bool newPair;  // the other delete had written its new pair (without CAT) whole
     bool running;
+    bool settled;  // its backups already removed by another program's load
     const char* message;  // how it begins
     UINT icon;
     int pictures;  // shown afterwards
@@ -319,16 +321,20 @@ struct OtherDeleteCase {
 };
 
 const OtherDeleteCase kOtherDeletes[] = {
-    {"cut_short_before_its_new_pair", false, false,
+    {"cut_short_before_its_new_pair", false, false, false,
      "An earlier delete of a picture from @ was interrupted.\n\nThe new library files were not "
      "complete, so the delete was undone",
      MB_ICONINFORMATION, 3, 0},
-    {"cut_short_after_its_new_pair", true, false,
+    {"cut_short_after_its_new_pair", true, false, false,
      "An earlier delete of a picture from @ was interrupted.\n\nThe new library files were "
      "complete, so the delete was finished",
      MB_ICONINFORMATION, 2, 0},
-    {"still_running", false, true,
+    {"still_running", false, true, false,
      "Another program is changing this library; try again when it ends.", MB_ICONHAND, 3, 1},
+    {"settled_by_another_load", true, false, true,
+     "Unable to delete the picture.\nThe library changed on disk after it was loaded: @ no "
+     "longer holds the picture on show as it was read.",
+     MB_ICONHAND, 3, 1},
 };
 
 class OtherDeleteTest : public DeleteTest, public testing::WithParamInterface<OtherDeleteCase> {
@@ -347,6 +353,10 @@ TEST_P(OtherDeleteTest, DelStopsAfterTellingIt) {
     if (c.newPair) {
         WriteFileBytes(library.dataPath, Records(data_, kSmallPictureSize, {1, 2}));
         WriteFileBytes(library.namesPath, Records(names_, kNameRecordSize, {1, 2}));
+    }
+    if (c.settled) {
+        std::filesystem::remove(directory_.File("ANIMALS.NA$"));
+        std::filesystem::remove(directory_.File("ANIMALS.DA$"));
     }
     if (c.running) InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
     Run();
@@ -372,7 +382,9 @@ TEST_P(OtherDeleteTest, DelStopsAfterTellingIt) {
     EXPECT_EQ(ReadFileBytes(library.namesPath),
               c.newPair ? Records(names_, kNameRecordSize, {1, 2}) : names_);
     EXPECT_EQ(directory_.List().size(), 2u);
-    EXPECT_EQ(RawPicture(), c.newPair ? PatternedSmallPicture(2) : PatternedSmallPicture(1));
+    if (!c.settled) {
+        EXPECT_EQ(RawPicture(), c.newPair ? PatternedSmallPicture(2) : PatternedSmallPicture(1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, OtherDeleteTest, testing::ValuesIn(kOtherDeletes), ParamName());

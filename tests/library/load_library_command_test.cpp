@@ -181,12 +181,12 @@ TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens
 struct SettleCase {
     const char* name;
     bool data, names, dataBackup, namesBackup;  // standing, as before and after the delete
-    bool after;                                 // the library's files as after the delete
-    const char* fault;                          // "rename" fails the 2nd rename, "lock" the 1st lock
+    bool after;           // the library's files as after the delete
+    const char* fault;    // "rename" fails the 2nd rename, "lock" the 1st lock
     const char* message;  // @ for the folder; empty for none
     UINT icon;
-    int shown;            // the pictures loaded, 0 for none
-    size_t files;         // in the folder afterwards
+    int shown;     // the pictures loaded, 0 for none
+    size_t files;  // in the folder afterwards
 };
 
 const SettleCase kSettleCases[] = {
@@ -244,7 +244,9 @@ TEST_P(SettleMessageTest, TellsWhatStandsAndOpensOnlyAWholeLibrary) {
     }
     // A stray is a picture of no delete of the library's.
     const bool stray = c.message[0] == '\0';
-    if (c.dataBackup) WriteFileBytes(directory_.File("ANIMALS.DA$"), stray ? SmallPicture(9) : data);
+    if (c.dataBackup) {
+        WriteFileBytes(directory_.File("ANIMALS.DA$"), stray ? SmallPicture(9) : data);
+    }
     if (c.namesBackup) WriteFileBytes(directory_.File("ANIMALS.NA$"), names);
     const std::string fault = c.fault;
     if (fault == "rename") InjectFileFault(FileOp::Rename, 2, FaultKind::Fail);
