@@ -57,6 +57,16 @@ protected:
         return name.empty() ? out_.path() : out_.File(name);
     }
 
+    // A, a picture of noise whose PNG is larger than 8 KiB, and B.
+    std::string WriteNoisyLibrary() {
+        PartnerPicture noisy = MakePartnerPicture("NOISE", 200, 60, 2);
+        std::mt19937 random(17);
+        for (uint8_t& byte : noisy.bitmap) byte = static_cast<uint8_t>(random());
+        return WritePartnerLibrary(
+            library_.path(), "MIXED",
+            {MakePartnerPicture("A", 2, 1, 1), noisy, MakePartnerPicture("B", 3, 2, 3)});
+    }
+
     TempDirectory library_;
     TempDirectory out_;
     TempDirectory scratch_;
@@ -190,7 +200,8 @@ TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers)
     const CommandRun refused = Run({library.dataPath, Out()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, Problem(Out("1-DOG.png"), "exists already; give --force to replace it"));
+    EXPECT_EQ(refused.err, Problem(Out("1-DOG.png"), "exists already (an earlier run left "
+                                                     "2-OWL.$00); give --force to replace it"));
     EXPECT_EQ(out_.List(), (std::vector<std::string>{"1-DOG.png", "2-OWL.$00"}));
     EXPECT_EQ(out_.Read("1-DOG.png"), "mine");
 
@@ -214,19 +225,26 @@ TEST_F(ExtractCommandTest, RefusesALibraryThatAnInterruptedDeleteLeft) {
 }
 
 // A picture whose PNG is larger than the file size limit fails to be written, after the one
-// before it was: that one stays whole, nothing half-written stays, and no index lists them.
-TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
-    PartnerPicture noisy = MakePartnerPicture("NOISE", 200, 60, 2);
-    std::mt19937 random(17);
-    for (uint8_t& byte : noisy.bitmap) byte = static_cast<uint8_t>(random());
-    const std::string gph = WritePartnerLibrary(
-        library_.path(), "MIXED",
-        {MakePartnerPicture("A", 2, 1, 1), noisy, MakePartnerPicture("B", 3, 2, 3)});
+// before it was: the file made anew goes again, so no picture stays without its index line,
+// and the message gives the system's reason, not a guess at a full disk.
+TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesTheFolderAsItWas) {
+    const std::string gph = WriteNoisyLibrary();
     const CommandRun run = Run({gph, Out()}, 8192);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, Problem(Out("1-NOISE.png"),
-                               "writing failed (is the disk full?); nothing was replaced"));
+                               "writing failed (File too large); nothing was replaced"));
+    EXPECT_TRUE(out_.List().empty());
+}
+
+// With --force a file replaced before the failure cannot be given back: the message lists it.
+TEST_F(ExtractCommandTest, AForcedWriteThatFailsPartWayNamesWhatItReplaced) {
+    const std::string gph = WriteNoisyLibrary();
+    out_.Write("0-A.png", "mine");
+    const CommandRun run = Run({"--force", gph, Out()}, 8192);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(Out("1-NOISE.png"), "writing failed (File too large)") +
+                           Problem(Out(), "these files were written before the failure: 0-A.png"));
     EXPECT_EQ(out_.List(), std::vector<std::string>{"0-A.png"});
     ExpectPixels(Out("0-A.png"), MakePartnerPicture("A", 2, 1, 1).bitmap, 8, 2, 1);
 }
