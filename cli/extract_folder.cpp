@@ -33,8 +33,7 @@ bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
     // A library without its picture-data file is refused before its folder would be made.
     const bool done = RunBatch(paths, jobs, [&](size_t i) {
         const std::string& name = names[i].empty() ? libraries[i].file : names[i];
-        return ExtractLibraryAt(paths[i], OutputPlace{InFolder(target, name), &run, name},
-                                options);
+        return ExtractLibraryAt(paths[i], OutputPlace{InFolder(target, name), &run, name}, options);
     });
     CloseOutputFolder(run);
     return done;

@@ -40,9 +40,9 @@ void CloseOutputFolder(OutputFolder& folder);
 // or an entry of a folder run's folder, reached beneath it and never through a link, so
 // that a link planted there cannot send the files elsewhere.
 struct OutputPlace {
-    std::string path;                     // for messages; opened as it stands without within
+    std::string path;                      // for messages; opened as it stands without within
     const OutputFolder* within = nullptr;  // the folder run's folder, listed
-    std::string name;                     // the entry of within, in any letter case
+    std::string name;                      // the entry of within, in any letter case
 };
 
 // OpenOutputFolder for a place; an entry of within that is a link or no folder is refused.
@@ -69,7 +69,7 @@ struct OutputFile {
     std::string existing;   // the stored name of the entry it replaces; empty: none
     std::string temporary;  // empty while the file has no name at all
     DosStream* stream = nullptr;
-    bool failed = false;    // a write failed: it will not take its name
+    bool failed = false;  // a write failed: it will not take its name
     // Why the first call that failed failed: "is the disk full?" for a full disk or quota,
     // else the system's own words; empty while nothing failed.
     std::string why;
