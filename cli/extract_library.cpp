@@ -75,9 +75,9 @@ struct WrittenFile {
 
 // The failure that ended the run, reported once the folder is tidied.
 struct RunFailure {
-    std::string name;  // the file concerned; empty when the reading failed
+    std::string name;  // the file concerned
     OutputResult result = OutputResult::Written;
-    std::string why;
+    std::string why;  // as OutputFile's
     std::string leftName;
 };
 
@@ -107,9 +107,11 @@ std::string InFolder(const OutputFolder& folder, const std::string& name) {
     return folder.path + "/" + name;
 }
 
-std::string WritingFailed(const std::string& why) { return "writing failed (" + why + ")"; }
+std::string WritingFailed(const std::string& why) {
+    return why.empty() ? "writing failed" : "writing failed (" + why + ")";
+}
 
-void ReportWriteFailure(ExtractRun& run, const RunFailure& failure, bool nothingWritten) {
+void ReportWriteFailure(const ExtractRun& run, const RunFailure& failure, bool nothingWritten) {
     const std::string path = InFolder(run.folder, failure.name);
     switch (failure.result) {
         case OutputResult::Written:
