@@ -1,7 +1,7 @@
 // artwheel-extract's work under every failure its file calls can meet: each open, write,
 // rename, close and sync that fails in turn, with or without unnamed files. A run that
 // does not finish says so, nothing half-written or temporary stays, and each file that did
-// take its name is whole.
+// take its name is whole; a run killed at any call and run again ends whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,6 +132,86 @@ const FaultCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ExtractFaultsTest, testing::ValuesIn(kCases), ParamName());
+
+// A forced run over an earlier extract of a library that has since lost pictures, killed at
+// each of its file calls in turn and then run again, as a user would: the folder ends
+// holding exactly the library's pictures and its index, whatever the first run left.
+class ExtractKilledTest : public ExtractFaultsFixture, public testing::WithParamInterface<bool> {
+protected:
+    // The earlier extract of twelve pictures, then the library as it is now: nine.
+    void SetUp() override {
+        ExtractFaultsFixture::SetUp();
+        std::vector<Bytes> pictures;
+        std::vector<std::string> names;
+        for (int i = 0; i < 12; ++i) {
+            pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+            names.push_back("N" + std::to_string(i));
+        }
+        library_ =
+            WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names).dataPath;
+        ASSERT_EQ(ExtractWith(FileOp::Open, 0, FaultKind::Fail, true), JobOutcome::Done);
+        earlier_ = Contents();
+        pictures.resize(9);
+        names.resize(9);
+        WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names);
+        ASSERT_EQ(ForcedRun(0), JobOutcome::Done);
+        whole_ = Contents();
+    }
+
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+            const std::string name = entry.path().filename().string();
+            files[name] = directory_.Read("OUT/" + name);
+        }
+        return files;
+    }
+    void PutBack(const std::map<std::string, std::string>& files) {
+        std::filesystem::remove_all(out_);
+        std::filesystem::create_directory(out_);
+        for (const auto& [name, bytes] : files) directory_.Write("OUT/" + name, bytes);
+    }
+    // A --force run over the earlier extract, killed at call crashAt (0: never).
+    JobOutcome ForcedRun(int crashAt) {
+        PutBack(earlier_);
+        ClearFileFaults();
+        if (!GetParam()) InjectNoUnnamedFiles();
+        if (crashAt != 0) InjectFileCrash(crashAt);
+        messages_.clear();
+        ExtractOptions options;
+        options.force = true;
+        KeepMessagesIn(&messages_);
+        const JobOutcome outcome = ExtractLibrary(library_, out_, options);
+        KeepMessagesIn(nullptr);
+        return outcome;
+    }
+
+    std::map<std::string, std::string> earlier_;
+    std::map<std::string, std::string> whole_;
+};
+
+TEST_P(ExtractKilledTest, RunAgainAfterAKillAtAnyCallLeavesExactlyTheLibrary) {
+    ASSERT_EQ(whole_.size(), 10u);
+    const int calls = FileCallCount();
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(crashAt));
+        ForcedRun(crashAt);
+        ClearFileFaults();
+        if (!GetParam()) InjectNoUnnamedFiles();
+        ExtractOptions options;
+        options.force = true;
+        messages_.clear();
+        KeepMessagesIn(&messages_);
+        EXPECT_EQ(ExtractLibrary(library_, out_, options), JobOutcome::Done) << messages_;
+        KeepMessagesIn(nullptr);
+        EXPECT_EQ(Contents(), whole_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExtractKilledTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "unnamed" : "named");
+                         });
 
 // A failed write says "is the disk full?" only when the disk or quota is full; any other
 // failure gives the system's own reason.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -50,8 +50,7 @@ Version VersionOf(const std::vector<int>& numbers) {
 
 // Another program's edit: both files locked exclusively, then rewritten in place.
 void Rewrite(const std::string& path, int descriptor, const Bytes& bytes) {
-    ASSERT_EQ(pwrite(descriptor, bytes.data(), bytes.size(), 0),
-              static_cast<ssize_t>(bytes.size()))
+    ASSERT_EQ(pwrite(descriptor, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()))
         << path;
     ASSERT_EQ(ftruncate(descriptor, static_cast<off_t>(bytes.size())), 0) << path;
 }
@@ -113,9 +112,8 @@ void ExpectOneVersion(const TempDirectory& directory, const std::string& folder)
     for (const std::string& name : Names(index.size() == kBefore.size() ? kBefore : kAfter)) {
         const int number = std::stoi(name.substr(1));
         numbers.push_back(number);
-        const auto listed = std::find_if(index.begin(), index.end(), [&](const auto& line) {
-            return line.second == name;
-        });
+        const auto listed = std::find_if(index.begin(), index.end(),
+                                         [&](const auto& line) { return line.second == name; });
         ASSERT_NE(listed, index.end()) << name;
         EXPECT_TRUE(ShowsPicture(directory.File(folder + "/" + stored[listed->first]), number))
             << listed->first << " does not hold " << name;
