@@ -100,7 +100,7 @@ bool ShowsPicture(const std::string& path, int number) {
 void ExpectOneVersion(const TempDirectory& directory, const std::string& folder) {
     const std::map<std::string, std::string> index =
         IndexNamesByFile(directory.Read(folder + "/index.csv"));
-    std::vector<int> numbers;
+    ASSERT_TRUE(index.size() == kBefore.size() || index.size() == kAfter.size()) << index.size();
     std::set<std::string> files = {"index.csv"};
     for (const auto& [file, name] : index) files.insert(file);
     std::map<std::string, std::string> stored;  // by the index's key
@@ -111,14 +111,12 @@ void ExpectOneVersion(const TempDirectory& directory, const std::string& folder)
     }
     for (const std::string& name : Names(index.size() == kBefore.size() ? kBefore : kAfter)) {
         const int number = std::stoi(name.substr(1));
-        numbers.push_back(number);
         const auto listed = std::find_if(index.begin(), index.end(),
                                          [&](const auto& line) { return line.second == name; });
         ASSERT_NE(listed, index.end()) << name;
         EXPECT_TRUE(ShowsPicture(directory.File(folder + "/" + stored[listed->first]), number))
             << listed->first << " does not hold " << name;
     }
-    EXPECT_TRUE(numbers == kBefore || numbers == kAfter);
 }
 
 // Each run starts with the writer's next edit racing it; the writer waits for that state,
