@@ -2,6 +2,7 @@
 // libpng's own reader, against the stored record, for each format; index.csv and the file
 // names for awkward names; existing files, leftovers, a write that fails part-way, and
 // folder runs that give the same files and messages whatever the number of jobs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -373,6 +374,28 @@ TEST_F(ExtractCommandTest, TheOutputFolderTheUserNamesMayBeALink) {
     const CommandRun run = Run({library.dataPath, Out("LINKED")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(out_.List("REAL"),
+              (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
+}
+
+// Another run's unfinished file is told from a killed run's by the lock that run holds on
+// it: while held it stays, and the run goes on beside it; once let go, the next run removes it.
+TEST_F(ExtractCommandTest, AForcedRunLeavesTheUnfinishedFileOfARunStillGoing) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    ASSERT_EQ(Run({library.dataPath, Out()}).status, 0);
+    out_.Write("1-DOG.$00", "another run's, still being written");
+    const int held = open(Out("1-DOG.$00").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    const CommandRun beside = Run({"--force", library.dataPath, Out()});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(out_.Read("1-DOG.$00"), "another run's, still being written");
+    close(held);
+    const CommandRun after = Run({"--force", library.dataPath, Out()});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(out_.List(),
               (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
 }
 
