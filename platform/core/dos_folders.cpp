@@ -47,12 +47,14 @@ bool IsNewName(const char* name) {
 }
 
 // One try at an exclusive open-file-description lock on the whole file, never waiting: the
-// lock a run holds on each temporary file it makes, for as long as it writes it.
+// lock a run holds on each temporary file it makes, for as long as it writes it. False only
+// when another open holds a lock on it; a file system without such locks cannot tell a
+// run's file from a leftover, and goes on as before there were locks.
 bool TryExclusiveLock(int descriptor) {
     struct flock request {};
     request.l_type = F_WRLCK;
     request.l_whence = SEEK_SET;
-    return fcntl(descriptor, F_OFD_SETLK, &request) == 0;
+    return fcntl(descriptor, F_OFD_SETLK, &request) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 // Whether name in folder is still the file open on descriptor.
