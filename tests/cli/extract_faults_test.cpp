@@ -213,6 +213,26 @@ INSTANTIATE_TEST_SUITE_P(Files, ExtractKilledTest, testing::Bool(),
                              return std::string(param.param ? "unnamed" : "named");
                          });
 
+// A file the failed run made but cannot take back stays, and the message names it: no
+// picture is left without either its index line or a word about it.
+class ExtractUndoTest : public ExtractFaultsFixture {};
+
+TEST_F(ExtractUndoTest, AFileTheFailedRunCannotTakeBackIsNamed) {
+    ClearFileFaults();
+    InjectFileFault(FileOp::Write, 2, FaultKind::Fail);   // the second picture's
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);  // taking back the first
+    KeepMessagesIn(&messages_);
+    EXPECT_EQ(ExtractLibrary(library_, out_, {}), JobOutcome::Failed);
+    KeepMessagesIn(nullptr);
+    EXPECT_NE(messages_.find("OUT/1-DOG.png: writing failed (Input/output error)\n"),
+              std::string::npos)
+        << messages_;
+    EXPECT_NE(messages_.find("OUT: these files were written before the failure: 0-CAT.png\n"),
+              std::string::npos)
+        << messages_;
+    EXPECT_EQ(directory_.List("OUT"), std::vector<std::string>{"0-CAT.png"});
+}
+
 // A failed write says "is the disk full?" only when the disk or quota is full; any other
 // failure gives the system's own reason.
 struct ReasonCase {
