@@ -20,12 +20,21 @@ bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
     }
     std::string target;
     if (!MakeRunFolder(folder, pictureFolder, target)) return false;
+    // Each library's folder is reached beneath the run's, so a link planted there is refused.
+    OutputFolder run;
+    std::string problem;
+    if (!OpenOutputFolder(target, false, run, problem)) {
+        ReportProblem(target, problem.empty() ? "cannot open the folder" : problem);
+        return false;
+    }
     const std::vector<std::string> names = NamesAfterDataFiles(libraries, "", false);
     std::vector<std::string> paths;
     for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));
     // A library without its picture-data file is refused before its folder would be made.
-    return RunBatch(paths, jobs, [&](size_t i) {
+    const bool done = RunBatch(paths, jobs, [&](size_t i) {
         const std::string& name = names[i].empty() ? libraries[i].file : names[i];
-        return ExtractLibrary(paths[i], InFolder(target, name), options);
+        return ExtractLibraryAt(paths[i], OutputPlace{InFolder(target, name), &run, name}, options);
     });
+    CloseOutputFolder(run);
+    return done;
 }

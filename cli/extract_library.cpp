@@ -1,9 +1,10 @@
-// One library out as PNG files: a first pass over the library plans every file's name and
-// refuses one that exists, a second writes each picture as it is read, and index.csv comes
-// last, once every picture it lists is in place.
+// One library out as PNG files in one pass over it, so that every file comes from one view
+// of the library: each picture written as it is read, the files an earlier extract listed
+// that the library no longer has removed, and index.csv put in place last.
 #include "cli/extract_library.h"
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -63,15 +64,41 @@ bool HasArea(const LibraryPicture& picture) { return picture.width != 0 && pictu
 // length costs the same memory; the buffer has room for it and for the longest line.
 constexpr size_t kIndexBuffer = 64 * 1024;
 constexpr size_t kLongestIndexLine = 512;
+// An earlier index.csv is read whole to find the files it lists; the largest library's
+// index is far smaller. A larger one is not this program's, and lists nothing to remove.
+constexpr size_t kLargestEarlierIndex = 8 * 1024 * 1024;
+
+// A file this run put in place, and whether it replaced one that stood there.
+struct WrittenFile {
+    std::string name;
+    bool replaced;
+};
+
+// The failure that ended the run, reported once the folder is tidied.
+struct RunFailure {
+    std::string name;  // the file concerned
+    OutputResult result = OutputResult::Written;
+    std::string why;  // as OutputFile's
+    std::string leftName;
+};
 
 struct ExtractRun {
     const ExtractOptions& options;
     const std::string& libraryPath;
+    const OutputPlace& place;
     OutputFolder folder;
-    std::string firstExisting;  // the first planned name that stands in the folder already
+    bool folderThere = false;
+    bool started = false;       // the folder is made and index.csv begun
+    bool indexExists = false;   // without --force: index.csv stands, nothing is written
+    bool refusing = false;      // without --force a picture's file exists: nothing is written
+    std::string firstExisting;  // the first file name that stands in the folder already
     uint32_t existing = 0;      // how many do
+    std::vector<std::string> leftovers;  // temporary files earlier runs left for those names
+    std::set<std::string> earlierFiles;  // the files an earlier index.csv lists, by IndexKey
     std::vector<BYTE> png;
-    uint32_t written = 0;  // pictures handed on by the writing pass
+    uint32_t handed = 0;  // pictures handed on by the reading
+    std::vector<WrittenFile> written;
+    RunFailure failure;
     OutputFile index;
     std::string indexLines;
 };
@@ -81,18 +108,13 @@ std::string InFolder(const OutputFolder& folder, const std::string& name) {
     return folder.path + "/" + name;
 }
 
-bool PlanPicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
-    auto& run = *static_cast<ExtractRun*>(context);
-    if (!HasArea(picture)) return true;
-    const std::string name = PictureFileName(library, picture);
-    if (!FindEntry(run.folder, name).empty() && run.existing++ == 0) run.firstExisting = name;
-    return true;
+std::string WritingFailed(const std::string& why) {
+    return why.empty() ? "writing failed" : "writing failed (" + why + ")";
 }
 
-void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult result,
-                        const std::string& leftName) {
-    const std::string path = InFolder(run.folder, name);
-    switch (result) {
+void ReportWriteFailure(const ExtractRun& run, const RunFailure& failure, bool nothingWritten) {
+    const std::string path = InFolder(run.folder, failure.name);
+    switch (failure.result) {
         case OutputResult::Written:
             return;
         case OutputResult::Exists:
@@ -103,20 +125,22 @@ void ReportWriteFailure(ExtractRun& run, const std::string& name, OutputResult r
         case OutputResult::NotCreated:
             return ReportProblem(path, "cannot create a new file in its folder");
         case OutputResult::WriteFailed:
-            return ReportProblem(path, "writing failed (is the disk full?); nothing was replaced");
         case OutputResult::NotRemoved:
-            ReportProblem(path, "writing failed (is the disk full?); nothing was replaced");
-            return ReportProblem(InFolder(run.folder, leftName),
-                                 "an unfinished file that could not be removed");
+            ReportProblem(path, WritingFailed(failure.why) +
+                                    (nothingWritten ? "; nothing was replaced" : ""));
+            if (failure.result == OutputResult::NotRemoved) {
+                ReportProblem(InFolder(run.folder, failure.leftName),
+                              "an unfinished file that could not be removed");
+            }
+            return;
     }
 }
 
-bool WriteFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>& bytes) {
-    std::string leftName;
-    const OutputResult result =
-        WriteOutputFile(run.folder, name, bytes, run.options.force, leftName);
-    ReportWriteFailure(run, name, result, leftName);
-    return result == OutputResult::Written;
+// Notes the first failure of the run; a later one would only follow from it.
+void NoteFailure(ExtractRun& run, const std::string& name, OutputResult result,
+                 const OutputFile& file, const std::string& leftName) {
+    if (run.failure.result != OutputResult::Written) return;
+    run.failure = {name, result, file.why, leftName};
 }
 
 void FlushIndex(ExtractRun& run) {
@@ -131,25 +155,70 @@ void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::str
     if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
-bool WritePicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
-    auto& run = *static_cast<ExtractRun*>(context);
-    ++run.written;
-    if (!HasArea(picture)) {
-        ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
-                                            Utf8FromCodePage437(picture.name) +
-                                            ") has no area; no PNG written");
-        AddIndexLine(run, picture, "", picture.height);
-        return true;
+// Before the first file: the folder is made when missing and index.csv begun, so that a
+// library that cannot be read leaves no folder behind.
+bool StartWriting(ExtractRun& run) {
+    std::string problem;
+    if (!run.folderThere && !OpenOutputPlace(run.place, true, run.folder, problem)) {
+        ReportProblem(run.place.path, problem);
+        return false;
     }
+    run.folderThere = true;
+    const OutputResult begun =
+        BeginOutputFile(run.folder, kIndexFileName, run.options.force, run.index);
+    if (begun != OutputResult::Written) {
+        ReportWriteFailure(run, {kIndexFileName, begun, run.index.why, {}}, true);
+        return false;
+    }
+    run.started = true;
+    run.indexLines.reserve(kIndexBuffer + kLongestIndexLine);
+    run.indexLines = kIndexHeading;
+    return true;
+}
+
+// Without --force a name that stands in the folder already refuses the whole run: the
+// reading goes on only to count the others, and what was written goes again.
+void NoteExisting(ExtractRun& run, const std::string& name) {
+    const std::vector<std::string> left = LeftoversOf(run.folder, name);
+    run.leftovers.insert(run.leftovers.end(), left.begin(), left.end());
+    if (run.options.force || FindEntry(run.folder, name).empty()) return;
+    if (run.existing++ == 0) run.firstExisting = name;
+    run.refusing = true;
+}
+
+bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
+                  const std::string& name) {
     const uint32_t repeat = RowRepeat(library, run.options);
-    const std::string name = PictureFileName(library, picture);
     if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, repeat,
                    run.png)) {
         ReportProblem(InFolder(run.folder, name), "not written: out of memory");
         return false;
     }
-    if (!WriteFile(run, name, run.png)) return false;
+    OutputFile file;
+    std::string leftName;
+    const OutputResult result =
+        WriteOutputFile(run.folder, name, run.png, run.options.force, file, leftName);
+    if (result != OutputResult::Written) {
+        NoteFailure(run, name, result, file, leftName);
+        return false;
+    }
+    run.written.push_back({name, !file.existing.empty()});
     AddIndexLine(run, picture, name, picture.height * repeat);
+    return true;
+}
+
+bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture, void* context) {
+    auto& run = *static_cast<ExtractRun*>(context);
+    ++run.handed;
+    const std::string name = PictureFileName(library, picture);
+    if (HasArea(picture)) NoteExisting(run, name);
+    if (run.refusing || run.indexExists) return true;
+    if (!run.started && !StartWriting(run)) return false;
+    if (HasArea(picture)) return WritePicture(run, library, picture, name);
+    ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
+                                        Utf8FromCodePage437(picture.name) +
+                                        ") has no area; no PNG written");
+    AddIndexLine(run, picture, "", picture.height);
     return true;
 }
 
@@ -180,74 +249,128 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
             return ReportProblem(library.dataPath, "has an invalid header");
         case LibraryRead::UnsupportedPicture:
             return ReportProblem(library.dataPath,
-                                 "picture " + std::to_string(run.written) +
+                                 "picture " + std::to_string(run.handed) +
                                      " is in an unsupported format; the pictures before it "
                                      "were written");
     }
 }
 
-bool ReportExisting(const ExtractRun& run) {
-    if (run.existing == 0) return false;
+std::string ListedNames(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+void ReportExisting(const ExtractRun& run) {
+    if (run.existing == 0) return;
+    const std::string left =
+        run.leftovers.empty() ? "" : " (an earlier run left " + ListedNames(run.leftovers) + ")";
     ReportProblem(InFolder(run.folder, run.firstExisting),
-                  "exists already; give --force to replace it");
+                  "exists already" + left + "; give --force to replace it");
     if (run.existing > 1) {
         ReportProblem(run.folder.path,
                       GroupedCount(run.existing - 1) + " more of the files exist already");
     }
-    return true;
 }
 
-// The first pass: the library can be read, and, without --force, none of the files it gives
-// stands in the folder yet. The folder is made only then.
-bool PlanRun(ExtractRun& run, const std::string& folder, LibraryReading& library) {
-    std::string problem;
-    const bool folderThere = OpenOutputFolder(folder, false, run.folder, problem);
-    if (!folderThere && !problem.empty()) {
-        ReportProblem(folder, problem);
-        return false;
-    }
-    const LibraryRead result =
-        ReadLibraryPictures(run.libraryPath.c_str(), PlanPicture, &run, library);
-    if (result != LibraryRead::Done && result != LibraryRead::UnsupportedPicture) {
-        ReportReadResult(run, library, result);
-        return false;
-    }
-    if (!run.options.force) {
-        const std::string index = FindEntry(run.folder, kIndexFileName);
-        if (!index.empty() && run.existing++ == 0) run.firstExisting = index;
-        if (ReportExisting(run)) return false;
-    }
-    if (!folderThere && !OpenOutputFolder(folder, true, run.folder, problem)) {
-        ReportProblem(folder, problem);
-        return false;
-    }
-    return true;
+// The files of an earlier extract, as its index.csv lists them, so that those the library
+// no longer has can go once the new ones are in place.
+void ReadEarlierIndex(ExtractRun& run) {
+    const std::string stored = FindEntry(run.folder, kIndexFileName);
+    std::string text;
+    if (stored.empty() || !ReadFolderFile(run.folder, stored, kLargestEarlierIndex, text)) return;
+    for (const auto& [file, name] : IndexNamesByFile(text)) run.earlierFiles.insert(file);
 }
 
-// The second pass: each picture written as it is read, index.csv beside them, put in place
-// last when every picture was written (or the pictures before one the viewer refuses).
-bool WriteRun(ExtractRun& run, LibraryReading& library) {
-    const OutputResult begun =
-        BeginOutputFile(run.folder, kIndexFileName, run.options.force, run.index);
-    if (begun != OutputResult::Written) {
-        ReportWriteFailure(run, kIndexFileName, begun, {});
-        return false;
+bool IsPictureFileName(const std::string& name) {
+    return name.size() > 4 && IndexKey(name.substr(name.size() - 4)) == ".png";
+}
+
+// The PNG files the earlier index lists that this run did not write. Only ordinary files
+// go, never a link; false, with each reported, when one stays.
+bool RemoveEarlierFiles(ExtractRun& run) {
+    for (const WrittenFile& file : run.written) run.earlierFiles.erase(IndexKey(file.name));
+    bool removed = true;
+    for (const std::string& key : run.earlierFiles) {
+        const std::string stored = FindEntry(run.folder, key);
+        if (stored.empty() || !IsPictureFileName(stored) ||
+            !DosIsOrdinaryFileIn(run.folder.open, stored.c_str())) {
+            continue;
+        }
+        if (RemoveOutputFile(run.folder, stored)) continue;
+        ReportProblem(InFolder(run.folder, stored),
+                      "an earlier extract's file that the library no longer has could not be "
+                      "removed");
+        removed = false;
     }
-    run.indexLines.reserve(kIndexBuffer + kLongestIndexLine);
-    run.indexLines = kIndexHeading;
-    const LibraryRead result =
-        ReadLibraryPictures(run.libraryPath.c_str(), WritePicture, &run, library);
-    ReportReadResult(run, library, result);
+    return removed;
+}
+
+// After a failure: the files this run made anew go again, so that no picture stays without
+// its line in an index; those it replaced, or could not remove, are named.
+void UndoWriting(ExtractRun& run) {
+    std::vector<std::string> left;
+    for (const WrittenFile& file : run.written) {
+        if (file.replaced || !RemoveOutputFile(run.folder, file.name)) left.push_back(file.name);
+    }
+    ReportWriteFailure(run, run.failure, left.empty());
+    if (!left.empty()) {
+        ReportProblem(run.folder.path,
+                      "these files were written before the failure: " + ListedNames(left));
+    }
+}
+
+// index.csv put in place once every picture it lists is and the earlier files are gone, or
+// dropped; true when it took its name.
+bool PutIndexInPlace(ExtractRun& run, bool listed, bool& tidied) {
     FlushIndex(run);
-    const bool listed = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
+    tidied = listed && RemoveEarlierFiles(run);
     std::string leftName;
     const OutputResult index = FinishOutputFile(run.folder, run.index, listed, leftName);
-    if (listed) ReportWriteFailure(run, kIndexFileName, index, leftName);
+    if (listed && index != OutputResult::Written) {
+        NoteFailure(run, kIndexFileName, index, run.index, leftName);
+    }
     if (!listed && index == OutputResult::NotRemoved) {
         ReportProblem(InFolder(run.folder, leftName),
                       "an unfinished file that could not be removed");
     }
-    return result == LibraryRead::Done && index == OutputResult::Written;
+    return index == OutputResult::Written;
+}
+
+bool OpenPlace(ExtractRun& run) {
+    std::string problem;
+    run.folderThere = OpenOutputPlace(run.place, false, run.folder, problem);
+    if (!run.folderThere && !problem.empty()) {
+        ReportProblem(run.place.path, problem);
+        return false;
+    }
+    if (!run.folderThere) return true;
+    if (run.options.force) ReadEarlierIndex(run);
+    const std::vector<std::string> left = LeftoversOf(run.folder, kIndexFileName);
+    run.leftovers.insert(run.leftovers.end(), left.begin(), left.end());
+    run.indexExists = !run.options.force && !FindEntry(run.folder, kIndexFileName).empty();
+    return true;
+}
+
+// The one pass: the reading hands each picture to be written; the run ends with the index
+// in place, or refused with the folder as it was, or with what stays named.
+bool RunExtract(ExtractRun& run, LibraryReading& library) {
+    const LibraryRead result =
+        ReadLibraryPictures(run.libraryPath.c_str(), ExtractPicture, &run, library);
+    // index.csv stands after the pictures among the files that exist already.
+    if (run.indexExists && run.existing++ == 0) run.firstExisting = kIndexFileName;
+    const bool refused = run.refusing || run.indexExists;
+    const bool read = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
+    if (!(refused && read)) ReportReadResult(run, library, result);
+    if (!run.started && read && !refused && !StartWriting(run)) return false;
+    bool tidied = false;
+    const bool listed = read && !refused && run.failure.result == OutputResult::Written;
+    if (run.started && PutIndexInPlace(run, listed, tidied)) {
+        return tidied && result == LibraryRead::Done;
+    }
+    if (run.started) UndoWriting(run);
+    if (refused && read) ReportExisting(run);
+    return false;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -270,24 +393,28 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
     return DirectoryOf(dataPath) + std::string(stored, PathBaseLength(stored));
 }
 
-JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
-                          const ExtractOptions& options) {
-    ExtractRun run{options, libraryPath, {}, {}, 0, {}, 0, {}, {}};
+JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,
+                            const ExtractOptions& options) {
+    ExtractRun run{options, libraryPath, place};
     LibraryReading library;
-    if (!PlanRun(run, folder, library)) {
-        CloseOutputFolder(run.folder);
-        return JobOutcome::Failed;
-    }
-    bool written = WriteRun(run, library);
-    if (!SyncOutputFolder(run.folder)) {
-        ReportProblem(folder, "the files could not be made durable (is the disk failing?)");
-        written = false;
+    bool written = OpenPlace(run) && RunExtract(run, library);
+    if (run.started) {
+        const std::string why = SyncOutputFolder(run.folder);
+        if (!why.empty()) {
+            ReportProblem(place.path, "the files could not be made durable (" + why + ")");
+            written = false;
+        }
     }
     if (written) {
-        ReportResult(ShownPath(folder) + ": " + GroupedCount(library.pictureCount) +
+        ReportResult(ShownPath(place.path) + ": " + GroupedCount(library.pictureCount) +
                      (library.pictureCount == 1 ? " picture" : " pictures") + " from " +
                      ShownPath(library.dataPath));
     }
     CloseOutputFolder(run.folder);
     return written ? JobOutcome::Done : JobOutcome::Failed;
+}
+
+JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
+                          const ExtractOptions& options) {
+    return ExtractLibraryAt(libraryPath, OutputPlace{folder}, options);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_run.h"
+#include "cli/output_folder.h"
 
 struct ExtractOptions {
     bool force = false;   // existing files may be replaced
@@ -17,8 +18,14 @@ struct ExtractOptions {
 std::string DefaultPictureFolder(const std::string& libraryPath);
 
 // Writes each picture of the library that libraryPath names (either file of a pair) to
-// folder (created when missing) as NNNN-NAME.png, and index.csv. Refuses, before writing
-// anything, when one of the files exists and options.force is not set. Done when every
-// picture that has an area was written; every problem has been reported.
+// folder (created when missing) as NNNN-NAME.png, and index.csv, all from one reading of
+// the library. Refuses, leaving the folder as it was, when one of the files exists and
+// options.force is not set; with it, the PNG files an earlier index.csv there lists that the
+// library no longer has are removed. A run that fails takes back the files it made and names
+// those it replaced. Done when every picture that has an area was written; every problem
+// has been reported.
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
                           const ExtractOptions& options);
+// The same into a place, which a folder run gives as an entry of its folder.
+JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,
+                            const ExtractOptions& options);

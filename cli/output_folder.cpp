@@ -3,6 +3,7 @@
 // the folder again; each file goes in under a temporary name and is renamed into place.
 #include "cli/output_folder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -62,24 +63,40 @@ std::string TemporaryName(const std::string& name, int number) {
     return name.substr(0, PathBaseLength(name.c_str())) + suffix;
 }
 
-// Temporary files an earlier run was killed before renaming: they are this program's own.
-void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
-    const auto [first, last] =
-        folder.leftovers.equal_range(LowerAscii(name.substr(0, PathBaseLength(name.c_str()))));
-    for (auto leftover = first; leftover != last; ++leftover) {
-        if (DosRemoveIn(folder.open, leftover->second.c_str()) == 0) {
-            folder.entries.erase(LowerAscii(leftover->second));
-        }
-    }
-    folder.leftovers.erase(first, last);
+// Why the file call that just failed failed, in the words of the messages.
+std::string FailureReason() {
+    return DosFailureIsNoRoom() ? "is the disk full?" : DosFailureText();
 }
 
+void NoteFailure(OutputFile& file) {
+    if (file.why.empty()) file.why = FailureReason();
+}
+
+std::string LeftoverKey(const std::string& name) {
+    return LowerAscii(name.substr(0, PathBaseLength(name.c_str())));
+}
+
+// Temporary files that an earlier run left for name: those of a run that was killed go, those
+// of a run still writing them (it holds their locks) stay, as do their entries.
+void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
+    const auto [first, last] = folder.leftovers.equal_range(LeftoverKey(name));
+    for (auto leftover = first; leftover != last;) {
+        const int removed = DosRemoveLeftoverIn(folder.open, leftover->second.c_str());
+        if (removed == kDosFileHeld) {
+            ++leftover;
+            continue;
+        }
+        if (removed == 0) folder.entries.erase(LowerAscii(leftover->second));
+        leftover = folder.leftovers.erase(leftover);
+    }
+}
+
+// The first free temporary name; one that another run took since the listing is passed by.
 DosStream* CreateTemporary(OutputFolder& folder, const std::string& name, std::string& created) {
     for (int number = 0; number < kTemporaryNames; ++number) {
         created = TemporaryName(name, number);
-        if (folder.entries.count(LowerAscii(created)) == 0) {
-            return StreamCreateIn(folder.open, created.c_str());
-        }
+        if (folder.entries.count(LowerAscii(created)) != 0) continue;
+        if (DosStream* stream = StreamCreateIn(folder.open, created.c_str())) return stream;
     }
     return nullptr;
 }
@@ -111,6 +128,30 @@ void CloseOutputFolder(OutputFolder& folder) {
     if (folder.open != nullptr) DosCloseFolder(folder.open);
     folder.open = nullptr;
     folder.entries.clear();
+    folder.leftovers.clear();
+}
+
+bool OpenOutputPlace(const OutputPlace& place, bool create, OutputFolder& folder,
+                     std::string& problem) {
+    if (place.within == nullptr) return OpenOutputFolder(place.path, create, folder, problem);
+    problem.clear();
+    folder.path = place.path;
+    const std::string stored = FindEntry(*place.within, place.name);
+    const std::string name = stored.empty() ? place.name : stored;
+    const int opened = DosOpenFolderIn(place.within->open, name.c_str(), create, &folder.open);
+    if (opened == kDosNotAFolder) {
+        problem = "is a link or a file, not a folder; nothing is written through it";
+    } else if (opened != 0 && opened != kDosFolderMissing) {
+        problem = std::string(create ? "cannot create the folder: " : "cannot open the folder: ") +
+                  std::strerror(opened);
+    }
+    if (opened != 0) return false;
+    if (DosListFolderNames(folder.open, ListEntry, &folder) != 0) {
+        problem = "cannot read the folder";
+        CloseOutputFolder(folder);
+        return false;
+    }
+    return true;
 }
 
 bool MakeRunFolder(const std::string& folder, const std::string& outFolder, std::string& target) {
@@ -130,6 +171,30 @@ std::string FindEntry(const OutputFolder& folder, const std::string& name) {
     return entry == folder.entries.end() ? std::string() : entry->second;
 }
 
+std::vector<std::string> LeftoversOf(const OutputFolder& folder, const std::string& name) {
+    std::vector<std::string> names;
+    const auto [first, last] = folder.leftovers.equal_range(LeftoverKey(name));
+    for (auto leftover = first; leftover != last; ++leftover) names.push_back(leftover->second);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReadFolderFile(const OutputFolder& folder, const std::string& name, size_t limit,
+                    std::string& text) {
+    text.clear();
+    DosStream* stream = StreamOpenIn(folder.open, name.c_str());
+    if (stream == nullptr) return false;
+    constexpr size_t kChunk = 64 * 1024;
+    char chunk[kChunk];
+    size_t got = 0;
+    while (text.size() <= limit && (got = StreamRead(chunk, 1, kChunk, stream)) != 0) {
+        text.append(chunk, got);
+    }
+    const bool whole = StreamAtEnd(stream) && text.size() <= limit;
+    StreamClose(stream);
+    return whole;
+}
+
 OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
                              OutputFile& file) {
     file = OutputFile{name};
@@ -142,11 +207,15 @@ OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool
     // A replacement needs a name to be renamed over the entry it replaces.
     if (file.existing.empty()) file.stream = StreamCreateUnnamedIn(folder.open);
     if (file.stream == nullptr) file.stream = CreateTemporary(folder, name, file.temporary);
-    return file.stream == nullptr ? OutputResult::NotCreated : OutputResult::Written;
+    if (file.stream != nullptr) return OutputResult::Written;
+    NoteFailure(file);
+    return OutputResult::NotCreated;
 }
 
 void AppendOutputFile(OutputFile& file, const void* bytes, size_t count) {
-    file.failed = file.failed || (count != 0 && StreamWrite(bytes, count, 1, file.stream) != 1);
+    if (file.failed || count == 0) return;
+    file.failed = StreamWrite(bytes, count, 1, file.stream) != 1;
+    if (file.failed) NoteFailure(file);
 }
 
 // Puts the finished file in place: a nameless one is named, a temporary one renamed; 0,
@@ -163,12 +232,18 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName) {
     leftName.clear();
     OutputResult failure = OutputResult::WriteFailed;
-    bool written = keep && !file.failed &&
-                   (file.existing.empty() || MayReplace(folder, file.existing, file.stream));
+    bool written = keep && !file.failed;
+    if (written && !file.existing.empty() && !MayReplace(folder, file.existing, file.stream)) {
+        NoteFailure(file);
+        written = false;
+    }
     const int named = written ? NameFinishedFile(folder, file) : -1;
+    if (written && named != 0) NoteFailure(file);
     // Another program gave an entry this name meanwhile: it stays, and this file goes.
     if (named == kDosNameTaken) failure = OutputResult::Exists;
-    written = StreamClose(file.stream) == 0 && named == 0;
+    const bool closed = StreamClose(file.stream) == 0;
+    if (!closed && keep) NoteFailure(file);
+    written = closed && named == 0;
     file.stream = nullptr;
     if (written) return OutputResult::Written;
     if (file.temporary.empty()) return failure;
@@ -178,15 +253,22 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
 }
 
 OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
-                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName) {
+                             const std::vector<BYTE>& bytes, bool replace, OutputFile& file,
+                             std::string& leftName) {
     leftName.clear();
-    OutputFile file;
     const OutputResult begun = BeginOutputFile(folder, name, replace, file);
     if (begun != OutputResult::Written) return begun;
     AppendOutputFile(file, bytes.data(), bytes.size());
     return FinishOutputFile(folder, file, true, leftName);
 }
 
-bool SyncOutputFolder(const OutputFolder& folder) {
-    return DosSyncFolderFiles(folder.open) == 0;
+bool RemoveOutputFile(OutputFolder& folder, const std::string& name) {
+    RemoveLeftovers(folder, name);
+    if (DosRemoveIn(folder.open, name.c_str()) != 0) return false;
+    folder.entries.erase(LowerAscii(name));
+    return true;
+}
+
+std::string SyncOutputFolder(const OutputFolder& folder) {
+    return DosSyncFolderFiles(folder.open) == 0 ? std::string() : FailureReason();
 }

@@ -36,12 +36,32 @@ bool OpenOutputFolder(const std::string& path, bool create, OutputFolder& folder
                       std::string& problem);
 void CloseOutputFolder(OutputFolder& folder);
 
+// Where a run's output folder is: the path the user named (which may be a link they made),
+// or an entry of a folder run's folder, reached beneath it and never through a link, so
+// that a link planted there cannot send the files elsewhere.
+struct OutputPlace {
+    std::string path;                      // for messages; opened as it stands without within
+    const OutputFolder* within = nullptr;  // the folder run's folder, listed
+    std::string name;                      // the entry of within, in any letter case
+};
+
+// OpenOutputFolder for a place; an entry of within that is a link or no folder is refused.
+bool OpenOutputPlace(const OutputPlace& place, bool create, OutputFolder& folder,
+                     std::string& problem);
+
 // The folder a folder run writes into: outFolder, or the listed folder itself when none was
 // given, made when missing. False, with the problem reported, when it cannot be made.
 bool MakeRunFolder(const std::string& folder, const std::string& outFolder, std::string& target);
 
 // What stands in the folder under name in any letter case: its stored name, or empty.
 std::string FindEntry(const OutputFolder& folder, const std::string& name);
+// The temporary files that earlier runs left in the folder for name (NAME.$00 and so on).
+std::vector<std::string> LeftoversOf(const OutputFolder& folder, const std::string& name);
+
+// The text of the ordinary file name in folder, read without following a link: false when
+// there is none or it is larger than limit bytes.
+bool ReadFolderFile(const OutputFolder& folder, const std::string& name, size_t limit,
+                    std::string& text);
 
 // A file being written under its temporary name, to take its own name once finished.
 struct OutputFile {
@@ -49,7 +69,10 @@ struct OutputFile {
     std::string existing;   // the stored name of the entry it replaces; empty: none
     std::string temporary;  // empty while the file has no name at all
     DosStream* stream = nullptr;
-    bool failed = false;    // a write failed: it will not take its name
+    bool failed = false;  // a write failed: it will not take its name
+    // Why the first call that failed failed: "is the disk full?" for a full disk or quota,
+    // else the system's own words; empty while nothing failed.
+    std::string why;
 };
 
 // Starts name in folder, by the rules of WriteOutputFile; Written when file's stream is open.
@@ -62,12 +85,19 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName);
 
 // Writes bytes to name in folder: into a new file that has no name (where the file system
-// can make one) or a temporary name, given name once complete. An existing entry is replaced only with replace, and only when it is an
-// ordinary file the user may write; it keeps its stored spelling. A temporary file that an
-// earlier, killed run left for name is removed. On failure nothing of this call stays, and
-// the temporary file's name is in leftName when it could not be removed.
+// can make one) or a temporary name, given name once complete. An existing entry is
+// replaced only with replace, and only when it is an ordinary file the user may write (never
+// a link); it keeps its stored spelling. A temporary file that an earlier run left for name
+// is removed once no run holds it. On failure nothing of this call stays, file.why says why,
+// and the temporary file's name is in leftName when it could not be removed.
 OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
-                             const std::vector<BYTE>& bytes, bool replace, std::string& leftName);
+                             const std::vector<BYTE>& bytes, bool replace, OutputFile& file,
+                             std::string& leftName);
 
-// Waits until everything written into the folder, and the folder's entries, are on storage.
-bool SyncOutputFolder(const OutputFolder& folder);
+// Removes the ordinary file name of the folder that a run wrote earlier (never a link), with
+// the temporary files earlier runs left for it: true when it is gone.
+bool RemoveOutputFile(OutputFolder& folder, const std::string& name);
+
+// Waits until everything written into the folder, and the folder's entries, are on storage:
+// empty when they are, else why not, as OutputFile's why.
+std::string SyncOutputFolder(const OutputFolder& folder);

@@ -207,6 +207,11 @@ struct DosFolder;
 // error number, for a message.
 constexpr int kDosFolderMissing = -1;
 int DosOpenFolder(const char* path, bool create, DosFolder** folder);
+// Opens the folder name inside parent as DosOpenFolder does, but never through a symbolic
+// link: a link standing there, or anything but a folder, gives kDosNotAFolder, so that a
+// run writes only into folders that are what they seem.
+constexpr int kDosNotAFolder = -2;
+int DosOpenFolderIn(DosFolder* parent, const char* name, bool create, DosFolder** folder);
 // 0 on success; the folder is released whatever the result.
 int DosCloseFolder(DosFolder* folder);
 // Calls each with the stored name of every entry but "." and "..", in the folder's own order.
@@ -218,8 +223,17 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context);
 // nothing behind, opened as "wb" would; null where the file system cannot make one.
 DosStream* StreamCreateUnnamedIn(DosFolder* folder);
 // A new ordinary file name in folder, created exclusively and opened as "wb" would; null when
-// an entry of that name exists or it cannot be made.
+// an entry of that name exists or it cannot be made. The stream holds an exclusive lock on
+// the file until it is closed, which tells a run still writing it from one that was killed.
 DosStream* StreamCreateIn(DosFolder* folder, const char* name);
+// Opens the ordinary file name in folder as "rb" would, never through a link; null when
+// there is none. One Open.
+DosStream* StreamOpenIn(DosFolder* folder, const char* name);
+// Removes the temporary file name that an earlier run made in folder, only once it can take
+// the file's lock without waiting: 0, kDosFileHeld when a run still going holds it (it
+// stays), or -1. One Remove.
+constexpr int kDosFileHeld = 2;
+int DosRemoveLeftoverIn(DosFolder* folder, const char* name);
 // Gives the unnamed file of StreamCreateUnnamedIn its name in folder, never replacing an
 // entry: 0, or kDosNameTaken when an entry has that name, or -1. One Rename.
 constexpr int kDosNameTaken = 1;
@@ -239,5 +253,6 @@ bool DosMayWriteFileIn(DosFolder* folder, const char* name);
 // Gives the file open on stream the permission bits of the ordinary file modelName in folder.
 int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName);
 // Waits until every file written into the folder, and the folder's entries, are on storage
-// (one sync of the whole file system, then the folder's): 0 on success. One Sync.
+// (one sync of the whole file system, then the folder's): 0 on success. Two Syncs, the
+// file system's and the folder's.
 int DosSyncFolderFiles(DosFolder* folder);

@@ -39,10 +39,35 @@ int OpenHostFolder(const std::string& hostPath) {
     return open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// A name a new entry may take: one component, not beginning with '.'.
+// A name a new entry may take, or an entry these calls may act on: one component, not
+// beginning with '.', so that nothing here reaches outside the folder.
 bool IsNewName(const char* name) {
     return name != nullptr && *name != '\0' && *name != '.' &&
            std::string(name).find('/') == std::string::npos;
+}
+
+// One try at an exclusive open-file-description lock on the whole file, never waiting: the
+// lock a run holds on each temporary file it makes, for as long as it writes it. False only
+// when another open holds a lock on it; a file system without such locks cannot tell a
+// run's file from a leftover, and goes on as before there were locks.
+bool TryExclusiveLock(int descriptor) {
+    struct flock request {};
+    request.l_type = F_WRLCK;
+    request.l_whence = SEEK_SET;
+    return fcntl(descriptor, F_OFD_SETLK, &request) == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+// Whether name in folder is still the file open on descriptor.
+bool NamesOpenFile(int folder, const char* name, int descriptor) {
+    struct stat named {};
+    struct stat open {};
+    return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstat(descriptor, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+DosFolder* WrapFolder(int descriptor, const std::string& hostPath) {
+    return new DosFolder{descriptor, hostPath};
 }
 }  // namespace
 
@@ -59,8 +84,30 @@ int DosOpenFolder(const char* path, bool create, DosFolder** folder) {
         descriptor = OpenHostFolder(hostPath);
     }
     if (descriptor < 0) return errno;
-    *folder = new DosFolder{descriptor, hostPath};
+    *folder = WrapFolder(descriptor, hostPath);
     return 0;
+}
+
+int DosOpenFolderIn(DosFolder* parent, const char* name, bool create, DosFolder** folder) {
+    if (folder == nullptr) return EINVAL;
+    *folder = nullptr;
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None) return EIO;
+    if (parent == nullptr || !IsNewName(name)) return EINVAL;
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int descriptor = openat(parent->descriptor, name, flags);
+    if (descriptor < 0 && errno == ENOENT) {
+        if (!create) return kDosFolderMissing;
+        if (mkdirat(parent->descriptor, name, kNewFolderPermissions) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        descriptor = openat(parent->descriptor, name, flags);
+    }
+    if (descriptor >= 0) {
+        *folder = WrapFolder(descriptor, parent->hostPath + "/" + name);
+        return 0;
+    }
+    // O_NOFOLLOW refuses a link with ELOOP, O_DIRECTORY a file with ENOTDIR.
+    return errno == ELOOP || errno == ENOTDIR ? kDosNotAFolder : errno;
 }
 
 int DosCloseFolder(DosFolder* folder) {
@@ -115,7 +162,48 @@ DosStream* StreamCreateIn(DosFolder* folder, const char* name) {
     const int descriptor = openat(folder->descriptor, name,
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                                   kNewFilePermissions);
-    return descriptor < 0 ? nullptr : WrapDescriptor(descriptor, "wb", true);
+    if (descriptor < 0) return nullptr;
+    // A cleanup that took the lock between the create and this removed the name: that
+    // file is no longer this one's to name.
+    if (!TryExclusiveLock(descriptor) || !NamesOpenFile(folder->descriptor, name, descriptor)) {
+        close(descriptor);
+        return nullptr;
+    }
+    return WrapDescriptor(descriptor, "wb", true);
+}
+
+DosStream* StreamOpenIn(DosFolder* folder, const char* name) {
+    if (CountFileOp(FileOp::Open) != FaultOutcome::None || folder == nullptr || !IsNewName(name)) {
+        return nullptr;
+    }
+    const int descriptor =
+        openat(folder->descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return nullptr;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        return nullptr;
+    }
+    return WrapDescriptor(descriptor, "rb", false);
+}
+
+int DosRemoveLeftoverIn(DosFolder* folder, const char* name) {
+    if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
+    if (!DosIsOrdinaryFileIn(folder, name)) return -1;
+    const int descriptor =
+        openat(folder->descriptor, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return -1;
+    // Held: the run that made it is still writing it. Once this lock is had no run can take
+    // the name again until it is gone, as new files are only made where no entry stands.
+    int result = kDosFileHeld;
+    if (TryExclusiveLock(descriptor)) {
+        result = NamesOpenFile(folder->descriptor, name, descriptor) &&
+                         unlinkat(folder->descriptor, name, 0) == 0
+                     ? 0
+                     : -1;
+    }
+    close(descriptor);
+    return result;
 }
 
 int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name) {
@@ -147,7 +235,7 @@ int DosRenameIn(DosFolder* folder, const char* oldName, const char* newName) {
 
 bool DosIsOrdinaryFileIn(DosFolder* folder, const char* name) {
     struct stat info {};
-    return folder != nullptr && name != nullptr && *name != '.' && *name != '\0' &&
+    return folder != nullptr && IsNewName(name) &&
            fstatat(folder->descriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISREG(info.st_mode);
 }
@@ -187,5 +275,6 @@ int DosSyncFolderFiles(DosFolder* folder) {
     // One syncfs puts every file written into the folder on storage at once, and the
     // folder's own sync its entries (a file system without one of its own says EINVAL).
     if (syncfs(folder->descriptor) != 0) return -1;
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None) return -1;
     return fsync(folder->descriptor) == 0 || errno == EINVAL ? 0 : -1;
 }

@@ -2,11 +2,16 @@
 // libpng's own reader, against the stored record, for each format; index.csv and the file
 // names for awkward names; existing files, leftovers, a write that fails part-way, and
 // folder runs that give the same files and messages whatever the number of jobs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/partner_header.h"
@@ -56,6 +61,16 @@ protected:
     }
     std::string Out(const std::string& name = "") const {
         return name.empty() ? out_.path() : out_.File(name);
+    }
+
+    // A, a picture of noise whose PNG is larger than 8 KiB, and B.
+    std::string WriteNoisyLibrary() {
+        PartnerPicture noisy = MakePartnerPicture("NOISE", 200, 60, 2);
+        std::mt19937 random(17);
+        for (uint8_t& byte : noisy.bitmap) byte = static_cast<uint8_t>(random());
+        return WritePartnerLibrary(
+            library_.path(), "MIXED",
+            {MakePartnerPicture("A", 2, 1, 1), noisy, MakePartnerPicture("B", 3, 2, 3)});
     }
 
     TempDirectory library_;
@@ -126,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Heights, ExtractPartnerTest,
 TEST_F(ExtractCommandTest, NamesFilesSafelyAndQuotesTheIndex) {
     const std::vector<std::string> names = {
         "A,B", "SAY \"HI\"", "d\x82j\x85 vu", "A/B:C*D?", "X\x07Y",          "CAT",
-        "CAT", "",           "  LEAD",        "<|>\\",    "SIXTEEN LETTERS!"};
+        "CAT", "",           "  LEAD",        "<|>\\",    "SIXTEEN LETTERS!", "LINE\nBREAK",
+        "CR\rHERE"};
     std::vector<Bytes> pictures;
     for (size_t i = 0; i < names.size(); ++i) {
         pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
@@ -139,7 +155,8 @@ TEST_F(ExtractCommandTest, NamesFilesSafelyAndQuotesTheIndex) {
               (std::vector<std::string>{
                   "00-A,B.png", "01-SAY _HI_.png", "02-d\xC3\xA9j\xC3\xA0 vu.png",
                   "03-A_B_C_D_.png", "04-X_Y.png", "05-CAT.png", "06-CAT.png", "07.png",
-                  "08-LEAD.png", "09-____.png", "10-SIXTEEN LETTERS!.png", "index.csv"}));
+                  "08-LEAD.png", "09-____.png", "10-SIXTEEN LETTERS!.png", "11-LINE_BREAK.png",
+                  "12-CR_HERE.png", "index.csv"}));
     EXPECT_EQ(out_.Read("index.csv"),
               "index,name,file,width,height\r\n"
               "0,\"A,B\",\"00-A,B.png\",88,52\r\n"
@@ -152,8 +169,84 @@ TEST_F(ExtractCommandTest, NamesFilesSafelyAndQuotesTheIndex) {
               "7,,07.png,88,52\r\n"
               "8,  LEAD,08-LEAD.png,88,52\r\n"
               "9,<|>\\,09-____.png,88,52\r\n"
-              "10,SIXTEEN LETTERS!,10-SIXTEEN LETTERS!.png,88,52\r\n");
+              "10,SIXTEEN LETTERS!,10-SIXTEEN LETTERS!.png,88,52\r\n"
+              "11,\"LINE\nBREAK\",11-LINE_BREAK.png,88,52\r\n"
+              "12,\"CR\rHERE\",12-CR_HERE.png,88,52\r\n");
     ExpectPixels(Out("06-CAT.png"), pictures[6], kSmallPictureWidth, kSmallPictureHeight, 1);
+}
+
+// The numbers are padded to the digits of the library's count: the step to one more digit
+// lies exactly at 10 and at 100 pictures.
+struct PaddingCase {
+    const char* name;
+    size_t count;
+    const char* first;
+    const char* last;
+};
+
+class ExtractPaddingTest : public ExtractCommandTest,
+                           public testing::WithParamInterface<PaddingCase> {};
+
+TEST_P(ExtractPaddingTest, PadsEveryNumberToTheDigitsOfTheCount) {
+    const size_t count = GetParam().count;
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(library_.path(), "MANY", OldPrintShop,
+                          std::vector<Bytes>(count, SmallPicture(0x5A)),
+                          std::vector<std::string>(count, "P"));
+    const CommandRun run = Run({library.dataPath, Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> files = out_.List();
+    ASSERT_EQ(files.size(), count + 1);
+    EXPECT_EQ(files.front(), GetParam().first);
+    EXPECT_EQ(files[count - 1], GetParam().last);
+    EXPECT_EQ(files.back(), "index.csv");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ExtractPaddingTest,
+                         testing::Values(PaddingCase{"nine", 9, "0-P.png", "8-P.png"},
+                                         PaddingCase{"ten", 10, "00-P.png", "09-P.png"},
+                                         PaddingCase{"eleven", 11, "00-P.png", "10-P.png"},
+                                         PaddingCase{"ninety_nine", 99, "00-P.png", "98-P.png"},
+                                         PaddingCase{"hundred", 100, "000-P.png", "099-P.png"},
+                                         PaddingCase{"hundred_and_one", 101, "000-P.png",
+                                                     "100-P.png"}),
+                         ParamName());
+
+// N0 to N(count - 1), each its own pattern.
+SmallLibraryPaths WriteNumberedLibrary(const std::string& directory,
+                                       const std::vector<int>& numbers) {
+    std::vector<Bytes> pictures;
+    std::vector<std::string> names;
+    for (const int number : numbers) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(number)));
+        names.push_back("N" + std::to_string(number));
+    }
+    return WriteSmallLibrary(directory, "SHRINK", OldPrintShop, pictures, names);
+}
+
+// After a library lost pictures, --force leaves its pictures and index alone: the files the
+// earlier index lists go, but nothing it does not list, and never what a link reaches.
+TEST_F(ExtractCommandTest, ForceAfterTheLibraryShrankLeavesExactlyItsPicturesAndIndex) {
+    std::vector<int> twelve(12);
+    for (int i = 0; i < 12; ++i) twelve[i] = i;
+    const SmallLibraryPaths library = WriteNumberedLibrary(library_.path(), twelve);
+    ASSERT_EQ(Run({library.dataPath, Out()}).status, 0);
+    out_.Write("notes.png", "mine");
+    library_.Write("victim.png", "victim");
+    ASSERT_EQ(std::remove(Out("10-N10.png").c_str()), 0);
+    ASSERT_EQ(symlink(library_.File("victim.png").c_str(), Out("10-N10.png").c_str()), 0);
+
+    WriteNumberedLibrary(library_.path(), {0, 1, 3, 4, 6, 8, 9, 10, 11});
+    const CommandRun run = Run({"--force", library.dataPath, Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out_.List(), (std::vector<std::string>{
+                               "0-N0.png", "1-N1.png", "10-N10.png", "2-N3.png", "3-N4.png",
+                               "4-N6.png", "5-N8.png", "6-N9.png", "7-N10.png", "8-N11.png",
+                               "index.csv", "notes.png"}));
+    EXPECT_EQ(out_.Read("notes.png"), "mine");
+    EXPECT_EQ(library_.Read("victim.png"), "victim");
+    ExpectPixels(Out("2-N3.png"), PatternedSmallPicture(3), kSmallPictureWidth,
+                 kSmallPictureHeight, 1);
 }
 
 TEST_F(ExtractCommandTest, APictureWithoutAreaGetsALineAndAMessageButNoFile) {
@@ -191,7 +284,8 @@ TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers)
     const CommandRun refused = Run({library.dataPath, Out()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, Problem(Out("1-DOG.png"), "exists already; give --force to replace it"));
+    EXPECT_EQ(refused.err, Problem(Out("1-DOG.png"), "exists already (an earlier run left "
+                                                     "2-OWL.$00); give --force to replace it"));
     EXPECT_EQ(out_.List(), (std::vector<std::string>{"1-DOG.png", "2-OWL.$00"}));
     EXPECT_EQ(out_.Read("1-DOG.png"), "mine");
 
@@ -201,6 +295,109 @@ TEST_F(ExtractCommandTest, ReplacesNothingWithoutForceAndRemovesItsOwnLeftovers)
               (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
     ExpectPixels(Out("1-DOG.png"), ThreePatternedPictures()[1], kSmallPictureWidth,
                  kSmallPictureHeight, 1);
+}
+
+// A link planted in the output folder where a file of the run would go: nothing is
+// written through it, replaced or made where it leads, with or without --force.
+struct LinkCase {
+    const char* name;
+    const char* linkName;
+    const char* target;  // in the library's folder
+};
+
+const LinkCase kLinks[] = {
+    {"picture_to_a_file", "1-DOG.png", "victim.png"},
+    {"picture_to_nowhere", "1-DOG.png", "missing.png"},
+    {"index_to_a_file", "index.csv", "victim.png"},
+};
+
+class ExtractLinkTest : public ExtractCommandTest,
+                        public testing::WithParamInterface<std::tuple<LinkCase, bool>> {};
+
+TEST_P(ExtractLinkTest, NothingIsWrittenThroughALinkInTheOutputFolder) {
+    const auto& [link, force] = GetParam();
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    library_.Write("victim.png", "victim");
+    const std::string target = library_.File(link.target);
+    ASSERT_EQ(symlink(target.c_str(), Out(link.linkName).c_str()), 0);
+    std::vector<std::string> args = {library.dataPath, Out()};
+    if (force) args.insert(args.begin(), "--force");
+    const CommandRun run = Run(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(Out(link.linkName),
+                               force ? "is not an ordinary file you may write; it cannot be "
+                                       "replaced"
+                                     : "exists already; give --force to replace it"));
+    EXPECT_EQ(out_.List(), std::vector<std::string>{link.linkName});
+    char reached[4096] = {};
+    ASSERT_GT(readlink(Out(link.linkName).c_str(), reached, sizeof reached - 1), 0);
+    EXPECT_EQ(std::string(reached), target);
+    EXPECT_EQ(library_.Read("victim.png"), "victim");
+    EXPECT_FALSE(library_.Has("missing.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ExtractLinkTest, testing::Combine(testing::ValuesIn(kLinks), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<LinkCase, bool>>& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) ? "_forced" : "");
+    });
+
+// A folder run's folder for one library, planted as a link to another folder: that library
+// is refused by name and the other folder gets nothing; the other libraries are written.
+TEST_F(ExtractCommandTest, AFolderRunWritesNothingThroughAFolderLinkInItsOutput) {
+    WriteAnimalsLibrary(library_.path());
+    WriteSmallLibrary(library_.path(), "BIRDS", OldPrintShop, ThreePatternedPictures(),
+                      {"ONE", "TWO", "THREE"});
+    TempDirectory victim;
+    victim.Write("1-DOG.png", "victim's");
+    ASSERT_EQ(symlink(victim.path().c_str(), Out("ANIMALS").c_str()), 0);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        std::vector<std::string> args = {"--all", library_.path(), Out()};
+        if (force) args.insert(args.begin(), "--force");
+        const CommandRun run = Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, Problem(Out("ANIMALS"), "is a link or a file, not a folder; "
+                                                   "nothing is written through it"));
+        EXPECT_EQ(victim.List(), std::vector<std::string>{"1-DOG.png"});
+        EXPECT_EQ(victim.Read("1-DOG.png"), "victim's");
+        EXPECT_EQ(out_.List("BIRDS"), (std::vector<std::string>{"0-ONE.png", "1-TWO.png",
+                                                                "2-THREE.png", "index.csv"}));
+    }
+}
+
+// The folder the user names may be a link of theirs: it is followed.
+TEST_F(ExtractCommandTest, TheOutputFolderTheUserNamesMayBeALink) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    out_.MakeDirectory("REAL");
+    ASSERT_EQ(symlink(Out("REAL").c_str(), Out("LINKED").c_str()), 0);
+    const CommandRun run = Run({library.dataPath, Out("LINKED")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out_.List("REAL"),
+              (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
+}
+
+// Another run's unfinished file is told from a killed run's by the lock that run holds on
+// it: while held it stays, and the run goes on beside it; once let go, the next run removes it.
+TEST_F(ExtractCommandTest, AForcedRunLeavesTheUnfinishedFileOfARunStillGoing) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    ASSERT_EQ(Run({library.dataPath, Out()}).status, 0);
+    out_.Write("1-DOG.$00", "another run's, still being written");
+    const int held = open(Out("1-DOG.$00").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    const CommandRun beside = Run({"--force", library.dataPath, Out()});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(out_.Read("1-DOG.$00"), "another run's, still being written");
+    close(held);
+    const CommandRun after = Run({"--force", library.dataPath, Out()});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(out_.List(),
+              (std::vector<std::string>{"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}));
 }
 
 // A library beside files under a delete's backup names is left alone, and the message says
@@ -247,19 +444,26 @@ TEST_F(ExtractCommandTest, RefusesALibraryBesideADeletesBackups) {
 }
 
 // A picture whose PNG is larger than the file size limit fails to be written, after the one
-// before it was: that one stays whole, nothing half-written stays, and no index lists them.
-TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
-    PartnerPicture noisy = MakePartnerPicture("NOISE", 200, 60, 2);
-    std::mt19937 random(17);
-    for (uint8_t& byte : noisy.bitmap) byte = static_cast<uint8_t>(random());
-    const std::string gph = WritePartnerLibrary(
-        library_.path(), "MIXED",
-        {MakePartnerPicture("A", 2, 1, 1), noisy, MakePartnerPicture("B", 3, 2, 3)});
+// before it was: the file made anew goes again, so no picture stays without its index line,
+// and the message gives the system's reason, not a guess at a full disk.
+TEST_F(ExtractCommandTest, AWriteThatFailsPartWayLeavesTheFolderAsItWas) {
+    const std::string gph = WriteNoisyLibrary();
     const CommandRun run = Run({gph, Out()}, 8192);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, Problem(Out("1-NOISE.png"),
-                               "writing failed (is the disk full?); nothing was replaced"));
+                               "writing failed (File too large); nothing was replaced"));
+    EXPECT_TRUE(out_.List().empty());
+}
+
+// With --force a file replaced before the failure cannot be given back: the message lists it.
+TEST_F(ExtractCommandTest, AForcedWriteThatFailsPartWayNamesWhatItReplaced) {
+    const std::string gph = WriteNoisyLibrary();
+    out_.Write("0-A.png", "mine");
+    const CommandRun run = Run({"--force", gph, Out()}, 8192);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(Out("1-NOISE.png"), "writing failed (File too large)") +
+                           Problem(Out(), "these files were written before the failure: 0-A.png"));
     EXPECT_EQ(out_.List(), std::vector<std::string>{"0-A.png"});
     ExpectPixels(Out("0-A.png"), MakePartnerPicture("A", 2, 1, 1).bitmap, 8, 2, 1);
 }

@@ -1,7 +1,7 @@
 // artwheel-extract's work under every failure its file calls can meet: each open, write,
 // rename, close and sync that fails in turn, with or without unnamed files. A run that
 // does not finish says so, nothing half-written or temporary stays, and each file that did
-// take its name is whole.
+// take its name is whole; a run killed at any call and run again ends whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,9 +22,10 @@ struct FaultCase {
     const char* name;
     FileOp op;
     bool unnamedFiles;
+    bool noWayRound;  // every failure of this kind fails the run (a sync, a write)
 };
 
-class ExtractFaultsTest : public testing::TestWithParam<FaultCase> {
+class ExtractFaultsFixture : public testing::Test {
 protected:
     void SetUp() override {
         library_ = WriteAnimalsLibrary(directory_.path()).dataPath;
@@ -32,24 +33,33 @@ protected:
     }
     void TearDown() override { ClearFileFaults(); }
 
-    // One extract into a fresh OUT folder, with the fault the caller armed after the clear.
-    JobOutcome Extract(int nth) {
+    // One extract into a fresh OUT folder, with the nth call of kind op failing.
+    JobOutcome ExtractWith(FileOp op, int nth, FaultKind kind, bool unnamedFiles) {
         std::filesystem::remove_all(out_);
         ClearFileFaults();
-        if (!GetParam().unnamedFiles) InjectNoUnnamedFiles();
-        if (nth != 0) InjectFileFault(GetParam().op, nth, FaultKind::Fail);
-        std::string messages;
-        KeepMessagesIn(&messages);
+        if (!unnamedFiles) InjectNoUnnamedFiles();
+        if (nth != 0) InjectFileFault(op, nth, kind);
+        messages_.clear();
+        KeepMessagesIn(&messages_);
         const JobOutcome outcome = ExtractLibrary(library_, out_, {});
         KeepMessagesIn(nullptr);
-        reported_ = messages.find(std::string(CommandName()) + ": ") != std::string::npos;
+        reported_ = messages_.find(std::string(CommandName()) + ": ") != std::string::npos;
         return outcome;
     }
 
     TempDirectory directory_;
     std::string library_;
     std::string out_;
+    std::string messages_;
     bool reported_ = false;
+};
+
+class ExtractFaultsTest : public ExtractFaultsFixture,
+                          public testing::WithParamInterface<FaultCase> {
+protected:
+    JobOutcome Extract(int nth) {
+        return ExtractWith(GetParam().op, nth, FaultKind::Fail, GetParam().unnamedFiles);
+    }
 };
 
 TEST_P(ExtractFaultsTest, EveryUnfinishedRunIsReportedAndLeavesOnlyWholeFiles) {
@@ -67,6 +77,9 @@ TEST_P(ExtractFaultsTest, EveryUnfinishedRunIsReportedAndLeavesOnlyWholeFiles) {
         // A failure with a way round (an unnamed file the file system refuses, a folder
         // only read that does not close) may still end in every file; any other is reported.
         EXPECT_EQ(outcome == JobOutcome::Done, !reported_);
+        if (GetParam().noWayRound) {
+            EXPECT_EQ(outcome, JobOutcome::Failed);
+        }
         if (!std::filesystem::exists(out_)) continue;
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(out_)) {
@@ -81,13 +94,176 @@ TEST_P(ExtractFaultsTest, EveryUnfinishedRunIsReportedAndLeavesOnlyWholeFiles) {
     }
 }
 
+// A failed close of any file the run writes fails the run and names that file: the data
+// may not have reached it. With and without unnamed files.
+class ExtractCloseTest : public ExtractFaultsFixture, public testing::WithParamInterface<bool> {
+protected:
+    JobOutcome Extract(int nth) {
+        return ExtractWith(FileOp::Close, nth, FaultKind::Fail, GetParam());
+    }
+};
+
+TEST_P(ExtractCloseTest, AFailedCloseOfEachFileItWritesFailsTheRunAndNamesIt) {
+    ASSERT_EQ(Extract(0), JobOutcome::Done);
+    std::map<std::string, bool> named = {
+        {"0-CAT.png", false}, {"1-DOG.png", false}, {"2-OWL.png", false}, {"index.csv", false}};
+    const int calls = FileOpCount(FileOp::Close);
+    for (int nth = 1; nth <= calls; ++nth) {
+        if (Extract(nth) == JobOutcome::Done) continue;
+        for (auto& [file, found] : named) {
+            found =
+                found || messages_.find("OUT/" + file + ": writing failed (") != std::string::npos;
+        }
+    }
+    for (const auto& [file, found] : named) EXPECT_TRUE(found) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExtractCloseTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "unnamed" : "named");
+                         });
+
 const FaultCase kCases[] = {
-    {"open", FileOp::Open, true},          {"open_named", FileOp::Open, false},
-    {"write", FileOp::Write, true},        {"write_named", FileOp::Write, false},
-    {"rename", FileOp::Rename, true},      {"rename_named", FileOp::Rename, false},
-    {"close", FileOp::Close, true},        {"sync", FileOp::Sync, true},
+    {"open", FileOp::Open, true, false},     {"open_named", FileOp::Open, false, false},
+    {"write", FileOp::Write, true, true},    {"write_named", FileOp::Write, false, true},
+    {"rename", FileOp::Rename, true, false}, {"rename_named", FileOp::Rename, false, false},
+    {"close", FileOp::Close, true, false},   {"close_named", FileOp::Close, false, false},
+    {"sync", FileOp::Sync, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ExtractFaultsTest, testing::ValuesIn(kCases), ParamName());
+
+// A forced run over an earlier extract of a library that has since lost pictures, killed at
+// each of its file calls in turn and then run again, as a user would: the folder ends
+// holding exactly the library's pictures and its index, whatever the first run left.
+class ExtractKilledTest : public ExtractFaultsFixture, public testing::WithParamInterface<bool> {
+protected:
+    // The earlier extract of twelve pictures, then the library as it is now: nine.
+    void SetUp() override {
+        ExtractFaultsFixture::SetUp();
+        std::vector<Bytes> pictures;
+        std::vector<std::string> names;
+        for (int i = 0; i < 12; ++i) {
+            pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
+            names.push_back("N" + std::to_string(i));
+        }
+        library_ =
+            WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names).dataPath;
+        ASSERT_EQ(ExtractWith(FileOp::Open, 0, FaultKind::Fail, true), JobOutcome::Done);
+        earlier_ = Contents();
+        pictures.resize(9);
+        names.resize(9);
+        WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names);
+        ASSERT_EQ(ForcedRun(0), JobOutcome::Done);
+        whole_ = Contents();
+    }
+
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+            const std::string name = entry.path().filename().string();
+            files[name] = directory_.Read("OUT/" + name);
+        }
+        return files;
+    }
+    void PutBack(const std::map<std::string, std::string>& files) {
+        std::filesystem::remove_all(out_);
+        std::filesystem::create_directory(out_);
+        for (const auto& [name, bytes] : files) directory_.Write("OUT/" + name, bytes);
+    }
+    // A --force run over the earlier extract, killed at call crashAt (0: never).
+    JobOutcome ForcedRun(int crashAt) {
+        PutBack(earlier_);
+        ClearFileFaults();
+        if (!GetParam()) InjectNoUnnamedFiles();
+        if (crashAt != 0) InjectFileCrash(crashAt);
+        messages_.clear();
+        ExtractOptions options;
+        options.force = true;
+        KeepMessagesIn(&messages_);
+        const JobOutcome outcome = ExtractLibrary(library_, out_, options);
+        KeepMessagesIn(nullptr);
+        return outcome;
+    }
+
+    std::map<std::string, std::string> earlier_;
+    std::map<std::string, std::string> whole_;
+};
+
+TEST_P(ExtractKilledTest, RunAgainAfterAKillAtAnyCallLeavesExactlyTheLibrary) {
+    ASSERT_EQ(whole_.size(), 10u);
+    const int calls = FileCallCount();
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(crashAt));
+        ForcedRun(crashAt);
+        ClearFileFaults();
+        if (!GetParam()) InjectNoUnnamedFiles();
+        ExtractOptions options;
+        options.force = true;
+        messages_.clear();
+        KeepMessagesIn(&messages_);
+        EXPECT_EQ(ExtractLibrary(library_, out_, options), JobOutcome::Done) << messages_;
+        KeepMessagesIn(nullptr);
+        EXPECT_EQ(Contents(), whole_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExtractKilledTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "unnamed" : "named");
+                         });
+
+// A file the failed run made but cannot take back stays, and the message names it: no
+// picture is left without either its index line or a word about it.
+class ExtractUndoTest : public ExtractFaultsFixture {};
+
+TEST_F(ExtractUndoTest, AFileTheFailedRunCannotTakeBackIsNamed) {
+    ClearFileFaults();
+    InjectFileFault(FileOp::Write, 2, FaultKind::Fail);   // the second picture's
+    InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);  // taking back the first
+    KeepMessagesIn(&messages_);
+    EXPECT_EQ(ExtractLibrary(library_, out_, {}), JobOutcome::Failed);
+    KeepMessagesIn(nullptr);
+    EXPECT_NE(messages_.find("OUT/1-DOG.png: writing failed (Input/output error)\n"),
+              std::string::npos)
+        << messages_;
+    EXPECT_NE(messages_.find("OUT: these files were written before the failure: 0-CAT.png\n"),
+              std::string::npos)
+        << messages_;
+    EXPECT_EQ(directory_.List("OUT"), std::vector<std::string>{"0-CAT.png"});
+}
+
+// A failed write says "is the disk full?" only when the disk or quota is full; any other
+// failure gives the system's own reason.
+struct ReasonCase {
+    const char* name;
+    FileOp op;
+    FaultKind kind;
+    const char* reason;
+};
+
+class ExtractFailureReasonTest : public ExtractFaultsFixture,
+                                 public testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(ExtractFailureReasonTest, TheMessageGivesTheSystemsReason) {
+    EXPECT_EQ(ExtractWith(GetParam().op, 1, GetParam().kind, true), JobOutcome::Failed);
+    EXPECT_NE(messages_.find(GetParam().reason), std::string::npos) << messages_;
+    if (GetParam().kind != FaultKind::NoRoom) {
+        EXPECT_EQ(messages_.find("disk full"), std::string::npos) << messages_;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ExtractFailureReasonTest,
+    testing::Values(
+        ReasonCase{"write_no_room", FileOp::Write, FaultKind::NoRoom,
+                   "OUT/0-CAT.png: writing failed (is the disk full?); nothing was replaced"},
+        ReasonCase{"write_failed", FileOp::Write, FaultKind::Fail,
+                   "OUT/0-CAT.png: writing failed (Input/output error); nothing was replaced"},
+        ReasonCase{"sync_no_room", FileOp::Sync, FaultKind::NoRoom,
+                   "OUT: the files could not be made durable (is the disk full?)"},
+        ReasonCase{"sync_failed", FileOp::Sync, FaultKind::Fail,
+                   "OUT: the files could not be made durable (Input/output error)"}),
+    ParamName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the fault seam counting each call.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -103,9 +104,11 @@ TEST_F(DosFoldersTest, OnlyOrdinaryFilesAreReplacedRemovedOrCopiedFrom) {
     dir_.MakeDirectory("OUT/SUB");
     dir_.Write("OUT/.DOT", "d");
     dir_.Write("OUT/PRIVATE", "p");
+    dir_.Write("OUT/SUB/INNER", "i");
     chmod(dir_.File("OUT/PRIVATE").c_str(), 0600);
+    ASSERT_EQ(symlink("PRIVATE", dir_.File("OUT/LINK").c_str()), 0);
     Open("OUT");
-    for (const char* name : {"SUB", ".DOT", "MISSING"}) {
+    for (const char* name : {"SUB", ".DOT", "MISSING", "LINK", "SUB/INNER"}) {
         EXPECT_FALSE(DosIsOrdinaryFileIn(folder_, name)) << name;
         EXPECT_FALSE(DosMayWriteFileIn(folder_, name)) << name;
         EXPECT_EQ(DosRemoveIn(folder_, name), -1) << name;
@@ -114,6 +117,7 @@ TEST_F(DosFoldersTest, OnlyOrdinaryFilesAreReplacedRemovedOrCopiedFrom) {
     DosStream* stream = StreamCreateIn(folder_, "NEW");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(StreamCopyModeIn(stream, folder_, "SUB"), -1);
+    EXPECT_EQ(StreamCopyModeIn(stream, folder_, "LINK"), -1);
     EXPECT_EQ(StreamCopyModeIn(stream, folder_, "PRIVATE"), 0);
     EXPECT_EQ(StreamClose(stream), 0);
     struct stat info {};
@@ -122,6 +126,60 @@ TEST_F(DosFoldersTest, OnlyOrdinaryFilesAreReplacedRemovedOrCopiedFrom) {
     EXPECT_EQ(DosReplaceFileIn(folder_, "NEW", "SUB"), -1);
     EXPECT_EQ(DosReplaceFileIn(folder_, "NEW", ".DOT"), -1);
     EXPECT_EQ(dir_.Read("OUT/.DOT"), "d");
+    EXPECT_EQ(StreamOpenIn(folder_, "LINK"), nullptr);
+    EXPECT_EQ(StreamOpenIn(folder_, "SUB"), nullptr);
+    DosStream* read = StreamOpenIn(folder_, "PRIVATE");
+    ASSERT_NE(read, nullptr);
+    char byte = 0;
+    EXPECT_EQ(StreamRead(&byte, 1, 1, read), 1u);
+    EXPECT_EQ(byte, 'p');
+    EXPECT_EQ(StreamClose(read), 0);
+    EXPECT_EQ(dir_.Read("OUT/PRIVATE"), "p");
+    EXPECT_EQ(dir_.Read("OUT/SUB/INNER"), "i");
+}
+
+// A folder inside an open one is reached without following a link: a link or a file there
+// is no folder to write into; the user's own folder path may be a link.
+TEST_F(DosFoldersTest, AFolderInsideIsOpenedOrMadeOnlyWhereNoLinkStands) {
+    TempDirectory elsewhere;
+    dir_.MakeDirectory("OUT");
+    dir_.MakeDirectory("OUT/Real");
+    dir_.Write("OUT/FILE", "f");
+    ASSERT_EQ(symlink(elsewhere.path().c_str(), dir_.File("OUT/LINKED").c_str()), 0);
+    ASSERT_EQ(symlink(dir_.File("OUT").c_str(), dir_.File("USERS").c_str()), 0);
+    Open("USERS");
+    DosFolder* inside = nullptr;
+    EXPECT_EQ(DosOpenFolderIn(folder_, "LINKED", true, &inside), kDosNotAFolder);
+    EXPECT_EQ(DosOpenFolderIn(folder_, "FILE", true, &inside), kDosNotAFolder);
+    EXPECT_EQ(DosOpenFolderIn(folder_, "../OUT", true, &inside), EINVAL);
+    EXPECT_EQ(DosOpenFolderIn(folder_, "NEW", false, &inside), kDosFolderMissing);
+    EXPECT_EQ(inside, nullptr);
+    ASSERT_EQ(DosOpenFolderIn(folder_, "Real", false, &inside), 0);
+    WriteAndClose(StreamCreateIn(inside, "A"), "a");
+    EXPECT_EQ(DosCloseFolder(inside), 0);
+    ASSERT_EQ(DosOpenFolderIn(folder_, "NEW", true, &inside), 0);
+    EXPECT_EQ(DosCloseFolder(inside), 0);
+    EXPECT_EQ(dir_.Read("OUT/Real/A"), "a");
+    EXPECT_TRUE(dir_.Has("OUT/NEW"));
+    EXPECT_TRUE(elsewhere.List().empty());
+}
+
+// A temporary file is held while its run writes it: a cleanup removes it only once that
+// run has closed it (or was killed, which closes it too).
+TEST_F(DosFoldersTest, ATemporaryFileIsRemovedOnlyOnceNoRunHoldsIt) {
+    dir_.MakeDirectory("OUT");
+    dir_.Write("OUT/LEFT.$00", "a killed run's");
+    ASSERT_EQ(symlink("LEFT.$00", dir_.File("OUT/LINK.$00").c_str()), 0);
+    Open("OUT");
+    DosStream* running = StreamCreateIn(folder_, "RUN.$00");
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder_, "RUN.$00"), kDosFileHeld);
+    EXPECT_TRUE(dir_.Has("OUT/RUN.$00"));
+    WriteAndClose(running, "done");
+    EXPECT_EQ(DosRemoveLeftoverIn(folder_, "RUN.$00"), 0);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder_, "LEFT.$00"), 0);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder_, "LINK.$00"), -1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"LINK.$00"});
 }
 
 // Each call counts once under its own kind, so a sweep reaches every failure of a folder run.
@@ -149,6 +207,9 @@ TEST_F(DosFoldersTest, TheFaultSeamCountsAndFailsEachCall) {
     EXPECT_EQ(DosRenameIn(folder_, "A", "B"), -1);
     EXPECT_EQ(DosReplaceFileIn(folder_, "A", "OLD"), -1);
     EXPECT_EQ(DosRemoveIn(folder_, "A"), -1);
+    EXPECT_EQ(DosSyncFolderFiles(folder_), -1);
+    // The folder's own sync, after the file system's, fails the call as well.
+    InjectFileFault(FileOp::Sync, 2, FaultKind::Fail);
     EXPECT_EQ(DosSyncFolderFiles(folder_), -1);
     EXPECT_EQ(dir_.Read("OUT/OLD"), "old");
     EXPECT_TRUE(dir_.Has("OUT/A"));
