@@ -5,7 +5,9 @@
 #include "library/library_files.h"
 #include "library/picture_library.h"
 #include "common/names_table.h"
+#include "library/interrupted_delete.h"
 #include "library/library_paths.h"
+#include "library/locked_reads.h"
 #include "library/partner_reader.h"
 #include "library/path_too_long.h"
 #include "common/picture_records.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr char kUnopenable[] = "Error! Unable to open %s.";
 constexpr char kUnreadable[] = "Error! Unable to read %s.";
+constexpr char kBusy[] = "Error! Another program is changing %s; try again when it ends.";
 
 void CloseOpenedFiles() {
     if (gLibrary.dataFile != -1) {
@@ -86,22 +89,71 @@ int16_t LoadNamesTable() {
     return 0;
 }
 
-int16_t OpenSmallPictureLibrary() {
-    gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
-    if (gLibrary.dataFile == -1) {
-        ShowFileMessage(nullptr, kUnopenable, gLibrary.dataPath);
-        return -1;
+// Another program may rename a file over the library's or delete a picture between the
+// opens; each time that is seen, the library is opened afresh.
+constexpr int kOpenTries = 3;
+
+enum class Opening { Open, Refused, Again };
+
+// A file that cannot be opened beside a delete's backup may have been moved aside by a
+// delete still running: once that delete has ended, the library is opened again.
+Opening NotOpened(const char* path, bool lastTry) {
+    CloseOpenedFiles();
+    char backup[kPathCapacity];
+    if (!lastTry && gLibrary.format == OldPrintShop &&
+        InterruptedDeleteStands(gLibrary.dataPath, backup, sizeof backup) &&
+        WaitForDeleteBeside(gLibrary.dataPath, backup, sizeof backup) == DeleteBeside::None) {
+        return Opening::Again;
     }
-    gLibrary.namesFile = DosOpen(gLibrary.namesPath, kDosReadOnly);
-    if (gLibrary.namesFile == -1) {
-        CloseOpenedFiles();
-        ShowFileMessage(nullptr, kUnopenable, gLibrary.namesPath);
-        return -1;
+    ShowFileMessage(nullptr, kUnopenable, path);
+    return Opening::Refused;
+}
+
+Opening Busy(const char* path) {
+    CloseOpenedFiles();
+    ShowFileMessage(nullptr, kBusy, path);
+    return Opening::Refused;
+}
+
+// The names table is loaded under shared locks on both files, so no edit is halfway, from
+// the files the paths still name once the locks are had. The picture-data file is locked
+// through an open of its own, closed after loading: a lock held while the library is viewed
+// would keep out the edits of this program too.
+Opening LoadLockedNames(int16_t dataLock, bool lastTry) {
+    if (DosLock(dataLock, kDosLockShared) != 0) return Busy(gLibrary.dataPath);
+    if (DosLock(gLibrary.namesFile, kDosLockShared) != 0) return Busy(gLibrary.namesPath);
+    const bool dataNamed = DescriptorStillNamed(gLibrary.dataFile, gLibrary.dataPath) &&
+                           DescriptorStillNamed(dataLock, gLibrary.dataPath);
+    if (!dataNamed || !DescriptorStillNamed(gLibrary.namesFile, gLibrary.namesPath)) {
+        if (!lastTry) {
+            CloseOpenedFiles();
+            return Opening::Again;
+        }
+        return Busy(dataNamed ? gLibrary.namesPath : gLibrary.dataPath);
     }
     // An open file always has its identity.
     DosIdentifyDescriptor(gLibrary.dataFile, &gLibrary.dataIdentity);
     DosIdentifyDescriptor(gLibrary.namesFile, &gLibrary.namesIdentity);
-    return LoadNamesTable();
+    return LoadNamesTable() == 0 ? Opening::Open : Opening::Refused;
+}
+
+Opening TryOpenSmallPictureLibrary(bool lastTry) {
+    gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
+    if (gLibrary.dataFile == -1) return NotOpened(gLibrary.dataPath, lastTry);
+    gLibrary.namesFile = DosOpen(gLibrary.namesPath, kDosReadOnly);
+    if (gLibrary.namesFile == -1) return NotOpened(gLibrary.namesPath, lastTry);
+    const int16_t dataLock = DosOpen(gLibrary.dataPath, kDosReadOnly);
+    if (dataLock == -1) return NotOpened(gLibrary.dataPath, lastTry);
+    const Opening opening = LoadLockedNames(dataLock, lastTry);
+    DosClose(dataLock);
+    return opening;
+}
+
+int16_t OpenSmallPictureLibrary() {
+    for (int attempt = 1;; ++attempt) {
+        const Opening opening = TryOpenSmallPictureLibrary(attempt == kOpenTries);
+        if (opening != Opening::Again) return opening == Opening::Open ? 0 : -1;
+    }
 }
 
 int16_t OpenLibraryFiles(const char* path) {

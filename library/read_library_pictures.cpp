@@ -11,6 +11,7 @@
 #include "library/interrupted_delete.h"
 #include "library/library_files.h"
 #include "library/library_paths.h"
+#include "library/locked_reads.h"
 #include "library/partner_pictures.h"
 #include "library/small_picture_reads.h"
 #include "platform/dos.h"
@@ -37,29 +38,82 @@ LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink si
     return LibraryRead::Done;
 }
 
-// The count comes from the names file's length, measured once both files are locked.
-LibraryRead ReadOpenSmallPictureLibrary(int16_t dataFile, DosStream* names, PictureSink sink,
-                                        void* context, LibraryReading& reading) {
-    if (DosLock(dataFile, kDosLockShared) != 0 || StreamLock(names, kDosLockShared) != 0) {
+// Another program may rename a file over the library's or delete a picture between any two
+// calls here; each time that is seen before the first picture, the reading starts afresh.
+constexpr int kReadTries = 3;
+
+// The library's two files, as one try opened them.
+struct OpenPair {
+    int16_t data = -1;
+    DosStream* names = nullptr;
+};
+
+void ClosePair(OpenPair& pair) {
+    if (pair.names != nullptr) StreamClose(pair.names);
+    if (pair.data != -1) DosClose(pair.data);
+}
+
+// Only a delete moves an Old PrintShop library's files aside.
+bool DeleteStands(LibraryReading& reading) {
+    return reading.format == OldPrintShop &&
+           InterruptedDeleteStands(reading.dataPath, reading.backupPath,
+                                   sizeof reading.backupPath);
+}
+
+// A file that cannot be opened while a delete's backup stands was moved aside by a delete.
+LibraryRead NotOpened(LibraryRead failure, LibraryReading& reading, bool& changed) {
+    changed = DeleteStands(reading);
+    return changed ? LibraryRead::InterruptedDelete : failure;
+}
+
+// Both files opened and locked shared, so no edit of ArtWheel's is halfway while they are
+// read, and proved to be the files the paths name, with no delete's backup beside them:
+// Done, or why not, changed telling what a later try may find otherwise.
+LibraryRead HoldPair(LibraryReading& reading, OpenPair& pair, bool& changed) {
+    pair.data = DosOpen(reading.dataPath, kDosReadOnly);
+    if (pair.data == -1) return NotOpened(LibraryRead::DataNotOpened, reading, changed);
+    pair.names = StreamOpen(reading.namesPath, "rb");
+    if (pair.names == nullptr) return NotOpened(LibraryRead::NamesNotOpened, reading, changed);
+    if (DosLock(pair.data, kDosLockShared) != 0 || StreamLock(pair.names, kDosLockShared) != 0) {
         return LibraryRead::Locked;
     }
-    const int32_t length = DosFileLengthByPath(reading.namesPath);
-    if (length < 0) return LibraryRead::NamesNotOpened;
-    if (length > kMaxNamesFileLength) return LibraryRead::NamesTooLarge;
-    reading.pictureCount = static_cast<uint32_t>(length) / kNameRecordSize;
-    return ReadSmallPictures(dataFile, names, sink, context, reading);
+    changed = !DescriptorStillNamed(pair.data, reading.dataPath) ||
+              !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading);
+    return changed ? LibraryRead::Locked : LibraryRead::Done;
+}
+
+// One try: the count comes from the names file open here, measured once both files are
+// locked, and the pictures from the same files under the same locks.
+LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading& reading,
+                                 bool& changed) {
+    changed = false;
+    if (reading.format == OldPrintShop) {
+        const DeleteBeside beside = WaitForDeleteBeside(reading.dataPath, reading.backupPath,
+                                                        sizeof reading.backupPath);
+        if (beside == DeleteBeside::Running) return LibraryRead::Locked;
+        if (beside == DeleteBeside::Stands) return LibraryRead::InterruptedDelete;
+    }
+    OpenPair pair;
+    LibraryRead result = HoldPair(reading, pair, changed);
+    const int32_t length = result == LibraryRead::Done ? StreamLength(pair.names) : 0;
+    if (length < 0) result = LibraryRead::NamesReadFailed;
+    if (length > kMaxNamesFileLength) result = LibraryRead::NamesTooLarge;
+    if (result == LibraryRead::Done) {
+        reading.pictureCount = static_cast<uint32_t>(length) / kNameRecordSize;
+        result = ReadSmallPictures(pair.data, pair.names, sink, context, reading);
+    }
+    ClosePair(pair);
+    return result;
 }
 
 LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading) {
-    const int16_t dataFile = DosOpen(reading.dataPath, kDosReadOnly);
-    if (dataFile == -1) return LibraryRead::DataNotOpened;
-    DosStream* names = StreamOpen(reading.namesPath, "rb");
-    const LibraryRead result =
-        names == nullptr ? LibraryRead::NamesNotOpened
-                         : ReadOpenSmallPictureLibrary(dataFile, names, sink, context, reading);
-    if (names != nullptr) StreamClose(names);
-    DosClose(dataFile);
-    return result;
+    for (int attempt = 1;; ++attempt) {
+        bool changed = false;
+        const LibraryRead result = TryReadSmallPictures(sink, context, reading, changed);
+        if (!changed) return result;
+        // A library that another program keeps changing is left to it.
+        if (attempt == kReadTries) return LibraryRead::Locked;
+    }
 }
 
 LibraryRead FromPartnerRead(int16_t read) {
@@ -125,9 +179,5 @@ LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* contex
         return LibraryRead::PathTooLong;
     }
     if (reading.format == PrintPartner) return ReadPartnerLibrary(sink, context, reading);
-    if (reading.format == OldPrintShop &&
-        InterruptedDeleteStands(path, reading.backupPath, sizeof reading.backupPath)) {
-        return LibraryRead::InterruptedDelete;
-    }
     return ReadSmallPictureLibrary(sink, context, reading);
 }

@@ -36,7 +36,7 @@ enum class LibraryRead : int16_t {
     Stopped,          // the caller asked to stop
     PathTooLong,
     InterruptedDelete,  // a delete's backup stands beside the library (backupPath)
-    Locked,             // another program holds the library's files for a change
+    Locked,  // another program holds the library's files for a change, or kept replacing them
     DataNotOpened,    // the picture-data file, or the .GPH file
     NamesNotOpened,
     NamesTooLarge,    // longer than a names file can be
@@ -56,6 +56,9 @@ using PictureSink = bool (*)(const LibraryReading& library, const LibraryPicture
 // library gives one picture per record of its names file; what the picture-data file does
 // not hold comes white. Its files are read under shared locks, so an edit of ArtWheel's
 // never lands halfway through; one that a delete left halfway is refused, as only the
-// program finishes or undoes it. Memory does not grow with the library.
+// program finishes or undoes it, and one still running is waited for. The count and the
+// pictures come from the same open files, proved after locking to be the files the paths
+// name: a library replaced or rewritten by a delete before the first picture is read afresh,
+// and Locked when it changed at every try. Memory does not grow with the library.
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading);

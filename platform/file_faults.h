@@ -7,6 +7,8 @@
 // nothing is counted until the first InjectFileFault or ClearFileFaults.
 #pragma once
 
+#include <functional>
+
 // Each call counts once, under its own kind: a StreamSync is a Sync (not also a Flush), a
 // StreamClose or DosClose a Close, a StreamCreateTemporary an Open, a DosReplaceFile a
 // Replace (not a Rename), a DosSyncFolder a Sync, a DosLock or StreamLock a Lock and a
@@ -56,3 +58,12 @@ bool FileCrashed();
 // Calls of every kind since the last ClearFileFaults (at most INT_MAX): the crash points of
 // a run are 1 to this count.
 int FileCallCount();
+
+// ---- Another program acting at a chosen call ----
+// Runs act once, at the entry of the nth call of kind op from now on (counted as
+// InjectFileFault counts), before that call does anything, as another program acting just
+// then would; or, without op, at the nth call of any kind (as InjectFileCrash counts). The
+// file calls act makes are not counted and meet no fault or crash, as they stand for
+// another process's. ClearFileFaults drops an act not yet run.
+void InjectFileAct(FileOp op, int nth, std::function<void()> act);
+void InjectFileAct(int nth, std::function<void()> act);

@@ -5,12 +5,23 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/file_fault_check.h"
 
 namespace {
 constexpr size_t kOpKinds = static_cast<size_t>(FileOp::Mode) + 1;
+
+// An act runs at the call whose counter (of its kind, or of every call when anyKind) reaches
+// atCall.
+struct ScheduledAct {
+    bool anyKind;
+    FileOp op;
+    uint64_t atCall;
+    std::function<void()> act;
+};
 
 struct ScheduledFault {
     FileOp op;
@@ -27,6 +38,8 @@ struct FaultState {
     uint64_t crashAt = 0;  // the call of any kind from which on everything fails; 0 for none
     bool noUnnamedFiles = false;
     std::vector<ScheduledFault> scheduled;
+    std::vector<ScheduledAct> acts;
+    bool acting = false;  // an act runs: its calls are another process's
 };
 
 FaultState& Faults() {
@@ -35,7 +48,37 @@ FaultState& Faults() {
 }
 
 uint64_t& CountOf(FileOp op) { return Faults().counts[static_cast<size_t>(op)]; }
+
+void Schedule(ScheduledAct act) {
+    Faults().armed = true;
+    Faults().acts.push_back(std::move(act));
+}
+
+// Runs the act due at this call, if any; it runs once, and its own calls go uncounted.
+void RunDueAct(FileOp op) {
+    auto& acts = Faults().acts;
+    const auto due = std::find_if(acts.begin(), acts.end(), [&](const ScheduledAct& a) {
+        return a.anyKind ? a.atCall == Faults().allCalls : a.op == op && a.atCall == CountOf(op);
+    });
+    if (due == acts.end()) return;
+    const std::function<void()> act = std::move(due->act);
+    acts.erase(due);
+    Faults().acting = true;
+    act();
+    Faults().acting = false;
+}
 }  // namespace
+
+void InjectFileAct(FileOp op, int nth, std::function<void()> act) {
+    if (nth < 1) return;
+    Schedule(ScheduledAct{false, op, CountOf(op) + static_cast<uint64_t>(nth), std::move(act)});
+}
+
+void InjectFileAct(int nth, std::function<void()> act) {
+    if (nth < 1) return;
+    Schedule(ScheduledAct{true, FileOp::Open, Faults().allCalls + static_cast<uint64_t>(nth),
+                          std::move(act)});
+}
 
 void InjectFileFault(FileOp op, int nth, FaultKind kind) {
     if (nth < 1) return;
@@ -70,13 +113,14 @@ bool FileCrashed() {
 int FileCallCount() { return static_cast<int>(std::min<uint64_t>(Faults().allCalls, INT_MAX)); }
 
 FaultOutcome CountFileOp(FileOp op) {
-    if (!Faults().armed) return FaultOutcome::None;
+    if (!Faults().armed || Faults().acting) return FaultOutcome::None;
     ++Faults().allCalls;
     if (FileCrashed()) {
         errno = EIO;
         return FaultOutcome::Fail;
     }
     uint64_t call = ++CountOf(op);
+    RunDueAct(op);
     auto& scheduled = Faults().scheduled;
     auto hit = std::find_if(scheduled.begin(), scheduled.end(), [&](const ScheduledFault& f) {
         return f.op == op && f.atCall == call;

@@ -16,6 +16,7 @@
 #include "common/picture_records.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
+#include "tests/support/param_name.h"
 #include "tests/support/unprivileged_child.h"
 
 namespace {
@@ -221,6 +222,49 @@ TEST_F(OpenFailureTest, NamesFileThisUserMayNotOpen) {
                SimMessageBoxes().size() == 1 &&
                SimMessageBoxes()[0].text == "Error! Unable to open " + library.namesPath + ".";
     }));
+}
+
+// A lock not had within the wait (a lock refused outright stands for one) refuses the
+// library, naming the file another program is changing.
+struct BusyCase {
+    const char* name;
+    int lock;         // the open's nth lock: the picture-data file's, then the names file's
+    bool namesFile;   // the file the message names
+};
+
+class BusyLibraryTest : public OpenFailureTest, public testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyLibraryTest, IsRefusedNamingTheFileHeld) {
+    const auto paths = WriteAnimalsLibrary(directory_.path());
+    ClearFileFaults();
+    InjectFileFault(FileOp::Lock, GetParam().lock, FaultKind::Fail);
+    const std::string& held = GetParam().namesFile ? paths.namesPath : paths.dataPath;
+    EXPECT_EQ(Refuse(paths.dataPath),
+              "Error! Another program is changing " + held + "; try again when it ends.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, BusyLibraryTest,
+                         testing::Values(BusyCase{"picture_data_file", 1, false},
+                                         BusyCase{"names_file", 2, true}),
+                         ParamName());
+
+// A library that another program renames a pair over between the opens of every try is
+// left to that program, rather than shown from two different pairs.
+TEST_F(OpenFailureTest, ALibraryReplacedAtEveryTryIsLeftToTheOtherProgram) {
+    const auto paths = WriteAnimalsLibrary(directory_.path());
+    ClearFileFaults();
+    // Each try opens the picture-data file, the names file and the picture-data file again.
+    for (int open : {2, 5, 8}) {
+        InjectFileAct(FileOp::Open, open, [&paths, open] {
+            const std::string name = "V" + std::to_string(open);
+            WriteFileBytes(paths.dataPath + ".new", DataFileBytes(OldPrintShop, {SmallPicture()}));
+            WriteFileBytes(paths.namesPath + ".new", NamesFileBytes({name}));
+            std::filesystem::rename(paths.dataPath + ".new", paths.dataPath);
+            std::filesystem::rename(paths.namesPath + ".new", paths.namesPath);
+        });
+    }
+    EXPECT_EQ(Refuse(paths.dataPath), "Error! Another program is changing " + paths.dataPath +
+                                          "; try again when it ends.");
 }
 
 TEST_F(OpenFailureTest, MissingPartnerFile) {

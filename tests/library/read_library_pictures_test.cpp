@@ -3,11 +3,14 @@
 // short, trailing bytes, a picture of another type), and which files its results name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/picture_records.h"
 #include "library/read_library_pictures.h"
+#include "platform/dos.h"
+#include "platform/file_faults.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 
@@ -148,6 +151,58 @@ TEST(ReadLibraryPicturesFiles, NamesTheFileThatIsMissingOrTooLarge) {
     WriteFileBytes(directory.File("HUGE.DAT"), SmallPicture(1));
     WriteFileBytes(directory.File("HUGE.NAM"), Bytes(65536, 'A'));
     EXPECT_EQ(Read(directory.File("HUGE.DAT")).result, LibraryRead::NamesTooLarge);
+}
+
+// ---- Another program beside the reading ----------------------------------------------------
+
+class ReadBesideAnotherProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        library_ = WriteAnimalsLibrary(directory_.path());
+        ClearFileFaults();
+    }
+    void TearDown() override { ClearFileFaults(); }
+    // Another pair renamed over the library's files, as a program that keeps no lock saves.
+    void ReplaceLibrary(const std::string& name) const {
+        WriteFileBytes(library_.dataPath + ".new", DataFileBytes(OldPrintShop, {SmallPicture()}));
+        WriteFileBytes(library_.namesPath + ".new", NamesFileBytes({name}));
+        std::filesystem::rename(library_.dataPath + ".new", library_.dataPath);
+        std::filesystem::rename(library_.namesPath + ".new", library_.namesPath);
+    }
+
+    TempDirectory directory_;
+    SmallLibraryPaths library_;
+};
+
+// Replaced between its opens at every try, the library is left to the other program: no
+// picture is handed on.
+TEST_F(ReadBesideAnotherProgramTest, ALibraryReplacedAtEveryTryIsRefusedAsLocked) {
+    // Each try opens the picture-data file and then the names file.
+    for (int open : {2, 4, 6}) {
+        InjectFileAct(FileOp::Open, open,
+                      [this, open] { ReplaceLibrary("V" + std::to_string(open)); });
+    }
+    const Reading reading = Read(library_.dataPath);
+    EXPECT_EQ(reading.result, LibraryRead::Locked);
+    EXPECT_TRUE(reading.pictures.empty());
+}
+
+// A backup beside the library that another open holds is a delete still running: waited
+// for, and once the wait runs out refused as a library another program is changing, not
+// as an interrupted delete.
+TEST_F(ReadBesideAnotherProgramTest, ADeleteStillRunningIsWaitedForNotTakenAsInterrupted) {
+    const std::string backup = directory_.File("ANIMALS.DA$");
+    WriteFileBytes(backup, ReadFileBytes(library_.dataPath));
+    DosStream* running = StreamOpen(backup.c_str(), "rb+");
+    ASSERT_EQ(StreamLock(running, kDosLockExclusive), 0);
+    EXPECT_EQ(Read(library_.dataPath).result, LibraryRead::Locked);
+    StreamClose(running);
+
+    // No program holds it now: an interrupted delete, named.
+    const Reading interrupted = Read(library_.dataPath);
+    EXPECT_EQ(interrupted.result, LibraryRead::InterruptedDelete);
+    EXPECT_EQ(std::string(interrupted.library.backupPath), backup);
+    EXPECT_TRUE(interrupted.pictures.empty());
 }
 
 }  // namespace
