@@ -233,8 +233,11 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
         case LibraryRead::InterruptedDelete:
             return ReportProblem(library.backupPath, DeleteBackupsProblem(library.dataPath));
         case LibraryRead::Locked:
-            return ReportProblem(library.dataPath,
-                                 "another program is changing the library; try again later");
+            // A delete still running holds its backup: that is the file to name.
+            return ReportProblem(library.backupPath[0] != '\0' ? library.backupPath
+                                                                : library.dataPath,
+                                 "another program is changing this library; try again when "
+                                 "it ends");
         case LibraryRead::DataNotOpened:
             return ReportProblem(library.dataPath, "cannot open the picture-data file");
         case LibraryRead::NamesNotOpened:
