@@ -38,8 +38,8 @@ stop() {
     rm -rf "$work"
 }
 trap stop EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/screenshot/private_home.sh"
+use_private_home "$work"
 socket=artwheel-test
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --no-config \
     --socket="$socket" --modules="$module" --log="$work/weston.log" >"$work/windows" 2>&1 &
