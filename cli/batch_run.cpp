@@ -490,6 +490,30 @@ void CollectReports(std::vector<Worker>& workers, OrderedOutput& output,
     }
 }
 
+// Runs the run in workers, with the stop signals blocked but while it waits for their reports;
+// false in started when not one worker could be started (nothing was run then).
+bool RunInWorkers(const std::vector<std::string>& libraries, unsigned count,
+                  const std::function<JobOutcome(size_t)>& job, SharedCounter& shared,
+                  bool& started) {
+    const sigset_t stopSignals = StopSignalSet();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stopSignals, &before);
+    gStopSignal = 0;
+    const StopSignalHandling stopping(RecordStop);
+    std::vector<Worker> workers = StartWorkers(count, job, libraries.size(), shared);
+    started = !workers.empty();
+    bool allDone = false;
+    if (started) {
+        OrderedOutput output(libraries, shared);
+        CollectReports(workers, output, before);
+        if (gStopSignal == 0) output.AddMissing();
+        allDone = output.AllDone();
+    }
+    // A signal that came while the workers were started is taken here, and recorded.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return allDone;
+}
+
 }  // namespace
 
 unsigned DefaultJobCount() {
@@ -521,26 +545,9 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
     const unsigned workersWanted =
         static_cast<unsigned>(std::min<size_t>(jobs, libraries.size()));
     bool allDone = false;
-    std::vector<Worker> workers;
-    if (workersWanted > 1) {
-        const sigset_t stopSignals = StopSignalSet();
-        sigset_t before;
-        sigprocmask(SIG_BLOCK, &stopSignals, &before);
-        gStopSignal = 0;
-        {
-            const StopSignalHandling stopping(RecordStop);
-            workers = StartWorkers(workersWanted, job, libraries.size(), shared);
-            if (!workers.empty()) {
-                OrderedOutput output(libraries, shared);
-                CollectReports(workers, output, before);
-                if (gStopSignal == 0) output.AddMissing();
-                allDone = output.AllDone();
-            }
-            // A signal that came while the workers were started is taken here, and recorded.
-            sigprocmask(SIG_SETMASK, &before, nullptr);
-        }
-    }
-    if (workers.empty() && gStopSignal == 0) allDone = RunInThisProcess(libraries, job, shared);
+    bool started = false;
+    if (workersWanted > 1) allDone = RunInWorkers(libraries, workersWanted, job, shared, started);
+    if (!started && gStopSignal == 0) allDone = RunInThisProcess(libraries, job, shared);
     if (memory != MAP_FAILED) {
         shared.~SharedCounter();
         munmap(memory, sizeof(SharedCounter));
