@@ -1,12 +1,20 @@
 // The batch engine: workers that take the next library from a counter they share, send
-// what each job reported through a pipe, and a parent that prints it in the folder's order.
+// what each job reported through a pipe, and a parent that prints it in the folder's order
+// and, on SIGINT or SIGTERM, stops them all before it ends.
 #include "cli/batch_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +22,215 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 
 #include "cli/command_messages.h"
 
 namespace {
+
+// The signals that stop a run early. The program then ends with the status a shell gives a
+// program such a signal ended: 130 for SIGINT, 143 for SIGTERM.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignalStatusBase = 128;
+// How long stopped workers have to end before they are killed outright: they end at once,
+// unless the host keeps them waiting in a file call.
+constexpr int kStopPatienceMilliseconds = 1000;
+
+// The stop signal the parent of workers was sent; 0 while none came.
+volatile sig_atomic_t gStopSignal = 0;
+// Whether this process shows the progress line, which a stop then clears.
+volatile sig_atomic_t gProgressShown = 0;
+// Whether this process tells the user of a stop: the program's own process does, a worker not.
+volatile sig_atomic_t gReportsStop = 1;
+
+sigset_t StopSignalSet() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : kStopSignals) sigaddset(&signals, signal);
+    return signals;
+}
+
+// A name the programs give their temporary files: "NAME.$00" to "NAME.$99".
+bool IsTemporaryName(const char* name) {
+    const char* last = std::strrchr(name, '/');
+    const char* base = last == nullptr ? name : last + 1;
+    const size_t length = std::strlen(base);
+    return length > 4 && base[length - 4] == '.' && base[length - 3] == '$' &&
+           base[length - 2] >= '0' && base[length - 2] <= '9' && base[length - 1] >= '0' &&
+           base[length - 1] <= '9';
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Calls visit(name) for each entry of the open directory. Safe in a signal handler: the
+// host's directory call, no allocation.
+template <typename Visit>
+void ForEachEntry(int directory, Visit visit) {
+    alignas(struct dirent64) char entries[4096];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, directory, entries, sizeof entries);
+        if (got <= 0) return;
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            visit(entry->d_name);
+        }
+    }
+}
+
+// Removes the temporary names in folder that the open file has: an unnamed file that was
+// given a temporary name on its way to its own.
+void RemoveTemporaryNamesOf(const char* folder, const struct stat& file) {
+    const int directory = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    ForEachEntry(directory, [&](const char* name) {
+        struct stat named;
+        if (IsTemporaryName(name) && fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(named, file)) {
+            unlinkat(directory, name, 0);
+        }
+    });
+    close(directory);
+}
+
+// "/proc/self/fd/N", spelled without the C library's formatting, which a handler may not use.
+void DescriptorLink(int descriptor, char (&link)[32]) {
+    static constexpr char kStart[] = "/proc/self/fd/";
+    std::memcpy(link, kStart, sizeof kStart);
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + descriptor % 10);
+        descriptor /= 10;
+    } while (descriptor > 0);
+    char* end = link + sizeof kStart - 1;
+    while (count > 0) *end++ = digits[--count];
+    *end = '\0';
+}
+
+// When the descriptor writes a file that bears a temporary name, removes that name. The
+// host names the file an open descriptor writes as it stands now: a temporary renamed into
+// place already bears its own name and stays; an unnamed file reads "FOLDER/#N (deleted)",
+// and the temporary names it was linked under since are found in FOLDER.
+void RemoveTemporaryOpenOn(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    struct stat file;
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || fstat(descriptor, &file) != 0 ||
+        !S_ISREG(file.st_mode) || file.st_nlink == 0) {
+        return;
+    }
+    char link[32];
+    DescriptorLink(descriptor, link);
+    char path[PATH_MAX];
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0) return;
+    path[length] = '\0';
+    struct stat named;
+    if (lstat(path, &named) == 0 && SameFile(named, file)) {
+        if (IsTemporaryName(path)) unlink(path);
+        return;
+    }
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return;
+    slash[slash == path ? 1 : 0] = '\0';
+    RemoveTemporaryNamesOf(path, file);
+}
+
+// Removes the temporary files this process is writing, whatever part of the program made
+// them, so that a stopped job leaves only the files it had finished.
+void RemoveOwnTemporaries() {
+    const int descriptors = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptors < 0) return;
+    ForEachEntry(descriptors, [&](const char* name) {
+        int descriptor = 0;
+        for (const char* digit = name; *digit != '\0'; ++digit) {
+            if (*digit < '0' || *digit > '9') return;
+            descriptor = descriptor * 10 + (*digit - '0');
+        }
+        if (name[0] != '\0' && descriptor != descriptors) RemoveTemporaryOpenOn(descriptor);
+    });
+    close(descriptors);
+}
+
+void WriteToStandardError(const char* text) {
+    for (size_t done = 0, length = std::strlen(text); done < length;) {
+        const ssize_t written = write(STDERR_FILENO, text + done, length - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<size_t>(written);
+    }
+}
+
+// "PROGRAM: stopped by SIGTERM; ...", written as a signal handler may: reports come out in
+// the folder's order, so the libraries reported before this line are the ones done.
+void ReportStop(int signal) {
+    if (gProgressShown != 0) WriteToStandardError("\r\033[K");
+    WriteToStandardError(CommandName());
+    WriteToStandardError(signal == SIGINT ? ": stopped by SIGINT" : ": stopped by SIGTERM");
+    WriteToStandardError("; the libraries not reported above were not done\n");
+}
+
+// The end of a process that runs jobs, on a stop signal or its parent's death. A worker
+// leaves the line to its parent.
+void StopThisProcess(int signal) {
+    RemoveOwnTemporaries();
+    if (gReportsStop != 0) ReportStop(signal);
+    _exit(kSignalStatusBase + signal);
+}
+
+void RecordStop(int signal) { gStopSignal = signal; }
+
+// The handling of the stop signals for the length of a run; the program's own after it.
+class StopSignalHandling {
+public:
+    explicit StopSignalHandling(void (*handler)(int)) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        action.sa_mask = StopSignalSet();
+        for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+            sigaction(kStopSignals[i], &action, &previous_[i]);
+        }
+    }
+    ~StopSignalHandling() {
+        for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+            sigaction(kStopSignals[i], &previous_[i], nullptr);
+        }
+    }
+    StopSignalHandling(const StopSignalHandling&) = delete;
+    StopSignalHandling& operator=(const StopSignalHandling&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kStopSignals)];
+};
+
+// A worker's first steps, while the stop signals are still blocked as its parent blocked
+// them: it stops on them, and on the death of its parent, then takes them.
+void StartWorkerSignals(pid_t parent) {
+    gProgressShown = 0;
+    gReportsStop = 0;
+    struct sigaction action {};
+    action.sa_handler = StopThisProcess;
+    action.sa_mask = StopSignalSet();
+    for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have died before the worker asked to learn of it.
+    if (getppid() != parent) StopThisProcess(SIGTERM);
+    const sigset_t signals = StopSignalSet();
+    sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+// The program's end once a stop signal has ended the run early and its workers are gone.
+[[noreturn]] void EndOnSignal(int signal) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ReportStop(signal);
+    std::exit(kSignalStatusBase + signal);
+}
 
 // What the workers of a run share: the next library to take, and whether to stop taking.
 struct SharedCounter {
@@ -70,7 +281,9 @@ JobReport RunKept(const std::function<JobOutcome(size_t)>& job, size_t index) {
 // The progress line, on standard error when it is a terminal.
 class ProgressLine {
 public:
-    explicit ProgressLine(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressLine(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {
+        gProgressShown = shown_ ? 1 : 0;
+    }
     void Clear() {
         if (shown_) std::fputs("\r\033[K", stderr);
     }
@@ -115,6 +328,7 @@ public:
         progress_.Clear();
     }
     bool AllDone() const { return allDone_ && !stopped_ && printed_ == reports_.size(); }
+
 
 private:
     void Print(const JobReport& report) {
@@ -182,6 +396,7 @@ struct Worker {
 
 bool RunInThisProcess(const std::vector<std::string>& libraries,
                       const std::function<JobOutcome(size_t)>& job, SharedCounter& shared) {
+    const StopSignalHandling stopping(StopThisProcess);
     OrderedOutput output(libraries, shared);
     for (size_t i = 0; i < libraries.size() && !shared.stop; ++i) {
         shared.next = i + 1;
@@ -191,12 +406,13 @@ bool RunInThisProcess(const std::vector<std::string>& libraries,
     return output.AllDone();
 }
 
-// Starts the workers; fewer when the host refuses more processes (at least one runs here
-// otherwise: the caller then runs the run itself).
+// Starts the workers, with the stop signals blocked; fewer when the host refuses more
+// processes (at least one runs here otherwise: the caller then runs the run itself).
 std::vector<Worker> StartWorkers(unsigned count, const std::function<JobOutcome(size_t)>& job,
                                  size_t libraries, SharedCounter& shared) {
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     std::vector<Worker> workers;
     for (unsigned i = 0; i < count; ++i) {
         int ends[2];
@@ -210,6 +426,7 @@ std::vector<Worker> StartWorkers(unsigned count, const std::function<JobOutcome(
         if (process == 0) {
             close(ends[0]);
             for (const Worker& other : workers) close(other.pipe);
+            StartWorkerSignals(parent);
             RunWorker(job, libraries, shared, ends[1]);
         }
         close(ends[1]);
@@ -218,15 +435,40 @@ std::vector<Worker> StartWorkers(unsigned count, const std::function<JobOutcome(
     return workers;
 }
 
-void CollectReports(std::vector<Worker>& workers, OrderedOutput& output) {
+// Sends the signal to every worker still running.
+void SignalWorkers(const std::vector<Worker>& workers, const std::vector<pollfd>& waiting,
+                   int signal) {
+    for (size_t i = 0; i < workers.size(); ++i) {
+        if (waiting[i].fd >= 0) kill(workers[i].process, signal);
+    }
+}
+
+// Reads the workers' reports until every worker has closed its pipe. The stop signals, which
+// the caller blocks, come only while it waits; once one has come, the workers are sent it
+// too, and those that have not ended after a while are killed.
+void CollectReports(std::vector<Worker>& workers, OrderedOutput& output,
+                    const sigset_t& waitingMask) {
     std::vector<pollfd> waiting;
     for (const Worker& worker : workers) waiting.push_back({worker.pipe, POLLIN, 0});
     size_t open = workers.size();
     char buffer[1 << 16];
+    bool stopping = false;
+    const timespec patience{kStopPatienceMilliseconds / 1000,
+                            (kStopPatienceMilliseconds % 1000) * 1000000L};
     while (open > 0) {
-        if (poll(waiting.data(), waiting.size(), -1) < 0) {
+        if (gStopSignal != 0 && !stopping) {
+            SignalWorkers(workers, waiting, gStopSignal);
+            stopping = true;
+        }
+        const int ready =
+            ppoll(waiting.data(), waiting.size(), stopping ? &patience : nullptr, &waitingMask);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
+        }
+        if (ready == 0) {
+            SignalWorkers(workers, waiting, SIGKILL);
+            continue;
         }
         for (size_t i = 0; i < waiting.size(); ++i) {
             if (waiting[i].fd < 0 || waiting[i].revents == 0) continue;
@@ -246,6 +488,30 @@ void CollectReports(std::vector<Worker>& workers, OrderedOutput& output) {
         while (waitpid(worker.process, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+}
+
+// Runs the run in workers, with the stop signals blocked but while it waits for their reports;
+// false in started when not one worker could be started (nothing was run then).
+bool RunInWorkers(const std::vector<std::string>& libraries, unsigned count,
+                  const std::function<JobOutcome(size_t)>& job, SharedCounter& shared,
+                  bool& started) {
+    const sigset_t stopSignals = StopSignalSet();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stopSignals, &before);
+    gStopSignal = 0;
+    const StopSignalHandling stopping(RecordStop);
+    std::vector<Worker> workers = StartWorkers(count, job, libraries.size(), shared);
+    started = !workers.empty();
+    bool allDone = false;
+    if (started) {
+        OrderedOutput output(libraries, shared);
+        CollectReports(workers, output, before);
+        if (gStopSignal == 0) output.AddMissing();
+        allDone = output.AllDone();
+    }
+    // A signal that came while the workers were started is taken here, and recorded.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return allDone;
 }
 
 }  // namespace
@@ -278,20 +544,14 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
     SharedCounter& shared = memory == MAP_FAILED ? local : *new (memory) SharedCounter;
     const unsigned workersWanted =
         static_cast<unsigned>(std::min<size_t>(jobs, libraries.size()));
-    bool allDone;
-    std::vector<Worker> workers;
-    if (workersWanted > 1) workers = StartWorkers(workersWanted, job, libraries.size(), shared);
-    if (workers.empty()) {
-        allDone = RunInThisProcess(libraries, job, shared);
-    } else {
-        OrderedOutput output(libraries, shared);
-        CollectReports(workers, output);
-        output.AddMissing();
-        allDone = output.AllDone();
-    }
+    bool allDone = false;
+    bool started = false;
+    if (workersWanted > 1) allDone = RunInWorkers(libraries, workersWanted, job, shared, started);
+    if (!started && gStopSignal == 0) allDone = RunInThisProcess(libraries, job, shared);
     if (memory != MAP_FAILED) {
         shared.~SharedCounter();
         munmap(memory, sizeof(SharedCounter));
     }
+    if (gStopSignal != 0) EndOnSignal(gStopSignal);
     return allDone;
 }

@@ -33,11 +33,12 @@ work="$(mktemp -d)"
 trap 'stop_session; rm -rf "$work"' EXIT
 start_x_server "$work" || skip "no X server can be started"
 
-# Asks for the clipboard in a format until it answers. $1: format, $2: file.
+# Asks for the clipboard in a format until it answers, for at most session_patience seconds
+# (a busy machine may take long to start the process that keeps a copy). $1: format, $2: file.
 paste_as() {
-    local try
-    for ((try = 0; try < 100; try++)); do
-        if xclip -selection clipboard -t "$1" -o >"$2" 2>/dev/null && [ -s "$2" ]; then
+    local deadline=$((SECONDS + session_patience))
+    while ((SECONDS < deadline)); do
+        if timeout 10 xclip -selection clipboard -t "$1" -o >"$2" 2>/dev/null && [ -s "$2" ]; then
             return 0
         fi
         sleep 0.1

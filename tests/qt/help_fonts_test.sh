@@ -39,6 +39,7 @@ for family in "$@"; do
     fi
 done
 
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/screenshot/private_home.sh"
+use_private_home "$work"
+export QT_QPA_PLATFORM=offscreen
 "$qt_tests" --gtest_filter='HelpViewer.*:HelpWindowTest.*'

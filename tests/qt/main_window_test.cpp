@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTest>
@@ -295,6 +296,26 @@ TEST_F(ProgramWindowTest, MenuBarKeepsItsKeys) {
     QTest::keyClick(row, Qt::Key_Return);
     QTest::keyClick(row, Qt::Key_X);
     EXPECT_TRUE(TakePostedMessages(window_).empty());
+}
+
+// The bar shows that it holds the keyboard by its highlighted title; the mouse over a title,
+// with the keys still the program's, is no hold and highlights nothing.
+TEST_F(ProgramWindowTest, ATitleIsHighlightedOnlyWhileTheBarHoldsTheKeyboard) {
+    QMenuBar* row = desktopWindow_->menuRows().first();
+    QAction* file = barItem("&File");
+    const QRect title = row->actionGeometry(file);
+    const QImage before = row->grab(title).toImage();
+    const QPoint inside = title.center();
+    QMouseEvent hover(QEvent::MouseMove, inside, row->mapToGlobal(inside), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &hover);
+    ASSERT_EQ(row->activeAction(), file) << "the mouse did not reach the File title";
+    EXPECT_EQ(row->grab(title).toImage(), before)
+        << "the File title is highlighted under the mouse without the hold";
+    row->setFocus();
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_NE(row->grab(title).toImage(), before)
+        << "the File title is not highlighted while the bar holds the keyboard";
 }
 
 // A desktop may bind F1 (help) or F10 (the menu bar) itself; the program's keys come first.

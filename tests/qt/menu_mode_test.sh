@@ -78,14 +78,15 @@ enter_menu_mode() {
     grab_until mode "$1" "$picture_band" same || fail "Esc did not close the drop-down"
     expect_held_on_file mode "$1"
 }
-# F2 is ignored while the bar holds the keyboard: half a second later nothing has changed
-# since the grab $1.
+# F2 is ignored while the bar holds the keyboard on File (grabbed as $1): once Right, pressed
+# after it, has moved the hold off File, the picture is as before; Left brings the hold back.
 expect_f2_ignored() {
-    xdotool key F2
-    sleep 0.5
-    grab_into ignored
-    (($(differing ignored "$1" "0 0 400 400") == 0)) ||
+    xdotool key F2 Right
+    grab_until ignored "$1" "$file_title" mostly || fail "Right did not move the hold off File"
+    (($(differing ignored "$1" "$picture_band") == 0)) ||
         fail "F2 acted while the menu bar held the keyboard"
+    xdotool key Left
+    grab_until back "$1" "0 0 400 400" same || fail "Left did not bring the hold back to File"
 }
 
 start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not show its window"

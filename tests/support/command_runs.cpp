@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/unprivileged_child.h"
+
 CommandRun RunCommand(const std::string& program, const TempDirectory& scratch,
                       const std::vector<std::string>& args, long limitBytes) {
     std::string command;
@@ -14,7 +16,7 @@ CommandRun RunCommand(const std::string& program, const TempDirectory& scratch,
     if (limitBytes != 0) {
         command = "trap '' XFSZ; ulimit -f " + std::to_string((limitBytes + 511) / 512) + "; ";
     }
-    command += "'" + program + "'";
+    command += "'" + ReachableProgram(program) + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "' </dev/null";
     const int raw = std::system(command.c_str());

@@ -11,5 +11,11 @@
 bool GiveToUnprivilegedUser(const std::string& path);
 
 // Forks; the child drops to the unprivileged user and group (when it is the superuser),
-// runs body and ends at once with its result. True when the child ended with true.
+// runs body and ends at once with its result. True when the child ended with true. The
+// command-line programs are copied first where that user can reach them, wherever the build
+// lies; RunCommand runs those copies in the child.
 bool RunAsUnprivilegedUser(const std::function<bool()>& body);
+
+// The path under which this process runs program: in the unprivileged child, that of its
+// copy; elsewhere program itself.
+std::string ReachableProgram(const std::string& program);

@@ -5,19 +5,20 @@
 
 session_patience=30
 
-# Starts Xvfb on a free display (1024 x 768) and exports DISPLAY. Fails when no X server
-# can be started. $1: a directory for the session's files.
+source "$(dirname "${BASH_SOURCE[0]}")/private_home.sh"
+
+# Starts Xvfb on a free display (1024 x 768) and exports DISPLAY, with a home of the
+# session's own in the directory. Fails when no X server can be started.
+# $1: a directory for the session's files.
 start_x_server() {
     local work="$1" number
+    use_private_home "$work"
     mkfifo "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     x_server_pid=$!
     read -r -t "$session_patience" number <"$work/display" || return 1
     export DISPLAY=":$number"
-    # Qt wants a private runtime directory; this keeps it apart from the user's.
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 }
 
 # Ends what the session started, by the process ids it kept.

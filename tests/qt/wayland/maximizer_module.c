@@ -1,12 +1,14 @@
 /* A weston module for the Wayland test, with a keyboard of its own (the headless backend has
    no input): on SIGUSR1 it maximizes every window, as a compositor's own maximize does, on
    SIGWINCH it asks every window for another size, on SIGHUP it presses F6, on SIGRTMIN Enter
-   and on SIGRTMIN + 1 Alt, and on SIGUSR2 it reports each window's id and size. Its lines go
-   to standard output. */
+   and on SIGRTMIN + 1 Alt, and on SIGUSR2 it reports each window's id and size and the frames
+   it has committed, so that the test can wait for the program's answer. Its lines go to
+   standard output. */
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 #include <wayland-server-core.h>
 
@@ -28,6 +30,43 @@ void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t 
 
 static struct weston_seat seat;
 
+/* The frames a window's surface has committed since the module first saw it: a client that
+   answers what the compositor sent commits a frame. */
+struct commit_count {
+    struct wl_listener commit;
+    struct wl_listener destroy;
+    unsigned long count;
+};
+
+static void on_commit(struct wl_listener *listener, void *data) {
+    (void)data;
+    struct commit_count *counted = wl_container_of(listener, counted, commit);
+    ++counted->count;
+}
+
+static void on_destroy(struct wl_listener *listener, void *data) {
+    (void)data;
+    struct commit_count *counted = wl_container_of(listener, counted, destroy);
+    wl_list_remove(&counted->commit.link);
+    wl_list_remove(&counted->destroy.link);
+    free(counted);
+}
+
+static struct commit_count *commits_of(struct weston_surface *surface) {
+    struct wl_listener *listener = wl_signal_get(&surface->commit_signal, on_commit);
+    if (listener != NULL) {
+        struct commit_count *counted = wl_container_of(listener, counted, commit);
+        return counted;
+    }
+    struct commit_count *counted = calloc(1, sizeof *counted);
+    if (counted == NULL) return NULL;
+    counted->commit.notify = on_commit;
+    counted->destroy.notify = on_destroy;
+    wl_signal_add(&surface->commit_signal, &counted->commit);
+    wl_signal_add(&surface->destroy_signal, &counted->destroy);
+    return counted;
+}
+
 typedef void (*surface_action)(struct weston_desktop_surface *surface,
                                struct weston_compositor *compositor);
 
@@ -35,6 +74,7 @@ static void for_each_window(struct weston_compositor *compositor, surface_action
     struct weston_view *view;
     wl_list_for_each(view, &compositor->view_list, link) {
         if (!weston_surface_is_desktop_surface(view->surface)) continue;
+        commits_of(view->surface);
         action(weston_surface_get_desktop_surface(view->surface), compositor);
     }
 }
@@ -46,6 +86,9 @@ static void report(struct weston_desktop_surface *surface,
     struct weston_geometry geometry = weston_desktop_surface_get_geometry(surface);
     printf("window %s %dx%d%s\n", id != NULL ? id : "(none)", geometry.width, geometry.height,
            weston_desktop_surface_get_maximized(surface) ? " maximized" : "");
+    const struct commit_count *counted =
+        commits_of(weston_desktop_surface_get_surface(surface));
+    printf("commits %s %lu\n", id != NULL ? id : "(none)", counted != NULL ? counted->count : 0);
 }
 
 /* The configure that follows asks for the whole output, as a maximize must. */
@@ -87,7 +130,21 @@ static int on_report(int signal_number, void *data) {
     return done("reported");
 }
 
-static int press(uint32_t key) {
+/* A keyboard left without a window, as the shell leaves it once the window that had it
+   closes, goes to the top window before a key, as a desktop gives it to the window below. */
+static void focus_top_window(struct weston_compositor *compositor) {
+    const struct weston_keyboard *keyboard = weston_seat_get_keyboard(&seat);
+    if (keyboard == NULL || keyboard->focus != NULL) return;
+    struct weston_view *view;
+    wl_list_for_each(view, &compositor->view_list, link) {
+        if (!weston_surface_is_desktop_surface(view->surface)) continue;
+        weston_seat_set_keyboard_focus(&seat, view->surface);
+        return;
+    }
+}
+
+static int press(struct weston_compositor *compositor, uint32_t key) {
+    focus_top_window(compositor);
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     notify_key(&seat, &now, key, WL_KEYBOARD_KEY_STATE_PRESSED, STATE_UPDATE_AUTOMATIC);
@@ -97,20 +154,17 @@ static int press(uint32_t key) {
 
 static int on_f6(int signal_number, void *data) {
     (void)signal_number;
-    (void)data;
-    return press(KEY_F6);
+    return press(data, KEY_F6);
 }
 
 static int on_enter(int signal_number, void *data) {
     (void)signal_number;
-    (void)data;
-    return press(KEY_ENTER);
+    return press(data, KEY_ENTER);
 }
 
 static int on_alt(int signal_number, void *data) {
     (void)signal_number;
-    (void)data;
-    return press(KEY_LEFTALT);
+    return press(data, KEY_LEFTALT);
 }
 
 int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[]) {

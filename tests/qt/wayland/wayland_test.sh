@@ -38,8 +38,8 @@ stop() {
     rm -rf "$work"
 }
 trap stop EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/screenshot/private_home.sh"
+use_private_home "$work"
 socket=artwheel-test
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --no-config \
     --socket="$socket" --modules="$module" --log="$work/weston.log" >"$work/windows" 2>&1 &
@@ -51,32 +51,52 @@ for ((try = 0; try < patience * 10; try++)); do
 done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || skip "weston made no socket"
 
-# Asks the module for a report and prints it: one line for each window, the top one first.
-windows() {
+# Asks the module for a report and prints it: for each window, the top one first, a line
+# "window ID SIZE" and a line "commits ID FRAMES".
+report() {
     local reports
     reports="$(grep -c '^reported$' "$work/windows" || true)"
     kill -USR2 "$weston_pid"
     for ((try = 0; try < patience * 10; try++)); do
         if [ "$(grep -c '^reported$' "$work/windows" || true)" -gt "$reports" ]; then
-            tac "$work/windows" | sed -n '2,/^reported$/p' | grep '^window ' | tac
+            tac "$work/windows" | sed -n '2,/^reported$/p' | grep -v '^reported$' | tac
             return 0
         fi
         sleep 0.1
     done
     return 1
 }
+# One line for each window, the top one first.
+windows() {
+    report | grep '^window ' || true
+}
+# The frames the program's windows have committed since the module saw them.
+frames() {
+    report | awk '$1 == "commits" && $2 == "com.example.artwheel" { sum += $3 } END { print sum + 0 }'
+}
+# What the module has done so far: maximizes, size requests and key presses.
+actions_done() {
+    grep -cE '^(maximized|resized|pressed)$' "$work/windows" || true
+}
 # The lowest of the program's windows: the main window, under a box it shows.
 main_window() {
     windows | grep '^window com\.example\.artwheel [1-9]' | tail -n 1 || true
 }
-# Sends the module a signal and lets the program answer what follows.
+# Sends the module a signal and waits until it has done what the signal asks; with "frame",
+# also until the program has answered with a frame. $1: the signal, $2: "frame" or nothing.
 work_it() {
+    local deadline=$((SECONDS + patience)) done before=""
+    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended before $1"
+    done="$(actions_done)"
+    [ "${2:-}" = frame ] && before="$(frames)"
     kill "-$1" "$weston_pid"
-    sleep 0.5
+    until (($(actions_done) > done)) && { [ -z "$before" ] || (($(frames) > before)); }; do
+        ((SECONDS < deadline)) || fail "no answer came to $1 (frames before: ${before:-none})"
+        sleep 0.1
+    done
 }
 # Fails unless the program still runs and comes to show the number of windows, the main one
-# at its size; then it must go on running while what follows arrives.
-# $1: windows, $2: after what.
+# at its size. $1: windows, $2: after what.
 expect_running_at_size() {
     local deadline=$((SECONDS + patience)) count main
     while true; do
@@ -87,8 +107,6 @@ expect_running_at_size() {
         ((SECONDS < deadline)) || fail "after $2 artwheel shows $count windows, the lowest $main"
         sleep 0.1
     done
-    sleep 0.5
-    kill -0 "$artwheel_pid" 2>/dev/null || fail "artwheel ended after $2"
 }
 
 (cd "$work" && exec env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" \
@@ -105,16 +123,16 @@ done
 read -r _ _ size <<<"$shown"
 [ "$size" != "${requested_size}" ] || fail "the window starts at the size the test asks for later"
 
-work_it USR1
+work_it USR1 frame
 work_it HUP
 expect_running_at_size 2 "a maximize and F6, which shows the About box"
 
-work_it USR1
+work_it USR1 frame
 work_it WINCH
 work_it RTMIN
 expect_running_at_size 1 "a maximize, a resize and Enter, which closes the About box"
 
-work_it USR1
-work_it RTMIN+1
+work_it USR1 frame
+work_it RTMIN+1 frame
 expect_running_at_size 1 "a maximize and Alt, which draws the menu bar again"
 echo "PASSED: artwheel ran natively on Wayland at its one size through maximizes and a resize"
