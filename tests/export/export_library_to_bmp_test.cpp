@@ -22,6 +22,7 @@
 namespace {
 
 using export_test::ExportTest;
+using export_test::kEarlierSheet;
 
 const char kRefusalStart[] =
     "Sorry... before saving or exporting you must load a library that uses the small picture "
@@ -151,18 +152,18 @@ TEST_F(ExportCommandTest, RefusesAnOutputPathThatDoesNotFit) {
 
 TEST_F(ExportCommandTest, AsksBeforeReplacingAndNoLeavesTheFileAlone) {
     LoadAnimals();
-    directory_.Write("SHEET.BMP", "earlier");
+    directory_.Write("SHEET.BMP", kEarlierSheet);
     SimAnswerMessageBox(IDNO);
     const std::vector<SimMessageBox> boxes = Export(directory_.File("sheet.txt"));
     ExpectOnlyMessage(boxes, "File Already Exists.\nOverWrite?", MB_ICONQUESTION | MB_YESNO);
-    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
     EXPECT_EQ(directory_.List(),
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "SHEET.BMP"}));
 }
 
 TEST_F(ExportCommandTest, YesReplacesTheFileUnderItsStoredName) {
     LoadAnimals();
-    directory_.Write("Sheet.bmp", "earlier");
+    directory_.Write("Sheet.bmp", kEarlierSheet);
     SimAnswerMessageBox(IDYES);
     const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
     ASSERT_EQ(boxes.size(), 2u);
@@ -245,7 +246,7 @@ TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
 // without unnamed files gives the new file a name before it is complete.
 TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
     LoadAnimals();
-    directory_.Write("SHEET.BMP", "earlier");
+    directory_.Write("SHEET.BMP", kEarlierSheet);
     ClearFileFaults();
     InjectNoUnnamedFiles();
     InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
@@ -255,7 +256,7 @@ TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
     EXPECT_EQ(boxes[1].text, NotSaved(directory_.File("SHEET.BMP")) +
                                  "\nThe unfinished file " + directory_.File("SHEET.$00") +
                                  " could not be removed.");
-    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
     EXPECT_TRUE(directory_.Has("SHEET.$00"));
 }
 
@@ -297,7 +298,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         EXPECT_GT(calls[k], 0) << kind.name;
         for (int nth = 1; nth <= calls[k]; ++nth) {
             SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(nth));
-            directory_.Write("SHEET.BMP", "earlier");
+            directory_.Write("SHEET.BMP", kEarlierSheet);
             ClearFileFaults();
             InjectFileFault(kind.op, nth, FaultKind::Fail);
             const std::vector<SimMessageBox> boxes = Export(sheet);
@@ -308,13 +309,15 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
                 // Only a close may fail unnoticed: of a file that was read, or of the
                 // sheet once it is synced and in place.
                 EXPECT_EQ(kind.op, FileOp::Close);
-            } else if (boxes[1].text == NotSaved(sheet) + kNotDurable) {
-                // Only the folder's sync comes after the sheet took its place.
+            } else if (boxes[1].text == Saved(sheet) + kNotDurable) {
+                // Only the folder's sync comes after the sheet took its place: saved, with
+                // a note.
                 EXPECT_EQ(kind.op, FileOp::Sync);
+                EXPECT_EQ(boxes[1].flags, static_cast<UINT>(MB_ICONINFORMATION));
                 EXPECT_EQ(ReadFileBytes(sheet), good);
             } else {
                 EXPECT_EQ(boxes[1].text, NotSaved(sheet));
-                EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+                EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
             }
         }
     }
@@ -324,7 +327,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         bool written;
     };
     for (const Shortened shortened : {Shortened{FileOp::Read, true}, {FileOp::Write, false}}) {
-        directory_.Write("SHEET.BMP", "earlier");
+        directory_.Write("SHEET.BMP", kEarlierSheet);
         ClearFileFaults();
         InjectFileFault(shortened.op, 2, FaultKind::Shorten);
         const std::vector<SimMessageBox> boxes = Export(sheet);
@@ -333,7 +336,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         if (shortened.written) {
             EXPECT_EQ(ReadFileBytes(sheet), good);
         } else {
-            EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+            EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
         }
         EXPECT_EQ(directory_.List(), files);
     }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr size_t kAnimalsSheetSize = 19070;
-const std::string kEarlier = "BM an earlier sheet";
+const std::string kEarlier = "BM an earlier sheet, long enough to be one";
 
 class SheetReplaceTest : public testing::Test {
 protected:
