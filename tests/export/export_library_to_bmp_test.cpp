@@ -2,6 +2,8 @@
 // proposal, the output path rule, the overwrite question, the buffers it works through,
 // the messages, the key F10, and a sweep of every file operation failing in turn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -172,6 +174,67 @@ TEST_F(ExportCommandTest, YesReplacesTheFileUnderItsStoredName) {
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "Sheet.bmp"}));
     EXPECT_EQ(ReadFileBytes(directory_.File("Sheet.bmp")).size(), 19070u);
 }
+
+// A sheet name that is a link, answered Yes: only a BMP file at its end is replaced, never
+// the open library's own files or another file.
+struct LinkedSheetCase {
+    const char* name;
+    const char* linkTo;  // beside the library
+    const char* reason;  // the line after "Unable to save file"; null when saved
+};
+
+const LinkedSheetCase kLinkedSheetCases[] = {
+    {"the_open_librarys_picture_data", "ANIMALS.DAT",
+     "\nIt is a library file; a sheet never replaces one."},
+    {"the_open_librarys_names", "ANIMALS.NAM",
+     "\nIt is a library file; a sheet never replaces one."},
+    {"a_text_file", "NOTES.TXT", "\nIt is not a BMP file; a sheet replaces only a BMP file."},
+    {"a_file_beginning_with_b", "B.BMP",
+     "\nIt is not a BMP file; a sheet replaces only a BMP file."},
+    {"an_earlier_sheet", "EARLIER.BMP", nullptr},
+};
+
+class LinkedSheetTest : public ExportCommandTest,
+                        public testing::WithParamInterface<LinkedSheetCase> {};
+
+TEST_P(LinkedSheetTest, YesReplacesOnlyABmpFileAtTheEndOfTheLink) {
+    const LinkedSheetCase& c = GetParam();
+    LoadAnimals();
+    directory_.Write("NOTES.TXT", "notes of the user's own, not a bitmap");
+    directory_.Write("B.BMP", "B" + std::string(40, 'x'));
+    directory_.Write("EARLIER.BMP", kEarlierSheet);
+    const std::string target = c.linkTo;
+    const Bytes before = ReadFileBytes(directory_.File(target));
+    const Bytes data = ReadFileBytes(library_.dataPath);
+    const Bytes names = ReadFileBytes(library_.namesPath);
+    ASSERT_EQ(symlink(c.linkTo, directory_.File("SHEET.BMP").c_str()), 0);
+
+    SimAnswerMessageBox(IDYES);
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::string sheet = directory_.File("SHEET.BMP");
+    if (c.reason == nullptr) {
+        EXPECT_EQ(boxes[1].text, Saved(sheet));
+        EXPECT_EQ(ReadFileBytes(directory_.File(target)).size(), 19070u);
+    } else {
+        EXPECT_EQ(boxes[1].text, NotSaved(sheet) + c.reason);
+        EXPECT_EQ(boxes[1].flags, static_cast<UINT>(MB_ICONHAND));
+        EXPECT_EQ(ReadFileBytes(directory_.File(target)), before);
+    }
+    if (target != "ANIMALS.DAT" && target != "ANIMALS.NAM") {
+        EXPECT_EQ(ReadFileBytes(library_.dataPath), data);
+        EXPECT_EQ(ReadFileBytes(library_.namesPath), names);
+    }
+    struct stat link {};
+    EXPECT_EQ(lstat(sheet.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "B.BMP", "EARLIER.BMP",
+                                        "NOTES.TXT", "SHEET.BMP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSheetTest, testing::ValuesIn(kLinkedSheetCases),
+                         ParamName());
 
 TEST_F(ExportCommandTest, LeavesTheLibraryAndThePictureOnShowAsTheyWere) {
     LoadAnimals(OldPrintMaster);

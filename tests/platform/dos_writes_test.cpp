@@ -305,6 +305,57 @@ TEST_F(DosWritesTest, ATemporaryFileIsRefusedWhenItsPathCannotFitOrEveryNameIsTa
     EXPECT_EQ(dir_.List().size(), 100u);
 }
 
+// Every new file of a whole-file replacement is held under its lock while its stream is
+// open, so that a cleanup of leftovers never takes a file a run is still writing; once it
+// is closed (as when its run was killed), the cleanup may have it.
+struct HeldCase {
+    const char* name;
+    bool named;  // StreamCreateTemporary; else StreamCreateNew with unnamed files, in place
+};
+
+const HeldCase kHeldCases[] = {
+    {"named_temporary_file", true},
+    {"unnamed_file_put_in_place", false},
+};
+
+class HeldTemporaryTest : public DosWritesTest, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldTemporaryTest, IsHeldUntilItsStreamIsClosed) {
+    const std::string beside = dir_.File("X.BMP");
+    char created[512] = {};
+    DosStream* stream = nullptr;
+    std::string path;
+    if (GetParam().named) {
+        stream = StreamCreateTemporary(beside.c_str(), created, sizeof created);
+        path = created;
+    } else {
+        stream = StreamCreateNew(beside.c_str(), created, sizeof created);
+        ASSERT_STREQ(created, "");
+        ASSERT_EQ(StreamPutInPlace(stream, created, beside.c_str()), 0);
+        path = beside;
+    }
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
+    EXPECT_EQ(StreamClose(stream), 0);
+    DosStream* cleanup = StreamOpenIfUnheld(path.c_str());
+    ASSERT_NE(cleanup, nullptr);
+    // While the cleanup holds it, no second cleanup has it either.
+    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
+    EXPECT_EQ(StreamClose(cleanup), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldTemporaryTest, testing::ValuesIn(kHeldCases), ParamName());
+
+TEST_F(DosWritesTest, AFileAnotherOpenHoldsIsNotHadForACleanup) {
+    dir_.Write("X.$00", "left");
+    DosStream* reader = StreamOpen(dir_.File("X.$00").c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(StreamLock(reader, kDosLockShared), 0);
+    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("X.$00").c_str()), nullptr);
+    EXPECT_EQ(StreamClose(reader), 0);
+    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("MISSING.$00").c_str()), nullptr);
+}
+
 // The shipped program never arms the seam, so in a fresh process (the death test's own)
 // nothing is counted, however many calls it makes, until the first ClearFileFaults.
 TEST(FileFaultSeamDeathTest, CountsNothingUntilATestArmsIt) {
