@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "common/buffers.h"
 #include "common/program.h"
@@ -142,20 +144,21 @@ bool SheetLike(DosStream* stream) {
                          start[1] == bmp_file_header::kSignatureSecond);
 }
 
+void NoteLeftover(const char* path, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
 // What earlier, killed exports left beside target under the new file's temporary names:
 // files that are empty or begin as a sheet does, which no process holds. A run still going
 // holds its new file's lock, so its file is left alone; the lock held here while the
 // leftover is checked and removed keeps every other run from the name meanwhile.
 void RemoveLeftovers(const char* target) {
-    for (int index = 0; index < kDosTemporaryNames; ++index) {
-        char leftover[kPathCapacity];
-        if (!DosTemporaryPath(target, index, leftover, sizeof leftover) ||
-            !DosIsOrdinaryFile(leftover)) {
-            continue;
-        }
-        DosStream* stream = StreamOpenIfUnheld(leftover);
+    std::vector<std::string> leftovers;
+    if (DosFindTemporaries(target, NoteLeftover, &leftovers) != 0) return;
+    for (const std::string& leftover : leftovers) {
+        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
         if (stream == nullptr) continue;
-        if (SheetLike(stream) && StillNamed(stream, leftover)) DosRemove(leftover);
+        if (SheetLike(stream) && StillNamed(stream, leftover.c_str())) DosRemove(leftover.c_str());
         StreamClose(stream);
     }
 }

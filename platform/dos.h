@@ -76,6 +76,13 @@ DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size
 // there is none or it does not fit in capacity bytes.
 constexpr int kDosTemporaryNames = 100;
 bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capacity);
+// Calls each with the path (spelled as DosTemporaryPath spells it) of every ordinary file
+// that stands under one of besidePath's temporary names as StreamCreateTemporary spells
+// them, so that a caller can clear away what killed runs left. The folder is found once and
+// each name costs one query, however large the folder. 0 on success (also when besidePath
+// has no such names), -1 when its folder cannot be found.
+using DosTemporaryEach = void (*)(const char* path, void* context);
+int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context);
 // Opens the ordinary file at path to read and write and takes its exclusive lock without
 // waiting: null when it cannot be opened or locked, as when the run that made it as a
 // temporary file is still going. While the stream is open, no other run takes the file

@@ -263,6 +263,26 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
     return true;
 }
 
+int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context) {
+    if (besidePath == nullptr || each == nullptr) return -1;
+    const std::string beside = besidePath;
+    const size_t nameStart = beside.find_last_of("/\\:") + 1;
+    std::string hostFolder = ".";
+    if (nameStart > 0 &&
+        !ResolveHostPath(beside.substr(0, nameStart).c_str(), LastComponent::MustExist,
+                         &hostFolder)) {
+        return -1;
+    }
+    for (int index = 0; index < kTemporaryNames; ++index) {
+        char spelled[kDosNameCapacity * 4];
+        if (!DosTemporaryPath(besidePath, index, spelled, sizeof spelled)) return 0;
+        struct stat info {};
+        const std::string host = hostFolder + "/" + (spelled + nameStart);
+        if (lstat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) each(spelled, context);
+    }
+    return 0;
+}
+
 // Where the host reaches an open file by path, so that an unnamed file can be linked.
 static std::string DescriptorPath(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);

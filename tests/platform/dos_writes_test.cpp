@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/file_faults.h"
@@ -345,6 +347,28 @@ TEST_P(HeldTemporaryTest, IsHeldUntilItsStreamIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeldTemporaryTest, testing::ValuesIn(kHeldCases), ParamName());
+
+void NoteFound(const char* path, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
+// What a cleanup looks at: the files under the temporary names beside a file, spelled as
+// they are made, and nothing else in the folder.
+TEST_F(DosWritesTest, FindsTheFilesUnderTheTemporaryNamesBesideAFile) {
+    dir_.MakeDirectory("Art");
+    for (const char* name : {"Art/X.$00", "Art/X.$42", "Art/X.$99", "Art/Y.$01", "Art/X.$1",
+                             "Art/X.BMP", "Art/X.$100"}) {
+        dir_.Write(name, "");
+    }
+    dir_.MakeDirectory("Art/X.$07");
+    std::vector<std::string> found;
+    ASSERT_EQ(DosFindTemporaries(dir_.File("Art/X.BMP").c_str(), NoteFound, &found), 0);
+    EXPECT_EQ(found, (std::vector<std::string>{dir_.File("Art/X.$00"), dir_.File("Art/X.$42"),
+                                               dir_.File("Art/X.$99")}));
+    found.clear();
+    EXPECT_EQ(DosFindTemporaries(dir_.File("Nope/X.BMP").c_str(), NoteFound, &found), -1);
+    EXPECT_TRUE(found.empty());
+}
 
 TEST_F(DosWritesTest, AFileAnotherOpenHoldsIsNotHadForACleanup) {
     dir_.Write("X.$00", "left");
