@@ -1,9 +1,10 @@
 // artwheel-sheet racing another program that deletes a picture from the library it reads:
 // the sheet and the line it prints come from one state of the library, every picture under
 // its own name, whether the other program rewrites the files in place or puts new files in
-// their place by a rename.
+// their place by a rename; a library replaced again and again is refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,16 +97,44 @@ bool HasOpen(pid_t process, const std::vector<std::string>& paths) {
     return false;
 }
 
-// Waits until the process opens one of the files; false when it ended first or never does.
-bool WaitUntilItOpens(pid_t process, const std::vector<std::string>& paths) {
+// Whether the process runs the sheet command and has the file open on stream open, under
+// whatever name it has now.
+bool HasOpenFile(pid_t process, DosStream* stream) {
+    DosFileIdentity held;
+    if (!DosIdentifyStream(stream, &held)) return false;
+    const std::string proc = "/proc/" + std::to_string(process);
+    std::error_code error;
+    if (fs::read_symlink(proc + "/exe", error) != fs::canonical(ARTWHEEL_SHEET_COMMAND)) {
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(proc + "/fd", error)) {
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) == 0 && info.st_dev == held.device &&
+            info.st_ino == held.inode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits until opened() holds for the process; false when it ended first or never does.
+bool WaitUntil(pid_t process, const std::function<bool()>& opened) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
-        if (HasOpen(process, paths)) return true;
-        int status = 0;
-        if (waitpid(process, &status, WNOHANG) == process) return false;
+        if (opened()) return true;
+        // Ended, it stays to be waited for.
+        siginfo_t ended {};
+        if (waitid(P_PID, static_cast<id_t>(process), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == process) {
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool WaitUntilItOpens(pid_t process, const std::vector<std::string>& paths) {
+    return WaitUntil(process, [&] { return HasOpen(process, paths); });
 }
 
 int WaitForExit(pid_t process) {
@@ -152,5 +181,74 @@ TEST_P(SheetRaceTest, DrawsAndCountsOneStateOfTheLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SheetRaceTest, testing::ValuesIn(kWriters), ParamName());
+
+// Another program that puts a new pair in the library's place each time the sheet has
+// locked the old one: the sheet opens the library again a few times, then gives up, with a
+// message and no sheet.
+class SheetRaceLoserTest : public testing::Test {
+protected:
+    // A new pair of files under the library's names, held under exclusive locks before
+    // they take the old pair's place.
+    void ReplacePair(const SmallLibraryPaths& library, int round) {
+        const std::vector<int> seeds = {round, round + 1};
+        WriteFileBytes(library.dataPath + ".new", DataFileBytes(OldPrintShop, Pictures(seeds)));
+        WriteFileBytes(library.namesPath + ".new", NamesFileBytes(Names(seeds)));
+        DosStream* data = HoldNew(library.dataPath + ".new");
+        DosStream* names = HoldNew(library.namesPath + ".new");
+        fs::rename(library.dataPath + ".new", library.dataPath);
+        fs::rename(library.namesPath + ".new", library.namesPath);
+        Release(data_);
+        Release(names_);
+        data_ = data;
+        names_ = names;
+    }
+    DosStream* HoldNew(const std::string& path) {
+        DosStream* stream = StreamOpen(path.c_str(), "rb+");
+        EXPECT_NE(stream, nullptr);
+        EXPECT_EQ(StreamLock(stream, kDosLockExclusive), 0);
+        return stream;
+    }
+    static void Release(DosStream*& stream) {
+        if (stream != nullptr) StreamClose(stream);
+        stream = nullptr;
+    }
+    void TearDown() override {
+        Release(data_);
+        Release(names_);
+    }
+
+    TempDirectory directory_;
+    TempDirectory scratch_;
+    DosStream* data_ = nullptr;
+    DosStream* names_ = nullptr;
+};
+
+TEST_F(SheetRaceLoserTest, ALibraryReplacedAgainAndAgainIsRefused) {
+    const SmallLibraryPaths library = WriteSmallLibrary(directory_.path(), "LIB", OldPrintShop,
+                                                        Pictures(kBefore), Names(kBefore));
+    data_ = HoldNew(library.dataPath);
+    names_ = HoldNew(library.namesPath);
+    const pid_t reader = StartSheetCommand(scratch_, {library.dataPath});
+    ASSERT_GT(reader, 0);
+    // Each round: the sheet waits on the picture-data file it opened; a new pair takes the
+    // library's place and the old file is let go; the sheet, holding it, opens the new
+    // names file and waits on it; that is let go, and the sheet finds its files replaced.
+    int rounds = 0;
+    for (; rounds < 10; ++rounds) {
+        if (!WaitUntil(reader, [&] { return HasOpenFile(reader, data_); })) break;
+        ReplacePair(library, rounds);
+        if (!WaitUntil(reader, [&] { return HasOpenFile(reader, names_); })) break;
+        Release(names_);
+    }
+    Release(data_);
+    const int status = WaitForExit(reader);
+    EXPECT_LT(rounds, 10) << "the sheet never gave up";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(scratch_.Read("out"), "");
+    EXPECT_EQ(scratch_.Read("err"), "artwheel-sheet: " + library.dataPath +
+                                        ": the library's files were replaced while they were "
+                                        "read; no sheet written\n");
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"LIB.DAT", "LIB.NAM"}));
+}
 
 }  // namespace
