@@ -112,10 +112,7 @@ bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, bool force)
     }
     SheetTarget target;
     const SheetResult found = FindSheetTarget(sheetPath, target);
-    if (found == SheetResult::NotWritable && !force) {
-        ReportProblem(sheetPath, "exists already; give --force to replace it");
-        return false;
-    }
+    // A sheet the user may not write is told apart only once --force asks to replace it.
     if (found != SheetResult::Written && found != SheetResult::NotWritable) {
         const SheetLibrary library{files.format, 0, files.dataPath, files.namesPath};
         ReportSheetResult(library, sheetPath, found, SheetDetails{});

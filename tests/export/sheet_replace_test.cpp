@@ -108,7 +108,7 @@ TEST_F(SheetReplaceTest, RemovesLeftoversThatBlockTheNewFile) {
 
 // A kill at any file call of an export, with unnamed files and without: what stands under
 // the sheet's name is the earlier sheet or the whole new one, the library is untouched, and
-// the next export writes its sheet whatever the killed one left.
+// the next export writes its sheet and removes whatever the killed one left.
 TEST_F(SheetReplaceTest, AKillAtAnyFileCallLeavesTheEarlierSheetOrTheNewOneWhole) {
     const std::string sheet = directory_.File("SHEET.BMP");
     const Bytes library = ReadFileBytes(paths_.dataPath);
@@ -138,6 +138,9 @@ TEST_F(SheetReplaceTest, AKillAtAnyFileCallLeavesTheEarlierSheetOrTheNewOneWhole
             }
             ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
             EXPECT_EQ(ReadFileBytes(sheet), whole);
+            // The retry removed whatever the killed run left under a temporary name.
+            EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM",
+                                                                   "SHEET.BMP"}));
         }
     }
 }
