@@ -2,9 +2,9 @@
 # artwheel-sheet killed (SIGKILL) at each of its file calls while it replaces a sheet with
 # --force, then run again as a user would retry: the library is never changed, the sheet is
 # the old one or the whole new one, each killed run's own call log shows it was killed at
-# the call its number names (so the sweep reaches what it claims, the step between the link
-# to a temporary name and the rename over the sheet included), and the retry writes the
-# sheet and leaves no temporary file beside it.
+# the call its number names (so the sweep reaches what it claims, the step between the
+# temporary name and the rename over the sheet included), and the retry writes the sheet and
+# leaves no temporary file beside it.
 # Usage: sheet_kill_test.sh ARTWHEEL_SHEET KILL_PRELOAD SAMPLES_DIR
 set -euo pipefail
 sheet="$(realpath "$1")"
@@ -66,11 +66,16 @@ for ((at = 1; at <= calls; at++)); do
     done
     cmp -s "$library/DEMO.BMP" "$work/old.bmp" || cmp -s "$library/DEMO.BMP" "$work/new.bmp" ||
         fail "call $at ($expected): DEMO.BMP is neither the old sheet nor the new one"
-    # Killed at the rename that follows the link to a temporary name: that name stands.
-    previous=$([ "$at" -gt 1 ] && call_of "${counted[at - 2]}" || true)
-    if [[ "$expected" == "rename $library/DEMO.BMP" && "$previous" == linkat*'/DEMO.$'* ]]; then
-        temporary="${previous#linkat }"
-        [ -f "$temporary" ] || fail "call $at: killed after its link, yet $temporary is gone"
+    # Killed at the rename over the sheet, after the new file got a temporary name (a link
+    # to the unnamed file, or the name it was made under where there are none): that name
+    # stands, for the retry to remove.
+    temporary=""
+    for ((before = 0; before < at - 1; before++)); do
+        path="${counted[before]##* }"
+        [[ "$path" =~ /DEMO\.\$[0-9][0-9]$ ]] && temporary="$path"
+    done
+    if [[ "$expected" == "rename $library/DEMO.BMP" && -n "$temporary" ]]; then
+        [ -f "$temporary" ] || fail "call $at: killed before the rename, yet $temporary is gone"
         between_link_and_rename=$((between_link_and_rename + 1))
     fi
 
@@ -80,5 +85,5 @@ for ((at = 1; at <= calls; at++)); do
     expect_no_leftovers "call $at ($expected), after the retry"
 done
 [ "$between_link_and_rename" -eq 1 ] ||
-    fail "no kill landed between the link to a temporary name and the rename over the sheet"
+    fail "no kill landed between the temporary name and the rename over the sheet"
 echo "PASSED: artwheel-sheet killed at each of its $calls file calls and run again; the library stayed whole, no file was left"
