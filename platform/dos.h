@@ -63,6 +63,8 @@ int StreamSync(DosStream* stream);
 // once its data reached the file. The stream is released whatever the result.
 int StreamClose(DosStream* stream);
 
+// ---- New files that replace a whole file, and what killed runs left of them ----
+
 // Creates a new file beside besidePath, in the same directory as spelled there: the base
 // of besidePath's file name (cut at its last '.') with the first of the extensions ".$00"
 // to ".$99" that names no existing entry, created exclusively and opened as "wb" would, and
@@ -79,8 +81,9 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
 // Calls each with the path (spelled as DosTemporaryPath spells it) of every ordinary file
 // that stands under one of besidePath's temporary names as StreamCreateTemporary spells
 // them, so that a caller can clear away what killed runs left. The folder is found once and
-// each name costs one query, however large the folder. 0 on success (also when besidePath
-// has no such names), -1 when its folder cannot be found.
+// each name costs one query, however large the folder (so an entry that differs from those
+// names in letter case alone is not found). 0 on success (also when besidePath has no such
+// names), -1 when its folder cannot be found.
 using DosTemporaryEach = void (*)(const char* path, void* context);
 int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context);
 // Opens the ordinary file at path to read and write and takes its exclusive lock without
