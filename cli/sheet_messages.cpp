@@ -2,9 +2,24 @@
 // naming the file and the reason, so that a batch run says which library or sheet went wrong.
 #include "cli/sheet_messages.h"
 
+#include <string>
+
 #include "cli/command_messages.h"
 
-void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result) {
+namespace {
+
+// " (is the disk full?)" for a full disk or quota, else the system's words in brackets;
+// nothing when the system gave none.
+std::string Reason(const SheetDetails& details) {
+    if (details.noRoom) return " (is the disk full?)";
+    if (details.failure[0] == '\0') return "";
+    return " (" + std::string(details.failure) + ")";
+}
+
+}  // namespace
+
+void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result,
+                       const SheetDetails& details) {
     switch (result) {
         case SheetResult::Written:
             return;
@@ -22,22 +37,37 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
         case SheetResult::LibraryBusy:
             return ReportProblem(library.dataPath, "another program is changing the library; "
                                                    "no sheet written");
+        case SheetResult::LibraryChanged:
+            return ReportProblem(library.dataPath, "the library's files were replaced while "
+                                                   "they were read; no sheet written");
+        case SheetResult::NamesTooLarge:
+            return ReportProblem(library.namesPath, "too large to be a picture library names file");
+        case SheetResult::OutputIsLibrary:
+            return ReportProblem(sheetPath, "is a library file; a sheet never replaces one");
+        case SheetResult::OutputNotBmp:
+            return ReportProblem(sheetPath, "is not a BMP file; a sheet replaces only a BMP file");
+        case SheetResult::OutputNotOrdinary:
+            return ReportProblem(sheetPath, "is not an ordinary file; no sheet can replace it");
+        case SheetResult::OutputUnreadable:
+            return ReportProblem(sheetPath, "cannot be read to tell whether it is a BMP file; "
+                                            "nothing was replaced");
         case SheetResult::NotWritable:
             return ReportProblem(sheetPath, "you may not write this file; nothing was replaced");
         case SheetResult::NotDurable:
             return ReportProblem(sheetPath, "the sheet is in place, but its folder could not "
                                             "be synced: a power cut may undo it");
         case SheetResult::OutputNotCreated:
-            return ReportProblem(sheetPath, "cannot create a new file in its folder");
+            return ReportProblem(sheetPath, "cannot create a new file in its folder" +
+                                                Reason(details));
         case SheetResult::NamesReadFailed:
             return ReportProblem(library.namesPath, "read error; no sheet written");
         case SheetResult::DataReadFailed:
             return ReportProblem(library.dataPath, "read error; no sheet written");
         case SheetResult::WriteFailed:
-            return ReportProblem(sheetPath, "writing the sheet failed (is the disk full?); "
-                                            "nothing was replaced");
+            return ReportProblem(sheetPath, "writing the sheet failed" + Reason(details) +
+                                                "; nothing was replaced");
         case SheetResult::ReplaceFailed:
-            return ReportProblem(sheetPath, "the finished sheet could not be put in its "
-                                            "place; nothing was replaced");
+            return ReportProblem(sheetPath, "the finished sheet could not be put in its place" +
+                                                Reason(details) + "; nothing was replaced");
     }
 }

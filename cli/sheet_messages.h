@@ -4,5 +4,8 @@
 
 #include "export/write_contact_sheet.h"
 
-// Reports why WriteContactSheet gave result, naming the file it concerns.
-void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result);
+// Reports why WriteContactSheet gave result, naming the file it concerns; a failed write
+// says "is the disk full?" only when details says the disk was full, and otherwise gives
+// the system's own reason.
+void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result,
+                       const SheetDetails& details);

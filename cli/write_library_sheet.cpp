@@ -2,13 +2,13 @@
 // checks before anything is written, then the sheet through the export's own writer.
 #include "cli/write_library_sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/command_messages.h"
 #include "cli/sheet_messages.h"
-#include "common/names_table.h"
-#include "common/picture_records.h"
 #include "common/program.h"
+#include "export/sheet_target.h"
 #include "export/write_contact_sheet.h"
 #include "library/file_dialog.h"
 #include "library/interrupted_delete.h"
@@ -22,8 +22,6 @@ struct LibraryFiles {
     LibraryFormat format = OldPrintShop;
     char dataPath[kPathCapacity] = {};
     char namesPath[kPathCapacity] = {};
-    uint16_t pictureCount = 0;
-    uint32_t recordCount = 0;  // the whole picture records the picture-data file holds
 };
 
 // The directory part of path as spelled, up to and with its last separator.
@@ -59,15 +57,8 @@ bool FindStoredFile(char* path, const char* missing) {
     return true;
 }
 
-uint32_t RecordCount(const LibraryFiles& files) {
-    const int32_t length = DosFileLengthByPath(files.dataPath);
-    const uint32_t header = DataFileHeaderSize(files.format);
-    if (length < 0 || static_cast<uint32_t>(length) < header) return 0;
-    return (static_cast<uint32_t>(length) - header) / PictureRecordSize(files.format);
-}
-
-// The library's files, and its picture count from the length of its names file, as
-// opening the library in the program finds them.
+// The library's files, as opening the library in the program finds them; their records are
+// counted by the sheet's writing, on the files it reads.
 bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
     if (!FormatOfLibraryFile(libraryPath.c_str(), &files.format)) {
         ReportProblem(libraryPath, "not a library file");
@@ -91,18 +82,8 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         ReportProblem(backup, DeleteBackupsProblem(libraryPath.c_str()));
         return false;
     }
-    if (!FindStoredFile(files.dataPath, "no such picture-data file") ||
-        !FindStoredFile(files.namesPath, "no such names file")) {
-        return false;
-    }
-    const int32_t namesLength = DosFileLengthByPath(files.namesPath);
-    if (namesLength < 0 || namesLength > kMaxNamesFileLength) {
-        ReportProblem(files.namesPath, "too large to be a picture library names file");
-        return false;
-    }
-    files.pictureCount = static_cast<uint16_t>(namesLength / kNameRecordSize);
-    files.recordCount = RecordCount(files);
-    return true;
+    return FindStoredFile(files.dataPath, "no such picture-data file") &&
+           FindStoredFile(files.namesPath, "no such names file");
 }
 
 // The folder as the user would name it: without the separator it ends in.
@@ -121,37 +102,22 @@ bool FolderExists(const std::string& folder) {
            (found.attributes & kDosAttrDirectory) != 0;
 }
 
-// Whether the file at path begins as every BMP file does.
-bool BeginsAsBmp(const char* path) {
-    DosStream* stream = StreamOpen(path, "rb");
-    if (stream == nullptr) return false;
-    char signature[2] = {};
-    const bool bmp = StreamRead(signature, 1, sizeof signature, stream) == sizeof signature &&
-                     signature[0] == 'B' && signature[1] == 'M';
-    StreamClose(stream);
-    return bmp;
-}
-
+// What stands at the sheet's path is told before --force counts: a library file or a file
+// that is no BMP file is never replaced. The sheet's writing checks the same again.
 bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, bool force) {
     if (DosSameFile(sheetPath, files.dataPath) || DosSameFile(sheetPath, files.namesPath)) {
         ReportProblem(sheetPath, "is a file of the library itself");
         return false;
     }
-    if (!AnythingAt(sheetPath)) return true;
-    if (!DosIsOrdinaryFile(sheetPath)) {
-        ReportProblem(sheetPath, "is not an ordinary file; no sheet can replace it");
+    SheetTarget target;
+    const SheetResult found = FindSheetTarget(sheetPath, target);
+    // A sheet the user may not write is told apart only once --force asks to replace it.
+    if (found != SheetResult::Written && found != SheetResult::NotWritable) {
+        const SheetLibrary library{files.format, 0, files.dataPath, files.namesPath};
+        ReportSheetResult(library, sheetPath, found, SheetDetails{});
         return false;
     }
-    LibraryFormat format;
-    if (FormatOfLibraryFile(sheetPath, &format)) {
-        ReportProblem(sheetPath, "is a library file; a sheet never replaces one");
-        return false;
-    }
-    if (!BeginsAsBmp(sheetPath)) {
-        ReportProblem(sheetPath, "is not a BMP file; a sheet replaces only a BMP file");
-        return false;
-    }
-    if (!force) {
+    if (target.replacing && !force) {
         ReportProblem(sheetPath, "exists already; give --force to replace it");
         return false;
     }
@@ -163,13 +129,13 @@ std::string Counted(uint32_t count, const char* one, const char* many) {
 }
 
 // "3 pictures", or, when the picture-data file has fewer pictures than the names file has
-// names, "5 names, 1 picture: 4 cells white".
-std::string PictureReport(const LibraryFiles& files) {
-    const std::string pictures =
-        Counted(std::min<uint32_t>(files.recordCount, files.pictureCount), "picture", "pictures");
-    if (files.recordCount >= files.pictureCount) return pictures;
-    const uint32_t white = files.pictureCount - files.recordCount;
-    return Counted(files.pictureCount, "name", "names") + ", " + pictures + ": " +
+// names, "5 names, 1 picture: 4 cells white", as the sheet found the files it drew.
+std::string PictureReport(const SheetDetails& details) {
+    const std::string pictures = Counted(
+        std::min<uint32_t>(details.recordCount, details.pictureCount), "picture", "pictures");
+    if (details.recordCount >= details.pictureCount) return pictures;
+    const uint32_t white = details.pictureCount - details.recordCount;
+    return Counted(details.pictureCount, "name", "names") + ", " + pictures + ": " +
            Counted(white, "cell", "cells") + " white,";
 }
 
@@ -199,19 +165,20 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
     }
     if (!MayWriteSheet(files, sheet.c_str(), force)) return JobOutcome::Failed;
 
-    const SheetLibrary library{files.format, files.pictureCount, files.dataPath,
+    const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
                                files.namesPath};
-    char unremovedPath[kPathCapacity];
-    const SheetResult result =
-        WriteContactSheet(library, buffers, sheet.c_str(), unremovedPath);
-    if (unremovedPath[0] != '\0') {
-        ReportProblem(unremovedPath, "an unfinished sheet that could not be removed");
+    SheetDetails details;
+    const SheetResult result = WriteContactSheet(library, buffers, sheet.c_str(), &details);
+    if (details.unremovedPath[0] != '\0') {
+        ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
     }
-    if (result != SheetResult::Written) {
-        ReportSheetResult(library, sheet.c_str(), result);
+    // A sheet in place whose folder could not be synced is written, with a note.
+    if (result != SheetResult::Written && result != SheetResult::NotDurable) {
+        ReportSheetResult(library, sheet.c_str(), result, details);
         return JobOutcome::Failed;
     }
-    ReportResult(ShownPath(sheet) + ": " + PictureReport(files) + " from " +
+    ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
                  ShownPath(files.dataPath));
+    ReportSheetResult(library, sheet.c_str(), result, details);
     return JobOutcome::Done;
 }

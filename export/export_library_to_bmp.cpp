@@ -36,22 +36,45 @@ bool MayWrite(HWND window, const char* sheetPath) {
                       MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
-// A sheet that failed and whose unfinished file could not be removed names that file, so
-// the user can remove it.
-void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
-                 const char* unremovedPath) {
-    const bool written = result == SheetResult::Written;
-    int length = std::snprintf(gSharedText, sizeof gSharedText,
-                               written ? "File %s Successfully saved." : "Unable to save file %s.",
-                               sheetPath);
-    const bool roomLeft = length >= 0 && static_cast<size_t>(length) < sizeof gSharedText;
-    if (roomLeft && unremovedPath[0] != '\0') {
-        std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
-                      "\nThe unfinished file %s could not be removed.", unremovedPath);
+// Why no sheet may go where the user asked, as a line of the failure message; null for the
+// failures that the message alone reports.
+const char* RefusalLine(SheetResult result) {
+    switch (result) {
+        case SheetResult::OutputIsLibrary:
+            return "\nIt is a library file; a sheet never replaces one.";
+        case SheetResult::OutputNotBmp:
+            return "\nIt is not a BMP file; a sheet replaces only a BMP file.";
+        case SheetResult::OutputNotOrdinary:
+            return "\nIt is not an ordinary file; no sheet can replace it.";
+        case SheetResult::LibraryChanged:
+            return "\nThe library's files were replaced while they were read; try again.";
+        default:
+            return nullptr;
     }
-    if (roomLeft && result == SheetResult::NotDurable) {
-        std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length),
-                      "\nThe new sheet is in place, but a power cut may undo it.");
+}
+
+void AppendLine(int length, const char* format, const char* text) {
+    if (length < 0 || static_cast<size_t>(length) >= sizeof gSharedText) return;
+    std::snprintf(gSharedText + length, sizeof gSharedText - static_cast<size_t>(length), format,
+                  text);
+}
+
+// A sheet in place whose folder could not be synced is saved, with a note. A sheet that
+// failed and whose unfinished file could not be removed names that file, so the user can
+// remove it.
+void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
+                 const SheetDetails& details) {
+    const bool written = result == SheetResult::Written || result == SheetResult::NotDurable;
+    const int length = std::snprintf(
+        gSharedText, sizeof gSharedText,
+        written ? "File %s Successfully saved." : "Unable to save file %s.", sheetPath);
+    if (details.unremovedPath[0] != '\0') {
+        AppendLine(length, "\nThe unfinished file %s could not be removed.",
+                   details.unremovedPath);
+    } else if (result == SheetResult::NotDurable) {
+        AppendLine(length, "%s", "\nThe new sheet is in place, but a power cut may undo it.");
+    } else if (RefusalLine(result) != nullptr) {
+        AppendLine(length, "%s", RefusalLine(result));
     }
     MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
 }
@@ -70,8 +93,8 @@ int16_t ExportLibraryToBmp(HWND window) {
     // The pictures pass through the work buffer; the header comes from the template the
     // start-up copied from the display header.
     const SheetBuffers buffers{gWorkBuffer, gExportHeaderTemplate};
-    char unremovedPath[kPathCapacity];
-    const SheetResult result = WriteContactSheet(library, buffers, sheetPath, unremovedPath);
-    ShowOutcome(window, sheetPath, result, unremovedPath);
+    SheetDetails details;
+    const SheetResult result = WriteContactSheet(library, buffers, sheetPath, &details);
+    ShowOutcome(window, sheetPath, result, details);
     return 0;
 }

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "common/buffers.h"
 #include "common/program.h"
 #include "export/contact_sheet_layout.h"
+#include "common/names_table.h"
 #include "export/sheet_bands.h"
+#include "export/sheet_target.h"
 #include "library/library_files.h"
 #include "platform/dos.h"
 
@@ -23,6 +28,10 @@ namespace {
 // stays the same whatever the library's size.
 constexpr uint32_t kBandsPerWrite = 8;
 
+// A library replaced while it is opened is opened again this many times in all, so that a
+// run of edits in another program cannot keep the sheet waiting for ever.
+constexpr int kOpenAttempts = 3;
+
 // The files of one export: the library's two files, read from their starts under a shared
 // lock, and the new file the sheet goes to until it takes the place of the output path (or,
 // when that is a link, of the file it leads to).
@@ -30,9 +39,9 @@ struct SheetFiles {
     DosStream* names = nullptr;
     DosStream* data = nullptr;
     DosStream* sheet = nullptr;
-    bool replacing = false;  // a file stands at the target
-    char target[kPathCapacity] = {};
+    SheetTarget target;
     char sheetPath[kPathCapacity] = {};  // the new file's name; empty while it has none
+    SheetDetails details;
 };
 
 struct SheetWork {
@@ -42,6 +51,14 @@ struct SheetWork {
     BYTE* band;
     SheetFiles& files;
 };
+
+// A failure of the new file's calls, with the system's reason asked at once, before any
+// other file call changes it.
+SheetResult Failed(SheetFiles& files, SheetResult result) {
+    files.details.noRoom = DosFailureIsNoRoom();
+    std::snprintf(files.details.failure, sizeof files.details.failure, "%s", DosFailureText());
+    return result;
+}
 
 enum class Read { Whole, End, Error };
 
@@ -57,71 +74,105 @@ bool WriteAll(DosStream* stream, const void* bytes, size_t count) {
 }
 
 // The library's file, opened to be read while no edit changes it.
-DosStream* OpenLocked(const char* path, bool& busy) {
-    DosStream* stream = StreamOpen(path, "rb");
-    if (stream != nullptr && StreamLock(stream, kDosLockShared) != 0) {
-        StreamClose(stream);
-        busy = true;
-        return nullptr;
-    }
-    return stream;
+SheetResult OpenLocked(const char* path, SheetResult notOpened, DosStream** stream) {
+    *stream = StreamOpen(path, "rb");
+    if (*stream == nullptr) return notOpened;
+    return StreamLock(*stream, kDosLockShared) == 0 ? SheetResult::Written
+                                                    : SheetResult::LibraryBusy;
 }
 
-// A sheet replaces the file a link leads to, and leaves the link a link.
-SheetResult ChooseTarget(const char* outputPath, SheetFiles& files) {
-    files.replacing = DosIsOrdinaryFile(outputPath);
-    if (!files.replacing) {
-        std::snprintf(files.target, sizeof files.target, "%s", outputPath);
-        return SheetResult::Written;
-    }
-    if (!DosResolveLinks(outputPath, files.target, sizeof files.target)) {
-        return SheetResult::OutputNotCreated;
-    }
-    return DosMayWriteFile(files.target) ? SheetResult::Written : SheetResult::NotWritable;
+// Whether the file open on stream is still the one path names.
+bool StillNamed(DosStream* stream, const char* path) {
+    DosFileIdentity locked;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
+           locked == named;
 }
 
-// What an earlier, killed export left beside target under the new file's temporary names:
-// files that are empty or begin as a sheet does. True when one was removed.
-bool RemoveLeftovers(const char* target) {
-    bool removed = false;
-    for (int index = 0; index < kDosTemporaryNames; ++index) {
-        char leftover[kPathCapacity];
-        if (!DosTemporaryPath(target, index, leftover, sizeof leftover) ||
-            !DosIsOrdinaryFile(leftover)) {
-            continue;
+void CloseLibrary(SheetFiles& files) {
+    for (DosStream** stream : {&files.data, &files.names}) {
+        if (*stream != nullptr) StreamClose(*stream);
+        *stream = nullptr;
+    }
+}
+
+// Both files locked, in the order an edit locks them, and then seen to be the files the
+// paths name: a file replaced before its lock was had is one of another state of the
+// library, and both are opened again.
+SheetResult OpenLibrary(const SheetLibrary& library, SheetFiles& files) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        SheetResult result = OpenLocked(library.dataPath, SheetResult::DataNotOpened, &files.data);
+        if (result == SheetResult::Written) {
+            result = OpenLocked(library.namesPath, SheetResult::NamesNotOpened, &files.names);
         }
-        DosStream* stream = StreamOpen(leftover, "rb");
-        if (stream == nullptr) continue;
-        BYTE start[2] = {};
-        const size_t read = StreamRead(start, 1, sizeof start, stream);
-        StreamClose(stream);
-        const bool sheetLike = read == 0 || (read == sizeof start &&
-                                             start[0] == bmp_file_header::kSignatureFirst &&
-                                             start[1] == bmp_file_header::kSignatureSecond);
-        if (sheetLike && DosRemove(leftover) == 0) removed = true;
+        if (result != SheetResult::Written) return result;
+        if (StillNamed(files.data, library.dataPath) &&
+            StillNamed(files.names, library.namesPath)) {
+            return SheetResult::Written;
+        }
+        CloseLibrary(files);
     }
-    return removed;
+    return SheetResult::LibraryChanged;
 }
 
-DosStream* CreateSheetFile(SheetFiles& files) {
-    DosStream* sheet = StreamCreateNew(files.target, files.sheetPath, sizeof files.sheetPath);
-    if (sheet == nullptr && RemoveLeftovers(files.target)) {
-        sheet = StreamCreateNew(files.target, files.sheetPath, sizeof files.sheetPath);
+// The names and the pictures the sheet is made of, measured on the files it reads.
+SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
+    const int32_t namesLength = StreamLength(files.names);
+    const int32_t dataLength = StreamLength(files.data);
+    if (namesLength < 0) return SheetResult::NamesReadFailed;
+    if (dataLength < 0) return SheetResult::DataReadFailed;
+    if (library.pictureCount != kCountTheNamesFile) {
+        files.details.pictureCount = library.pictureCount;
+    } else if (namesLength > kMaxNamesFileLength) {
+        return SheetResult::NamesTooLarge;
+    } else {
+        files.details.pictureCount = static_cast<uint16_t>(namesLength / kNameRecordSize);
     }
-    return sheet;
+    const auto header = static_cast<int32_t>(DataFileHeaderSize(library.format));
+    files.details.recordCount =
+        dataLength < header ? 0
+                            : static_cast<uint32_t>(dataLength - header) /
+                                  PictureRecordSize(library.format);
+    return SheetResult::Written;
+}
+
+// Whether the file open on stream begins as a sheet does, or is still empty.
+bool SheetLike(DosStream* stream) {
+    BYTE start[2] = {};
+    const int32_t read = ReadWhole(stream, start, sizeof start);
+    return read == 0 || (read == sizeof start && start[0] == bmp_file_header::kSignatureFirst &&
+                         start[1] == bmp_file_header::kSignatureSecond);
+}
+
+void NoteLeftover(const char* path, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
+// What earlier, killed exports left beside target under the new file's temporary names:
+// files that are empty or begin as a sheet does, which no process holds. A run still going
+// holds its new file's lock, so its file is left alone; the lock held here while the
+// leftover is checked and removed keeps every other run from the name meanwhile.
+void RemoveLeftovers(const char* target) {
+    std::vector<std::string> leftovers;
+    if (DosFindTemporaries(target, NoteLeftover, &leftovers) != 0) return;
+    for (const std::string& leftover : leftovers) {
+        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
+        if (stream == nullptr) continue;
+        if (SheetLike(stream) && StillNamed(stream, leftover.c_str())) DosRemove(leftover.c_str());
+        StreamClose(stream);
+    }
 }
 
 SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
                            SheetFiles& files) {
-    bool busy = false;
-    files.names = OpenLocked(library.namesPath, busy);
-    if (files.names == nullptr) return busy ? SheetResult::LibraryBusy : SheetResult::NamesNotOpened;
-    files.data = OpenLocked(library.dataPath, busy);
-    if (files.data == nullptr) return busy ? SheetResult::LibraryBusy : SheetResult::DataNotOpened;
-    const SheetResult target = ChooseTarget(outputPath, files);
-    if (target != SheetResult::Written) return target;
-    files.sheet = CreateSheetFile(files);
-    return files.sheet == nullptr ? SheetResult::OutputNotCreated : SheetResult::Written;
+    SheetResult result = OpenLibrary(library, files);
+    if (result == SheetResult::Written) result = MeasureLibrary(library, files);
+    if (result == SheetResult::Written) result = FindSheetTarget(outputPath, files.target);
+    if (result != SheetResult::Written) return result;
+    RemoveLeftovers(files.target.path);
+    files.sheet = StreamCreateNew(files.target.path, files.sheetPath, sizeof files.sheetPath);
+    return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
+                                  : SheetResult::Written;
 }
 
 // The BMP file header, then the template with the sheet's width, height and image size set
@@ -139,7 +190,7 @@ SheetResult WriteHeaders(const SheetWork& work) {
                              kRowBytes * height);
     if (!WriteAll(work.files.sheet, header, bmp_file_header::kSize) ||
         !WriteAll(work.files.sheet, bitmapHeader, kBitmapHeaderSize)) {
-        return SheetResult::WriteFailed;
+        return Failed(work.files, SheetResult::WriteFailed);
     }
     return SheetResult::Written;
 }
@@ -149,10 +200,12 @@ SheetResult WriteHeaders(const SheetWork& work) {
 SheetResult ReserveBands(const SheetWork& work) {
     const int reserved = StreamReserve(work.files.sheet, FileSize(work.pictureBands));
     if (reserved == 0) return SheetResult::Written;
-    if (reserved != kDosReserveUnsupported) return SheetResult::WriteFailed;
+    if (reserved != kDosReserveUnsupported) return Failed(work.files, SheetResult::WriteFailed);
     std::memset(work.band, kBlack, kBandSize);
     for (uint32_t band = 0; band <= work.pictureBands; ++band) {
-        if (!WriteAll(work.files.sheet, work.band, kBandSize)) return SheetResult::WriteFailed;
+        if (!WriteAll(work.files.sheet, work.band, kBandSize)) {
+            return Failed(work.files, SheetResult::WriteFailed);
+        }
     }
     return SheetResult::Written;
 }
@@ -220,7 +273,7 @@ SheetResult RenderBands(const SheetWork& work) {
         if (result == SheetResult::Written &&
             (StreamSeek(work.files.sheet, offset, kSeekSet) != 0 ||
              !WriteAll(work.files.sheet, work.band, kBandSize * count))) {
-            result = SheetResult::WriteFailed;
+            result = Failed(work.files, SheetResult::WriteFailed);
         }
         if (result != SheetResult::Written) return result;
     }
@@ -236,40 +289,44 @@ SheetResult ComposeSheet(const SheetWork& work) {
 
 // The new file counts once its bytes are on the storage; only then does it take the
 // target's place, with the mode of the file it replaces, and the folder is synced so that
-// the new entry survives a power cut too.
-SheetResult PutSheetInPlace(SheetFiles& files) {
-    if (StreamSync(files.sheet) != 0) return SheetResult::WriteFailed;
-    if (files.replacing && StreamCopyMode(files.sheet, files.target) != 0) {
-        return SheetResult::WriteFailed;
+// the new entry survives a power cut too. The target is checked once more first: a library
+// file or a link planted there while the sheet was written is not replaced.
+SheetResult PutSheetInPlace(const char* outputPath, SheetFiles& files) {
+    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    const char* target = files.target.path;
+    if (files.target.replacing && StreamCopyMode(files.sheet, target) != 0) {
+        return Failed(files, SheetResult::WriteFailed);
     }
-    if (StreamPutInPlace(files.sheet, files.sheetPath, files.target) != 0 &&
-        (!RemoveLeftovers(files.target) ||
-         StreamPutInPlace(files.sheet, files.sheetPath, files.target) != 0)) {
-        return SheetResult::ReplaceFailed;
+    const SheetResult again = CheckSheetTargetAgain(outputPath, files.target);
+    if (again != SheetResult::Written) return again;
+    if (StreamPutInPlace(files.sheet, files.sheetPath, target) != 0) {
+        return Failed(files, SheetResult::ReplaceFailed);
     }
     files.sheetPath[0] = '\0';
     // The bytes are synced and in place: a failing close can lose nothing of them.
     StreamClose(files.sheet);
     files.sheet = nullptr;
-    return DosSyncFolder(files.target) == 0 ? SheetResult::Written : SheetResult::NotDurable;
+    if (DosSyncFolder(target) != 0) return Failed(files, SheetResult::NotDurable);
+    return SheetResult::Written;
 }
 
-// False when a partial or unplaced sheet stays beside the output path.
-bool CloseSheetFiles(SheetFiles& files) {
+// Names in details a partial or unplaced sheet that stays beside the output path.
+void CloseSheetFiles(SheetFiles& files) {
+    // A named new file is still there only when the sheet did not take its place; it is
+    // removed while its lock is held, so that no other run takes its name meanwhile.
+    if (files.sheetPath[0] != '\0' && DosRemove(files.sheetPath) != 0) {
+        std::memcpy(files.details.unremovedPath, files.sheetPath, kPathCapacity);
+    }
+    // A new file without a name is gone with its stream.
     if (files.sheet != nullptr) StreamClose(files.sheet);
-    // A new file without a name is gone with its stream; a named one is still there only
-    // when the sheet did not take its place.
-    const bool removed = files.sheetPath[0] == '\0' || DosRemove(files.sheetPath) == 0;
-    if (files.data != nullptr) StreamClose(files.data);
-    if (files.names != nullptr) StreamClose(files.names);
-    return removed;
+    CloseLibrary(files);
 }
 
 }  // namespace
 
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, char* unremovedPath) {
-    if (unremovedPath != nullptr) unremovedPath[0] = '\0';
+                              const char* outputPath, SheetDetails* details) {
+    if (details != nullptr) *details = SheetDetails{};
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (gFontData == nullptr) return SheetResult::NoFont;
     BYTE* band = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
@@ -278,14 +335,13 @@ SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& b
     SheetFiles files;
     SheetResult result = OpenSheetFiles(library, outputPath, files);
     if (result == SheetResult::Written) {
-        const SheetWork work{library, buffers, PictureBands(library.pictureCount), band,
+        const SheetWork work{library, buffers, PictureBands(files.details.pictureCount), band,
                              files};
         result = ComposeSheet(work);
     }
-    if (result == SheetResult::Written) result = PutSheetInPlace(files);
-    if (!CloseSheetFiles(files) && unremovedPath != nullptr) {
-        std::memcpy(unremovedPath, files.sheetPath, kPathCapacity);
-    }
+    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, files);
+    CloseSheetFiles(files);
+    if (details != nullptr) *details = files.details;
     delete[] band;
     return result;
 }

@@ -63,22 +63,41 @@ int StreamSync(DosStream* stream);
 // once its data reached the file. The stream is released whatever the result.
 int StreamClose(DosStream* stream);
 
+// ---- New files that replace a whole file, and what killed runs left of them ----
+
 // Creates a new file beside besidePath, in the same directory as spelled there: the base
 // of besidePath's file name (cut at its last '.') with the first of the extensions ".$00"
-// to ".$99" that names no existing entry, created exclusively and opened as "wb" would.
-// The new file's path (the directory as spelled, then the new name) goes into createdPath.
-// Null when no such file can be made or its path does not fit in capacity bytes.
+// to ".$99" that names no existing entry, created exclusively and opened as "wb" would, and
+// held under an exclusive lock until it is closed, so that a cleanup tells it from what a
+// killed run left (StreamOpenIfUnheld). The new file's path (the directory as spelled, then
+// the new name) goes into createdPath. Null when no such file can be made, the host refuses
+// its lock, or its path does not fit in capacity bytes.
 DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity);
 // The path of candidate index (0 to kDosTemporaryNames - 1) of StreamCreateTemporary beside
 // besidePath, so that a caller can find what an earlier, killed run left there. False when
 // there is none or it does not fit in capacity bytes.
 constexpr int kDosTemporaryNames = 100;
 bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capacity);
+// Calls each with the path (spelled as DosTemporaryPath spells it) of every ordinary file
+// that stands under one of besidePath's temporary names as StreamCreateTemporary spells
+// them, so that a caller can clear away what killed runs left. The folder is found once and
+// each name costs one query, however large the folder (so an entry that differs from those
+// names in letter case alone is not found). 0 on success (also when besidePath has no such
+// names), -1 when its folder cannot be found.
+using DosTemporaryEach = void (*)(const char* path, void* context);
+int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context);
+// Opens the ordinary file at path to read and write and takes its exclusive lock without
+// waiting: null when it cannot be opened or locked, as when the run that made it as a
+// temporary file is still going. While the stream is open, no other run takes the file
+// for a leftover; one Open and one Lock for the fault seam.
+DosStream* StreamOpenIfUnheld(const char* path);
 
 // Creates the new file of a whole-file replacement beside besidePath: where the file system
 // can, a file with no name at all (the host's O_TMPFILE), so that a kill leaves nothing
 // behind, and createdPath gets the empty text; elsewhere as StreamCreateTemporary does,
-// createdPath getting its name. One Open for the fault seam. Null when neither can be made.
+// createdPath getting its name. Either is held under an exclusive lock from the start, the
+// temporary name it may pass through on its way into place included. One Open for the
+// fault seam. Null when neither can be made.
 DosStream* StreamCreateNew(const char* besidePath, char* createdPath, size_t capacity);
 // Puts the complete file of StreamCreateNew (its stream, still open, and createdPath) at
 // existingPath in one step: an unnamed file gets that name, or, when an ordinary file is

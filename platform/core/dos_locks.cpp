@@ -39,3 +39,10 @@ int LockHostDescriptor(int hostDescriptor, int kind) {
         std::this_thread::sleep_for(kLockRetryInterval);
     }
 }
+
+int TryLockHostDescriptor(int hostDescriptor, int kind) {
+    if (kind != kDosLockShared && kind != kDosLockExclusive) return -1;
+    bool busy = false;
+    if (TryLock(hostDescriptor, kind == kDosLockExclusive ? F_WRLCK : F_RDLCK, &busy)) return 0;
+    return busy ? kHostLockBusy : -1;
+}

@@ -182,6 +182,32 @@ static std::string TemporaryName(const std::string& base, int index) {
     return base + ".$" + static_cast<char>('0' + index / 10) + static_cast<char>('0' + index % 10);
 }
 
+// What became of a temporary file just created under its name: held, under its lock; lost
+// to another run's cleanup, which took the name between the create and the lock (the
+// descriptor is closed, and the cleanup removes the file); or refused a lock by the host
+// (the file is removed and closed).
+enum class TemporaryHold { Held, Lost, Refused };
+
+static bool NamesDescriptor(const std::string& hostPath, int descriptor) {
+    struct stat named {};
+    struct stat open {};
+    return stat(hostPath.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 &&
+           IdentityOf(named) == IdentityOf(open);
+}
+
+// The exclusive lock is what tells a live run's temporary file from a killed run's.
+static TemporaryHold HoldCreated(int descriptor, const std::string& hostPath) {
+    const int locked = TryLockHostDescriptor(descriptor, kDosLockExclusive);
+    if (locked == 0 && NamesDescriptor(hostPath, descriptor)) return TemporaryHold::Held;
+    if (locked == 0 || locked == kHostLockBusy) {
+        close(descriptor);
+        return TemporaryHold::Lost;
+    }
+    if (NamesDescriptor(hostPath, descriptor)) unlink(hostPath.c_str());
+    close(descriptor);
+    return TemporaryHold::Refused;
+}
+
 static DosStream* CreateTemporary(const char* besidePath, char* createdPath, size_t capacity) {
     if (besidePath == nullptr || createdPath == nullptr) return nullptr;
     const std::string beside = besidePath;
@@ -203,6 +229,9 @@ static DosStream* CreateTemporary(const char* besidePath, char* createdPath, siz
                               kNewFilePermissions);
         if (descriptor < 0 && errno == EEXIST) continue;
         if (descriptor < 0) return nullptr;
+        const TemporaryHold hold = HoldCreated(descriptor, hostPath);
+        if (hold == TemporaryHold::Lost) continue;
+        if (hold == TemporaryHold::Refused) return nullptr;
         DosStream* stream = WrapDescriptor(descriptor, "wb", true);
         if (stream == nullptr) {
             unlink(hostPath.c_str());
@@ -234,6 +263,26 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
     return true;
 }
 
+int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context) {
+    if (besidePath == nullptr || each == nullptr) return -1;
+    const std::string beside = besidePath;
+    const size_t nameStart = beside.find_last_of("/\\:") + 1;
+    std::string hostFolder = ".";
+    if (nameStart > 0 &&
+        !ResolveHostPath(beside.substr(0, nameStart).c_str(), LastComponent::MustExist,
+                         &hostFolder)) {
+        return -1;
+    }
+    for (int index = 0; index < kTemporaryNames; ++index) {
+        char spelled[kDosNameCapacity * 4];
+        if (!DosTemporaryPath(besidePath, index, spelled, sizeof spelled)) return 0;
+        struct stat info {};
+        const std::string host = hostFolder + "/" + (spelled + nameStart);
+        if (lstat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) each(spelled, context);
+    }
+    return 0;
+}
+
 // Where the host reaches an open file by path, so that an unnamed file can be linked.
 static std::string DescriptorPath(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);
@@ -247,7 +296,14 @@ static int CreateUnnamed(const char* besidePath) {
     if (!ResolveHostPath(besidePath, LastComponent::MayBeMissing, &hostPath)) return -1;
     const size_t slash = hostPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-    return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
+    const int descriptor =
+        open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
+    // Locked before it can have a name, so that no cleanup ever takes it for a killed run's.
+    if (descriptor >= 0 && TryLockHostDescriptor(descriptor, kDosLockExclusive) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 DosStream* StreamCreateNew(const char* besidePath, char* createdPath, size_t capacity) {
@@ -300,4 +356,15 @@ int StreamReserve(DosStream* stream, uint32_t length) {
     const int result = posix_fallocate(fileno(stream->file), 0, static_cast<off_t>(length));
     if (result == 0) return 0;
     return result == EOPNOTSUPP || result == EINVAL ? kDosReserveUnsupported : -1;
+}
+
+DosStream* StreamOpenIfUnheld(const char* path) {
+    DosStream* stream = StreamOpen(path, "rb+");
+    if (stream == nullptr) return nullptr;
+    if (CountFileOp(FileOp::Lock) != FaultOutcome::None ||
+        TryLockHostDescriptor(fileno(stream->file), kDosLockExclusive) != 0) {
+        StreamClose(stream);
+        return nullptr;
+    }
+    return stream;
 }

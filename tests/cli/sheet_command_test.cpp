@@ -85,13 +85,13 @@ TEST_F(SheetCommandTest, WritesBesideTheDataFileUnderItsStoredName) {
 TEST_F(SheetCommandTest, ReplacesAnExistingSheetOnlyWithForce) {
     const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
     const std::string sheet = directory_.File("OUT.BMP");
-    directory_.Write("OUT.BMP", "BM earlier");
+    directory_.Write("OUT.BMP", export_test::kEarlierSheet);
 
     const CommandRun refused = Run({library.dataPath, sheet});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, Problem(sheet, "exists already; give --force to replace it"));
-    EXPECT_EQ(directory_.Read("OUT.BMP"), "BM earlier");
+    EXPECT_EQ(directory_.Read("OUT.BMP"), export_test::kEarlierSheet);
 
     const CommandRun forced = Run({"--force", library.dataPath, sheet});
     EXPECT_EQ(forced.status, 0) << forced.err;

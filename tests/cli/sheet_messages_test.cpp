@@ -1,16 +1,24 @@
 // What artwheel-sheet says, exactly: command lines with the library files they meet, each
-// with its exit status and the whole of standard output and standard error. Where the
-// command fails, every file it found is left as it was.
+// with its exit status and the whole of standard output and standard error, and the sheet's
+// writing under failing file calls. Where the command fails, every file it found is left as
+// it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cli/command_messages.h"
+#include "cli/write_library_sheet.h"
+#include "common/program.h"
+#include "platform/file_faults.h"
 #include "tests/support/command_runs.h"
+#include "tests/support/contact_sheets.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
+#include "tests/support/sheet_buffers.h"
 
 namespace {
 
@@ -93,6 +101,28 @@ const MessageCase kCases[] = {
      },
      {"--force", "@/ANIMALS.DAT", "@/NOTES.BMP"}, 1, "",
      "artwheel-sheet: @/NOTES.BMP: is not a BMP file; a sheet replaces only a BMP file\n"},
+    // A link planted where the sheet goes: the names file it leads to is left alone.
+    {"force_through_a_link_to_another_librarys_names_file",
+     [](const TempDirectory& d) {
+         AnimalsAndAnotherLibrary(d);
+         symlink("B.NAM", d.File("T.BMP").c_str());
+     },
+     {"--force", "@/ANIMALS.DAT", "@/T.BMP"}, 1, "",
+     "artwheel-sheet: @/T.BMP: is a library file; a sheet never replaces one\n"},
+    {"force_onto_a_file_that_only_begins_with_b",
+     [](const TempDirectory& d) {
+         WriteAnimalsLibrary(d.path());
+         d.Write("B.BMP", "Bits of a note, long enough to be a bitmap");
+     },
+     {"--force", "@/ANIMALS.DAT", "@/B.BMP"}, 1, "",
+     "artwheel-sheet: @/B.BMP: is not a BMP file; a sheet replaces only a BMP file\n"},
+    {"force_onto_a_bmp_too_short_to_be_one",
+     [](const TempDirectory& d) {
+         WriteAnimalsLibrary(d.path());
+         d.Write("SHORT.BMP", "BM and no more");
+     },
+     {"--force", "@/ANIMALS.DAT", "@/SHORT.BMP"}, 1, "",
+     "artwheel-sheet: @/SHORT.BMP: is not a BMP file; a sheet replaces only a BMP file\n"},
     {"interrupted_delete_beside",
      [](const TempDirectory& d) {
          WriteAnimalsLibrary(d.path());
@@ -154,5 +184,74 @@ TEST_P(SheetMessageTest, SaysExactlyThisAndExitsSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, SheetMessageTest, testing::ValuesIn(kCases), ParamName());
+
+// A file call of the sheet's failing as the system fails it: the message gives the system's
+// reason, "is the disk full?" only for a full disk, and a sheet in place whose folder could
+// not be synced is written, with a note.
+struct FailureCase {
+    const char* name;
+    FileOp op;
+    int nth;  // counted from the run's start
+    FaultKind kind;
+    JobOutcome outcome;
+    std::string err;  // "@" for the sheet's path
+};
+
+const FailureCase kFailureCases[] = {
+    {"write_fails", FileOp::Write, 1, FaultKind::Fail, JobOutcome::Failed,
+     "artwheel-sheet: @: writing the sheet failed (Input/output error); nothing was replaced\n"},
+    {"disk_full", FileOp::Write, 1, FaultKind::NoRoom, JobOutcome::Failed,
+     "artwheel-sheet: @: writing the sheet failed (is the disk full?); nothing was replaced\n"},
+    // The library's two files are opened first, then the new file is made.
+    {"new_file_not_made", FileOp::Open, 3, FaultKind::Fail, JobOutcome::Failed,
+     "artwheel-sheet: @: cannot create a new file in its folder (Input/output error)\n"},
+    {"sheet_not_synced", FileOp::Sync, 1, FaultKind::Fail, JobOutcome::Failed,
+     "artwheel-sheet: @: writing the sheet failed (Input/output error); nothing was replaced\n"},
+    {"folder_not_synced", FileOp::Sync, 2, FaultKind::Fail, JobOutcome::Done,
+     "artwheel-sheet: @: the sheet is in place, but its folder could not be synced: a power cut "
+     "may undo it\n"},
+};
+
+class SheetFailureTest : public testing::TestWithParam<FailureCase> {
+protected:
+    void SetUp() override {
+        font_ = PatternedFont();
+        gFontData = font_.data();
+        SetCommandName("artwheel-sheet");
+    }
+    void TearDown() override {
+        ClearFileFaults();
+        gFontData = nullptr;
+    }
+
+    Bytes font_;
+    TempDirectory directory_;
+    OwnSheetBuffers buffers_;
+};
+
+TEST_P(SheetFailureTest, GivesTheSystemsReason) {
+    const FailureCase& c = GetParam();
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const std::string sheet = directory_.File("ANIMALS.BMP");
+    ClearFileFaults();
+    InjectFileFault(c.op, c.nth, c.kind);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const JobOutcome outcome = WriteLibrarySheet(library.dataPath, "", false, buffers_.Buffers());
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(err, WithDirectory(c.err, sheet));
+    if (c.outcome == JobOutcome::Done) {
+        EXPECT_EQ(out, sheet + ": 3 pictures from " + library.dataPath + "\n");
+        EXPECT_EQ(ReadFileBytes(sheet).size(), 19070u);
+    } else {
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SheetFailureTest, testing::ValuesIn(kFailureCases),
+                         ParamName());
 
 }  // namespace

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # artwheel-sheet killed (SIGKILL) at each of its file calls while it replaces a sheet with
-# --force: the library is never changed, the sheet is the old one or the whole new one, and
-# a fresh run afterwards writes the sheet whatever the killed runs left behind.
+# --force, then run again as a user would retry: the library is never changed, the sheet is
+# the old one or the whole new one, each killed run's own call log shows it was killed at
+# the call its number names (so the sweep reaches what it claims, the step between the
+# temporary name and the rename over the sheet included), and the retry writes the sheet and
+# leaves no temporary file beside it.
 # Usage: sheet_kill_test.sh ARTWHEEL_SHEET KILL_PRELOAD SAMPLES_DIR
 set -euo pipefail
 sheet="$(realpath "$1")"
@@ -22,6 +25,19 @@ cp "$samples/DEMO.DAT" "$samples/DEMO.NAM" "$samples/DEMO.POG" "$samples/DEMO.PN
 "$sheet" "$library/DEMO.POG" "$work/old.bmp" >/dev/null || fail "the old sheet was not written"
 "$sheet" "$library/DEMO.DAT" "$work/new.bmp" >/dev/null || fail "the new sheet was not written"
 
+# The call a log's line describes, without its number: "linkat /path/DEMO.$00".
+call_of() {
+    cut -d' ' -f2- <<<"$1"
+}
+
+# Nothing but the library's files and the sheet stands in the folder.
+expect_no_leftovers() {
+    local entries
+    entries=$(cd "$library" && ls -A | tr '\n' ' ')
+    [ "$entries" = "DEMO.BMP DEMO.DAT DEMO.NAM DEMO.PNM DEMO.POG " ] ||
+        fail "$1: the folder holds $entries"
+}
+
 # One run with the sheet in place, counted: its calls on the library's folder are the kill
 # points. A preloaded library must not be told apart from the program's own by the sanitizers.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
@@ -29,25 +45,45 @@ cp "$work/old.bmp" "$library/DEMO.BMP"
 ARTWHEEL_KILL_DIR="$library" ARTWHEEL_CALL_LOG="$work/calls" LD_PRELOAD="$preload" \
     "$sheet" --force "$library/DEMO.DAT" >/dev/null || fail "the counted run failed"
 cmp -s "$library/DEMO.BMP" "$work/new.bmp" || fail "the counted run wrote another sheet"
-calls=$(wc -l <"$work/calls")
+mapfile -t counted <"$work/calls"
+calls=${#counted[@]}
 [ "$calls" -gt 0 ] || fail "no file call was counted"
 
+between_link_and_rename=0
 for ((at = 1; at <= calls; at++)); do
-    rm -f "$library"/DEMO.BMP
+    expected=$(call_of "${counted[at - 1]}")
+    rm -f "$library"/DEMO.BMP "$work/killed"
     cp "$work/old.bmp" "$library/DEMO.BMP"
     status=0
-    ARTWHEEL_KILL_DIR="$library" ARTWHEEL_KILL_AT="$at" LD_PRELOAD="$preload" \
-        "$sheet" --force "$library/DEMO.DAT" >/dev/null 2>&1 || status=$?
-    [ "$status" -eq 137 ] || fail "call $at of $calls: the run was not killed (exit $status)"
+    ARTWHEEL_KILL_DIR="$library" ARTWHEEL_KILL_AT="$at" ARTWHEEL_CALL_LOG="$work/killed" \
+        LD_PRELOAD="$preload" "$sheet" --force "$library/DEMO.DAT" >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 137 ] || fail "call $at ($expected): the run was not killed (exit $status)"
+    killed=$(call_of "$(tail -n 1 "$work/killed")")
+    [ "$killed" = "$expected" ] || fail "call $at: the run was killed at $killed, not at $expected"
     for file in DAT NAM POG PNM; do
         cmp -s "$library/DEMO.$file" "$samples/DEMO.$file" ||
-            fail "call $at: the kill changed DEMO.$file"
+            fail "call $at ($expected): the kill changed DEMO.$file"
     done
     cmp -s "$library/DEMO.BMP" "$work/old.bmp" || cmp -s "$library/DEMO.BMP" "$work/new.bmp" ||
-        fail "call $at: DEMO.BMP is neither the old sheet nor the new one"
-done
+        fail "call $at ($expected): DEMO.BMP is neither the old sheet nor the new one"
+    # Killed at the rename over the sheet, after the new file got a temporary name (a link
+    # to the unnamed file, or the name it was made under where there are none): that name
+    # stands, for the retry to remove.
+    temporary=""
+    for ((before = 0; before < at - 1; before++)); do
+        path="${counted[before]##* }"
+        [[ "$path" =~ /DEMO\.\$[0-9][0-9]$ ]] && temporary="$path"
+    done
+    if [[ "$expected" == "rename $library/DEMO.BMP" && -n "$temporary" ]]; then
+        [ -f "$temporary" ] || fail "call $at: killed before the rename, yet $temporary is gone"
+        between_link_and_rename=$((between_link_and_rename + 1))
+    fi
 
-# The next run is not stopped by what the killed ones left.
-"$sheet" --force "$library/DEMO.DAT" >/dev/null || fail "a fresh run after the kills failed"
-cmp -s "$library/DEMO.BMP" "$work/new.bmp" || fail "the fresh run wrote another sheet"
-echo "PASSED: artwheel-sheet killed at each of its $calls file calls; the library stayed whole"
+    # The retry writes the new sheet and removes what the killed run left.
+    "$sheet" --force "$library/DEMO.DAT" >/dev/null || fail "call $at ($expected): the retry failed"
+    cmp -s "$library/DEMO.BMP" "$work/new.bmp" || fail "call $at ($expected): the retry wrote another sheet"
+    expect_no_leftovers "call $at ($expected), after the retry"
+done
+[ "$between_link_and_rename" -eq 1 ] ||
+    fail "no kill landed between the temporary name and the rename over the sheet"
+echo "PASSED: artwheel-sheet killed at each of its $calls file calls and run again; the library stayed whole, no file was left"

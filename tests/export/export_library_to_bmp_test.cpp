@@ -2,6 +2,8 @@
 // proposal, the output path rule, the overwrite question, the buffers it works through,
 // the messages, the key F10, and a sweep of every file operation failing in turn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -22,6 +24,7 @@
 namespace {
 
 using export_test::ExportTest;
+using export_test::kEarlierSheet;
 
 const char kRefusalStart[] =
     "Sorry... before saving or exporting you must load a library that uses the small picture "
@@ -151,18 +154,18 @@ TEST_F(ExportCommandTest, RefusesAnOutputPathThatDoesNotFit) {
 
 TEST_F(ExportCommandTest, AsksBeforeReplacingAndNoLeavesTheFileAlone) {
     LoadAnimals();
-    directory_.Write("SHEET.BMP", "earlier");
+    directory_.Write("SHEET.BMP", kEarlierSheet);
     SimAnswerMessageBox(IDNO);
     const std::vector<SimMessageBox> boxes = Export(directory_.File("sheet.txt"));
     ExpectOnlyMessage(boxes, "File Already Exists.\nOverWrite?", MB_ICONQUESTION | MB_YESNO);
-    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
     EXPECT_EQ(directory_.List(),
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "SHEET.BMP"}));
 }
 
 TEST_F(ExportCommandTest, YesReplacesTheFileUnderItsStoredName) {
     LoadAnimals();
-    directory_.Write("Sheet.bmp", "earlier");
+    directory_.Write("Sheet.bmp", kEarlierSheet);
     SimAnswerMessageBox(IDYES);
     const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
     ASSERT_EQ(boxes.size(), 2u);
@@ -171,6 +174,67 @@ TEST_F(ExportCommandTest, YesReplacesTheFileUnderItsStoredName) {
               (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "Sheet.bmp"}));
     EXPECT_EQ(ReadFileBytes(directory_.File("Sheet.bmp")).size(), 19070u);
 }
+
+// A sheet name that is a link, answered Yes: only a BMP file at its end is replaced, never
+// the open library's own files or another file.
+struct LinkedSheetCase {
+    const char* name;
+    const char* linkTo;  // beside the library
+    const char* reason;  // the line after "Unable to save file"; null when saved
+};
+
+const LinkedSheetCase kLinkedSheetCases[] = {
+    {"the_open_librarys_picture_data", "ANIMALS.DAT",
+     "\nIt is a library file; a sheet never replaces one."},
+    {"the_open_librarys_names", "ANIMALS.NAM",
+     "\nIt is a library file; a sheet never replaces one."},
+    {"a_text_file", "NOTES.TXT", "\nIt is not a BMP file; a sheet replaces only a BMP file."},
+    {"a_file_beginning_with_b", "B.BMP",
+     "\nIt is not a BMP file; a sheet replaces only a BMP file."},
+    {"an_earlier_sheet", "EARLIER.BMP", nullptr},
+};
+
+class LinkedSheetTest : public ExportCommandTest,
+                        public testing::WithParamInterface<LinkedSheetCase> {};
+
+TEST_P(LinkedSheetTest, YesReplacesOnlyABmpFileAtTheEndOfTheLink) {
+    const LinkedSheetCase& c = GetParam();
+    LoadAnimals();
+    directory_.Write("NOTES.TXT", "notes of the user's own, not a bitmap");
+    directory_.Write("B.BMP", "B" + std::string(40, 'x'));
+    directory_.Write("EARLIER.BMP", kEarlierSheet);
+    const std::string target = c.linkTo;
+    const Bytes before = ReadFileBytes(directory_.File(target));
+    const Bytes data = ReadFileBytes(library_.dataPath);
+    const Bytes names = ReadFileBytes(library_.namesPath);
+    ASSERT_EQ(symlink(c.linkTo, directory_.File("SHEET.BMP").c_str()), 0);
+
+    SimAnswerMessageBox(IDYES);
+    const std::vector<SimMessageBox> boxes = Export(directory_.File("SHEET"));
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::string sheet = directory_.File("SHEET.BMP");
+    if (c.reason == nullptr) {
+        EXPECT_EQ(boxes[1].text, Saved(sheet));
+        EXPECT_EQ(ReadFileBytes(directory_.File(target)).size(), 19070u);
+    } else {
+        EXPECT_EQ(boxes[1].text, NotSaved(sheet) + c.reason);
+        EXPECT_EQ(boxes[1].flags, static_cast<UINT>(MB_ICONHAND));
+        EXPECT_EQ(ReadFileBytes(directory_.File(target)), before);
+    }
+    if (target != "ANIMALS.DAT" && target != "ANIMALS.NAM") {
+        EXPECT_EQ(ReadFileBytes(library_.dataPath), data);
+        EXPECT_EQ(ReadFileBytes(library_.namesPath), names);
+    }
+    struct stat link {};
+    EXPECT_EQ(lstat(sheet.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "B.BMP", "EARLIER.BMP",
+                                        "NOTES.TXT", "SHEET.BMP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSheetTest, testing::ValuesIn(kLinkedSheetCases),
+                         ParamName());
 
 TEST_F(ExportCommandTest, LeavesTheLibraryAndThePictureOnShowAsTheyWere) {
     LoadAnimals(OldPrintMaster);
@@ -245,7 +309,7 @@ TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
 // without unnamed files gives the new file a name before it is complete.
 TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
     LoadAnimals();
-    directory_.Write("SHEET.BMP", "earlier");
+    directory_.Write("SHEET.BMP", kEarlierSheet);
     ClearFileFaults();
     InjectNoUnnamedFiles();
     InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
@@ -255,7 +319,7 @@ TEST_F(ExportCommandTest, NamesAnUnfinishedSheetThatCouldNotBeRemoved) {
     EXPECT_EQ(boxes[1].text, NotSaved(directory_.File("SHEET.BMP")) +
                                  "\nThe unfinished file " + directory_.File("SHEET.$00") +
                                  " could not be removed.");
-    EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+    EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
     EXPECT_TRUE(directory_.Has("SHEET.$00"));
 }
 
@@ -297,7 +361,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         EXPECT_GT(calls[k], 0) << kind.name;
         for (int nth = 1; nth <= calls[k]; ++nth) {
             SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(nth));
-            directory_.Write("SHEET.BMP", "earlier");
+            directory_.Write("SHEET.BMP", kEarlierSheet);
             ClearFileFaults();
             InjectFileFault(kind.op, nth, FaultKind::Fail);
             const std::vector<SimMessageBox> boxes = Export(sheet);
@@ -308,13 +372,15 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
                 // Only a close may fail unnoticed: of a file that was read, or of the
                 // sheet once it is synced and in place.
                 EXPECT_EQ(kind.op, FileOp::Close);
-            } else if (boxes[1].text == NotSaved(sheet) + kNotDurable) {
-                // Only the folder's sync comes after the sheet took its place.
+            } else if (boxes[1].text == Saved(sheet) + kNotDurable) {
+                // Only the folder's sync comes after the sheet took its place: saved, with
+                // a note.
                 EXPECT_EQ(kind.op, FileOp::Sync);
+                EXPECT_EQ(boxes[1].flags, static_cast<UINT>(MB_ICONINFORMATION));
                 EXPECT_EQ(ReadFileBytes(sheet), good);
             } else {
                 EXPECT_EQ(boxes[1].text, NotSaved(sheet));
-                EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+                EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
             }
         }
     }
@@ -324,7 +390,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         bool written;
     };
     for (const Shortened shortened : {Shortened{FileOp::Read, true}, {FileOp::Write, false}}) {
-        directory_.Write("SHEET.BMP", "earlier");
+        directory_.Write("SHEET.BMP", kEarlierSheet);
         ClearFileFaults();
         InjectFileFault(shortened.op, 2, FaultKind::Shorten);
         const std::vector<SimMessageBox> boxes = Export(sheet);
@@ -333,7 +399,7 @@ TEST_F(ExportCommandTest, EveryFailingFileOperationLeavesTheEarlierFileAsItWas) 
         if (shortened.written) {
             EXPECT_EQ(ReadFileBytes(sheet), good);
         } else {
-            EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
+            EXPECT_EQ(directory_.Read("SHEET.BMP"), kEarlierSheet);
         }
         EXPECT_EQ(directory_.List(), files);
     }

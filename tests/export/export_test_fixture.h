@@ -18,6 +18,10 @@
 
 namespace export_test {
 
+// A file an earlier export could have left: long enough to be a BMP file and beginning as
+// one, so that a new sheet may replace it.
+inline const std::string kEarlierSheet = "BM an earlier sheet, long enough to be one";
+
 class ExportTest : public ViewDesktop {
 protected:
     void SetUp() override {

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/program.h"
 #include "export/write_contact_sheet.h"
@@ -14,13 +16,14 @@
 #include "platform/file_faults.h"
 #include "tests/support/contact_sheets.h"
 #include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
 #include "tests/support/sheet_buffers.h"
 #include "tests/support/unprivileged_child.h"
 
 namespace {
 
 constexpr size_t kAnimalsSheetSize = 19070;
-const std::string kEarlier = "BM an earlier sheet";
+const std::string kEarlier = "BM an earlier sheet, long enough to be one";
 
 class SheetReplaceTest : public testing::Test {
 protected:
@@ -105,7 +108,7 @@ TEST_F(SheetReplaceTest, RemovesLeftoversThatBlockTheNewFile) {
 
 // A kill at any file call of an export, with unnamed files and without: what stands under
 // the sheet's name is the earlier sheet or the whole new one, the library is untouched, and
-// the next export writes its sheet whatever the killed one left.
+// the next export writes its sheet and removes whatever the killed one left.
 TEST_F(SheetReplaceTest, AKillAtAnyFileCallLeavesTheEarlierSheetOrTheNewOneWhole) {
     const std::string sheet = directory_.File("SHEET.BMP");
     const Bytes library = ReadFileBytes(paths_.dataPath);
@@ -135,8 +138,123 @@ TEST_F(SheetReplaceTest, AKillAtAnyFileCallLeavesTheEarlierSheetOrTheNewOneWhole
             }
             ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
             EXPECT_EQ(ReadFileBytes(sheet), whole);
+            // The retry removed whatever the killed run left under a temporary name.
+            EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM",
+                                                                   "SHEET.BMP"}));
         }
     }
+}
+
+// ---- What a sheet may replace ----------------------------------------------------------
+
+// What stands at the end of the output's links, and whether a sheet may replace it.
+struct TargetCase {
+    const char* name;
+    const char* file;  // written beside the library, the output a link to it
+    Bytes content;
+    SheetResult result;
+};
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+// A file of that many bytes that begins "BM".
+Bytes BeginningAsBmp(size_t size) {
+    Bytes bytes(size, 'x');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    return bytes;
+}
+
+const TargetCase kTargetCases[] = {
+    {"bmp_file", "REAL.BMP", BeginningAsBmp(26), SheetResult::Written},
+    {"begins_with_b_alone", "B.BMP", Text("B" + std::string(40, 'x')), SheetResult::OutputNotBmp},
+    {"begins_with_bx", "BX.BMP", Text("BX" + std::string(40, 'x')), SheetResult::OutputNotBmp},
+    {"the_letter_b", "ONE.BMP", Text("B"), SheetResult::OutputNotBmp},
+    {"bm_alone", "TWO.BMP", Text("BM"), SheetResult::OutputNotBmp},
+    {"bm_too_short_for_its_headers", "SHORT.BMP", BeginningAsBmp(25), SheetResult::OutputNotBmp},
+    {"empty_file", "EMPTY.BMP", Bytes{}, SheetResult::OutputNotBmp},
+    {"text_file", "NOTES.TXT", Text("notes, not a bitmap"), SheetResult::OutputNotBmp},
+    // Library files are never replaced, even when they begin as a BMP file does.
+    {"names_file", "OTHER.NAM", BeginningAsBmp(32), SheetResult::OutputIsLibrary},
+    {"picture_data_file_in_lower_case", "other.dat", BeginningAsBmp(572),
+     SheetResult::OutputIsLibrary},
+    {"new_print_shop_data", "OTHER.Pog", BeginningAsBmp(582), SheetResult::OutputIsLibrary},
+    {"new_print_shop_names", "OTHER.pnm", BeginningAsBmp(32), SheetResult::OutputIsLibrary},
+    {"print_master_data", "OTHER.SHP", BeginningAsBmp(577), SheetResult::OutputIsLibrary},
+    {"print_master_names", "OTHER.sdr", BeginningAsBmp(32), SheetResult::OutputIsLibrary},
+    {"print_partner_file", "OTHER.GPH", BeginningAsBmp(64), SheetResult::OutputIsLibrary},
+};
+
+class SheetTargetTest : public SheetReplaceTest, public testing::WithParamInterface<TargetCase> {
+protected:
+    // The output as the file itself, then as a link to it, then as a link to that link.
+    void ExpectEachWay(const std::function<std::string(const TargetCase&)>& output) {
+        const TargetCase& c = GetParam();
+        const Bytes library = ReadFileBytes(paths_.dataPath);
+        WriteFileBytes(directory_.File(c.file), c.content);
+        EXPECT_EQ(WriteTo(output(c)), c.result);
+        const Bytes after = ReadFileBytes(directory_.File(c.file));
+        if (c.result == SheetResult::Written) {
+            EXPECT_EQ(after.size(), kAnimalsSheetSize);
+        } else {
+            EXPECT_EQ(after, c.content);
+        }
+        EXPECT_EQ(ReadFileBytes(paths_.dataPath), library);
+    }
+};
+
+TEST_P(SheetTargetTest, ReplacesOnlyABmpFile) {
+    ExpectEachWay([&](const TargetCase& c) { return directory_.File(c.file); });
+}
+
+TEST_P(SheetTargetTest, ReplacesOnlyABmpFileAtTheEndOfEveryLink) {
+    ExpectEachWay([&](const TargetCase& c) {
+        EXPECT_EQ(symlink(c.file, directory_.File("FIRST.BMP").c_str()), 0);
+        EXPECT_EQ(symlink("FIRST.BMP", directory_.File("T.BMP").c_str()), 0);
+        return directory_.File("T.BMP");
+    });
+    EXPECT_TRUE(S_ISLNK(ModeOf(directory_.File("T.BMP"))));
+    EXPECT_TRUE(S_ISLNK(ModeOf(directory_.File("FIRST.BMP"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SheetTargetTest, testing::ValuesIn(kTargetCases), ParamName());
+
+TEST_F(SheetReplaceTest, NeverWritesThroughALinkThatLeadsNowhere) {
+    for (const char* destination : {"GONE.BMP", "GONE.NAM"}) {
+        SCOPED_TRACE(destination);
+        ASSERT_EQ(symlink(destination, directory_.File("T.BMP").c_str()), 0);
+        const SheetResult result = WriteTo(directory_.File("T.BMP"));
+        EXPECT_TRUE(result == SheetResult::OutputNotOrdinary ||
+                    result == SheetResult::OutputIsLibrary);
+        EXPECT_FALSE(directory_.Has(destination));
+        EXPECT_TRUE(S_ISLNK(ModeOf(directory_.File("T.BMP"))));
+        ASSERT_EQ(unlink(directory_.File("T.BMP").c_str()), 0);
+    }
+}
+
+// ---- Leftovers of killed runs --------------------------------------------------------
+
+// What a killed export left under the sheet's temporary names is removed by the next one,
+// but the file of an export still going, which holds its lock, is left alone.
+TEST_F(SheetReplaceTest, RemovesWhatKilledRunsLeftButNotAFileARunStillHolds) {
+    const std::string sheet = directory_.File("SHEET.BMP");
+    char live[kPathCapacity];
+    DosStream* running = StreamCreateTemporary(sheet.c_str(), live, sizeof live);
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(std::string(live), directory_.File("SHEET.$00"));
+    WriteFileBytes(directory_.File("SHEET.$01"), BeginningAsBmp(4096));  // killed after writing
+    WriteFileBytes(directory_.File("SHEET.$07"), Bytes{});               // killed at once
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named temporary files");
+        ClearFileFaults();
+        if (!unnamed) InjectNoUnnamedFiles();
+        ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM",
+                                                               "SHEET.$00", "SHEET.BMP"}));
+    }
+    ASSERT_EQ(StreamClose(running), 0);
+    ASSERT_EQ(WriteTo(sheet), SheetResult::Written);
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM", "SHEET.BMP"}));
 }
 
 // An edit holding the library's names file: the sheet waits a moment, then gives up

@@ -3,6 +3,7 @@
 // give. Sheets are read back top row first and compared with the layout in image rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -291,7 +292,7 @@ TEST_F(WriteContactSheetTest, ReportsWhichFileCouldNotBeOpened) {
 
 TEST_F(WriteContactSheetTest, ReplacesAnEarlierFileInItsStoredLetterCase) {
     const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
-    directory_.Write("sheet.bmp", "earlier");
+    directory_.Write("sheet.bmp", "BM an earlier sheet, long enough to be one");
     const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
     ASSERT_EQ(WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str()),
               SheetResult::Written);
@@ -305,16 +306,18 @@ TEST_F(WriteContactSheetTest, ReplacesAnEarlierFileInItsStoredLetterCase) {
 TEST_F(WriteContactSheetTest, NamesTheNewFileOnlyWhenItCouldNotBeRemoved) {
     const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
     const SheetLibrary library{OldPrintShop, 3, paths.dataPath.c_str(), paths.namesPath.c_str()};
-    char unremoved[kPathCapacity] = "stale";
+    SheetDetails details;
+    std::snprintf(details.unremovedPath, sizeof details.unremovedPath, "stale");
     for (const bool removeFails : {false, true}) {
         ClearFileFaults();
         InjectNoUnnamedFiles();  // where the new file has a name before it is complete
         InjectFileFault(FileOp::Write, 1, FaultKind::Fail);
         if (removeFails) InjectFileFault(FileOp::Remove, 1, FaultKind::Fail);
         EXPECT_EQ(
-            WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str(), unremoved),
+            WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str(), &details),
             SheetResult::WriteFailed);
-        EXPECT_EQ(std::string(unremoved), removeFails ? directory_.File("SHEET.$00") : "");
+        EXPECT_EQ(std::string(details.unremovedPath),
+                  removeFails ? directory_.File("SHEET.$00") : "");
         EXPECT_EQ(directory_.Has("SHEET.$00"), removeFails);
     }
     ClearFileFaults();

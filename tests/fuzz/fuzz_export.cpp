@@ -61,7 +61,13 @@ private:
         EmptyFuzzDirectory();
         reference_ = WriteSmallLibraryInput(format_, "SOURCE", library_, librarySize_);
         sheet_ = directory.File("SHEET.BMP");
-        if (sheetExists_) WriteFileBytes(sheet_, Bytes{'o', 'l', 'd'});
+        // An earlier sheet: a file that begins as a BMP file and is long enough to be one.
+        if (sheetExists_) {
+            Bytes earlier(32, 'o');
+            earlier[0] = 'B';
+            earlier[1] = 'M';
+            WriteFileBytes(sheet_, earlier);
+        }
         data0_ = *FileContents(reference_.dataPath);
         names0_ = *FileContents(reference_.namesPath);
         sheet0_ = FileContents(sheet_);
@@ -108,7 +114,10 @@ private:
             }
         }
         const std::optional<Bytes> sheet = FileContents(sheet_);
-        if (message == "File " + sheet_ + " Successfully saved.") {
+        // A sheet in place whose folder sync failed is saved too, with a note.
+        const std::string saved = "File " + sheet_ + " Successfully saved.";
+        if (message == saved ||
+            message == saved + "\nThe new sheet is in place, but a power cut may undo it.") {
             if (!sheet) {
                 Broke("a sheet reported saved is not there");
                 return;
@@ -118,16 +127,6 @@ private:
         }
         if (message.rfind("Unable to save file " + sheet_ + ".", 0) != 0) {
             Broke("export said: " + message);
-        }
-        // Only the folder sync failed: the new sheet stands whole, and the message says so.
-        if (message.find("\nThe new sheet is in place, but a power cut may undo it.") !=
-            std::string::npos) {
-            if (!sheet) {
-                Broke("a sheet reported in place is not there");
-                return;
-            }
-            CheckSheet(*sheet);
-            return;
         }
         if (sheet != sheet0_) Broke("a failed export changed the file of the sheet's name");
     }

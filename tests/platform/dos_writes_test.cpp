@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/file_faults.h"
@@ -303,6 +305,79 @@ TEST_F(DosWritesTest, ATemporaryFileIsRefusedWhenItsPathCannotFitOrEveryNameIsTa
     }
     EXPECT_EQ(StreamCreateTemporary(beside.c_str(), created, sizeof created), nullptr);
     EXPECT_EQ(dir_.List().size(), 100u);
+}
+
+// Every new file of a whole-file replacement is held under its lock while its stream is
+// open, so that a cleanup of leftovers never takes a file a run is still writing; once it
+// is closed (as when its run was killed), the cleanup may have it.
+struct HeldCase {
+    const char* name;
+    bool named;  // StreamCreateTemporary; else StreamCreateNew with unnamed files, in place
+};
+
+const HeldCase kHeldCases[] = {
+    {"named_temporary_file", true},
+    {"unnamed_file_put_in_place", false},
+};
+
+class HeldTemporaryTest : public DosWritesTest, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldTemporaryTest, IsHeldUntilItsStreamIsClosed) {
+    const std::string beside = dir_.File("X.BMP");
+    char created[512] = {};
+    DosStream* stream = nullptr;
+    std::string path;
+    if (GetParam().named) {
+        stream = StreamCreateTemporary(beside.c_str(), created, sizeof created);
+        path = created;
+    } else {
+        stream = StreamCreateNew(beside.c_str(), created, sizeof created);
+        ASSERT_STREQ(created, "");
+        ASSERT_EQ(StreamPutInPlace(stream, created, beside.c_str()), 0);
+        path = beside;
+    }
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
+    EXPECT_EQ(StreamClose(stream), 0);
+    DosStream* cleanup = StreamOpenIfUnheld(path.c_str());
+    ASSERT_NE(cleanup, nullptr);
+    // While the cleanup holds it, no second cleanup has it either.
+    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
+    EXPECT_EQ(StreamClose(cleanup), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldTemporaryTest, testing::ValuesIn(kHeldCases), ParamName());
+
+void NoteFound(const char* path, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
+// What a cleanup looks at: the files under the temporary names beside a file, spelled as
+// they are made, and nothing else in the folder.
+TEST_F(DosWritesTest, FindsTheFilesUnderTheTemporaryNamesBesideAFile) {
+    dir_.MakeDirectory("Art");
+    for (const char* name : {"Art/X.$00", "Art/X.$42", "Art/X.$99", "Art/Y.$01", "Art/X.$1",
+                             "Art/X.BMP", "Art/X.$100"}) {
+        dir_.Write(name, "");
+    }
+    dir_.MakeDirectory("Art/X.$07");
+    std::vector<std::string> found;
+    ASSERT_EQ(DosFindTemporaries(dir_.File("Art/X.BMP").c_str(), NoteFound, &found), 0);
+    EXPECT_EQ(found, (std::vector<std::string>{dir_.File("Art/X.$00"), dir_.File("Art/X.$42"),
+                                               dir_.File("Art/X.$99")}));
+    found.clear();
+    EXPECT_EQ(DosFindTemporaries(dir_.File("Nope/X.BMP").c_str(), NoteFound, &found), -1);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(DosWritesTest, AFileAnotherOpenHoldsIsNotHadForACleanup) {
+    dir_.Write("X.$00", "left");
+    DosStream* reader = StreamOpen(dir_.File("X.$00").c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(StreamLock(reader, kDosLockShared), 0);
+    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("X.$00").c_str()), nullptr);
+    EXPECT_EQ(StreamClose(reader), 0);
+    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("MISSING.$00").c_str()), nullptr);
 }
 
 // The shipped program never arms the seam, so in a fresh process (the death test's own)
