@@ -157,8 +157,8 @@ TEST_F(SaveToLibraryTest, ADataFileAloneIsAppendedToWithoutAQuestion) {
     WriteFileBytes(targets_.File("LONELY.DAT"), SmallPicture(9));
     SaveAs(targets_.File("LONELY.DAT"));
     ExpectOneBox("File " + targets_.File("LONELY.DAT") +
-                     " Successfully saved.\nIts pictures and names were out of step; first:"
-                     "\n1 picture(s) without a name got an empty name;",
+                     " Successfully saved.\nIts pictures and names were out of step. First:"
+                     "\n1 picture without a name got an empty name.",
                  MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.DAT")),
               Concatenated({SmallPicture(9), PatternedSmallPicture(2)}));
@@ -265,8 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
     testing::Values(FaultCase{"data_file_cannot_be_opened", FileOp::Open, 1, FaultKind::Fail},
                     FaultCase{"names_file_cannot_be_opened", FileOp::Open, 2, FaultKind::Fail},
-                    FaultCase{"picture_written_short", FileOp::Write, 1, FaultKind::Shorten},
-                    FaultCase{"name_written_short", FileOp::Write, 2, FaultKind::Shorten},
+                    FaultCase{"intent_record_written_short", FileOp::Write, 1,
+                              FaultKind::Shorten},
+                    FaultCase{"picture_written_short", FileOp::Write, 2, FaultKind::Shorten},
+                    FaultCase{"name_written_short", FileOp::Write, 3, FaultKind::NoRoom},
+                    FaultCase{"folder_sync_fails", FileOp::Sync, 2, FaultKind::Fail},
                     FaultCase{"names_file_close_fails", FileOp::Close, 1, FaultKind::Fail},
                     FaultCase{"data_file_close_fails", FileOp::Close, 2, FaultKind::Fail}),
     ParamName());
@@ -275,7 +278,7 @@ TEST_F(SaveToLibraryTest, ATargetThatCannotBeCutBackIsNamed) {
     const SmallLibraryPaths target =
         WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, {SmallPicture(7)}, {"ROBIN"});
     LoadAnimalsAt(1);
-    InjectFileFault(FileOp::Write, 2, FaultKind::Fail);
+    InjectFileFault(FileOp::Write, 3, FaultKind::Fail);  // the record, the picture, the name
     InjectFileFault(FileOp::Truncate, 2, FaultKind::Fail);  // names first, then the pictures
     SaveAs(target.dataPath);
     EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath + ".\n" +
