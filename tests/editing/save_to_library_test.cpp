@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/names_table.h"
+#include "library/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"
@@ -194,6 +195,38 @@ TEST_F(SaveToLibraryTest, APictureWithoutANameRecordIsSavedWithAnEmptyName) {
     SaveAs(targets_.File("NEW.DAT"));
     EXPECT_EQ(ReadFileBytes(targets_.File("NEW.DAT")), SmallPicture(5));
     EXPECT_EQ(ReadFileBytes(targets_.File("NEW.NAM")), Bytes(kNameRecordSize, 0));
+}
+
+// ---- A save killed before ----------------------------------------------------------------
+
+// What a save killed between its picture and its name left (its intent record, the picture
+// without its name) is undone before the next save, which says so: each picture once, with
+// its own name, and nothing left beside the pair.
+TEST_F(SaveToLibraryTest, TheRemainsOfAKilledSaveAreUndoneFirstAndNamed) {
+    const SmallLibraryPaths target =
+        WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, {SmallPicture(7)}, {"ROBIN"});
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kSmallPictureSize);
+    intent.namesBefore = static_cast<int32_t>(kNameRecordSize);
+    intent.dataAfter = 2 * intent.dataBefore;
+    intent.namesAfter = 2 * intent.namesBefore;
+    intent.pictures = 1;
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(targets_.File("BIRDS.AP$").c_str(), intent, failure));
+    WriteFileBytes(target.dataPath, Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
+    LoadAnimalsAt(1);
+    SimAnswerMessageBox(IDYES);
+    SaveAs(target.dataPath);
+    const std::vector<std::string> texts = NewBoxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "File " + target.dataPath +
+                            " Successfully saved.\nFirst, an interrupted append of 1 picture "
+                            "was undone: the library is as before it.");
+    EXPECT_EQ(ReadFileBytes(target.dataPath),
+              Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
+    EXPECT_EQ(ReadFileBytes(target.namesPath),
+              Concatenated({NameRecord("ROBIN"), ZeroPaddedName("DOG")}));
+    EXPECT_EQ(targets_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
 }
 
 // ---- A full names file -------------------------------------------------------------------
