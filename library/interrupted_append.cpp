@@ -8,6 +8,7 @@
 
 #include "library/file_dialog.h"
 #include "library/library_files.h"
+#include "library/library_paths.h"
 #include "library/path_rules.h"
 #include "platform/byte_layout.h"
 
@@ -280,6 +281,17 @@ AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath
         return AppendSettle::Failed;
     }
     return settle;
+}
+
+AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppend* settled) {
+    *settled = InterruptedAppend{};
+    LibraryFormat format = OldPrintShop;
+    char data[kPathCapacity];
+    char names[kPathCapacity];
+    if (!DeriveLibraryPaths(libraryPath, &format, data, names) || format != OldPrintShop) {
+        return AppendSettle::None;
+    }
+    return SettleInterruptedAppend(data, names, settled);
 }
 
 void DescribeAppendSettle(AppendSettle settle, const InterruptedAppend& settled, char* text,

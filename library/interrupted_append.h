@@ -84,6 +84,16 @@ struct InterruptedAppend {
 AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath,
                                      InterruptedAppend* settled);
 
+// The same for the library that libraryPath names (either of its files, or its base): only an
+// "Old PrintShop" pair is appended to, so any other format gives None.
+AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppend* settled);
+
+// Whether the pair may be read after that settle: it is whole, as before or after the append.
+inline bool PairWholeAfter(AppendSettle settle) {
+    return settle == AppendSettle::None || settle == AppendSettle::Undone ||
+           settle == AppendSettle::Completed;
+}
+
 // One line for a message that says what a settle did (after "DATAPATH: " or on its own):
 // "an interrupted append of 2 pictures was undone; the library is as before it", and so on.
 // Empty for None.
