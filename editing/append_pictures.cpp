@@ -235,6 +235,11 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
         const AppendRefusal refusal = RightsRefusal(path);
         if (refusal != AppendRefusal::None) return Refusal(refusal, path);
     }
+    // The intent record is made beside the picture file, so its folder must take it.
+    char record[kPathCapacity];
+    if (BuildAppendIntentPath(dataPath, record, sizeof record) && !DosMayChangeFolder(record)) {
+        return Refusal(AppendRefusal::FolderNotWritable, dataPath);
+    }
     // A killed append's remains count for nothing: the append settles them before it looks.
     if (!InterruptedAppendStands(dataPath, nullptr, 0) &&
         Overfills(LengthOrNothing(dataPath), LengthOrNothing(namesPath), count)) {

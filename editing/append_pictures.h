@@ -59,9 +59,10 @@ struct AppendResult {
 bool WasEvened(const AppendResult& result);
 
 // The checks AppendPictures makes before it changes anything, for a caller that wants to
-// refuse before it asks the user: rights on both files (or on their folder for a new one),
-// room in the names file, and no delete's backup beside the pair. Changes nothing; outcome
-// Appended when the append may go on.
+// refuse before it asks the user: rights on both files (or on their folder for a new one) and
+// on the folder of the intent record, room in the names file (a killed append's remains left
+// out), and no delete's backup beside the pair. Changes nothing; outcome Appended when the
+// append may go on.
 AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uint32_t count);
 
 // Appends count pictures (kSmallPictureSize bytes each, back to back) to dataPath and count

@@ -370,6 +370,9 @@ const RightsCase kRights[] = {
     {"read_only_names", 0644, 0444, 0755, AppendRefusal::FileNotWritable, "BIRDS.NAM"},
     {"new_names_in_a_read_only_folder", 0644, 0, 0555, AppendRefusal::FolderNotWritable,
      "BIRDS.NAM"},
+    // The intent record that stands while the pair is written needs the folder too.
+    {"pair_in_a_read_only_folder", 0644, 0644, 0555, AppendRefusal::FolderNotWritable,
+     "BIRDS.DAT"},
     {"private_pair", 0600, 0600, 0700, AppendRefusal::None, nullptr},
 };
 
