@@ -201,8 +201,7 @@ bool Noted(bool done, AppendResult& result) {
 // be had refuses the append.
 bool SettleFirst(const char* dataPath, const char* namesPath, AppendResult& result) {
     result.settle = SettleInterruptedAppend(dataPath, namesPath, &result.settled);
-    return result.settle == AppendSettle::None || result.settle == AppendSettle::Undone ||
-           result.settle == AppendSettle::Completed;
+    return PairWholeAfter(result.settle);
 }
 
 AppendIntent IntentOf(const Target& data, const Target& names, const EvenPlan& plan,
@@ -220,6 +219,8 @@ AppendIntent IntentOf(const Target& data, const Target& names, const EvenPlan& p
     intent.pictures = count;
     intent.dataHash = dataTail.hash;
     intent.namesHash = namesTail.hash;
+    intent.dataFile = data.identity;
+    intent.namesFile = names.identity;
     return intent;
 }
 

@@ -30,11 +30,23 @@ constexpr size_t kStray = 26;
 constexpr size_t kPictures = kStray + kNameRecordSize;
 constexpr size_t kDataHash = kPictures + 4;
 constexpr size_t kNamesHash = kDataHash + 4;
-constexpr size_t kCheck = kNamesHash + 4;
+constexpr size_t kDataDevice = kNamesHash + 4;
+constexpr size_t kDataInode = kDataDevice + 8;
+constexpr size_t kNamesDevice = kDataInode + 8;
+constexpr size_t kNamesInode = kNamesDevice + 8;
+constexpr size_t kCheck = kNamesInode + 8;
 constexpr size_t kSize = kCheck + 4;
 constexpr uint8_t kDataCreated = 1;
 constexpr uint8_t kNamesCreated = 2;
 }  // namespace intent_record
+
+void WriteLe64(uint8_t* bytes, uint64_t value) {
+    WriteLe32(bytes, static_cast<uint32_t>(value));
+    WriteLe32(bytes + 4, static_cast<uint32_t>(value >> 32));
+}
+uint64_t ReadLe64(const uint8_t* bytes) {
+    return ReadLe32(bytes) | (uint64_t{ReadLe32(bytes + 4)} << 32);
+}
 
 // The bytes hashed at a time when a file's appended part is checked.
 constexpr uint32_t kHashChunk = 4096;
@@ -54,6 +66,10 @@ void Encode(const AppendIntent& intent, uint8_t* bytes) {
     WriteLe32(bytes + kPictures, intent.pictures);
     WriteLe32(bytes + kDataHash, intent.dataHash);
     WriteLe32(bytes + kNamesHash, intent.namesHash);
+    WriteLe64(bytes + kDataDevice, intent.dataFile.device);
+    WriteLe64(bytes + kDataInode, intent.dataFile.inode);
+    WriteLe64(bytes + kNamesDevice, intent.namesFile.device);
+    WriteLe64(bytes + kNamesInode, intent.namesFile.inode);
     WriteLe32(bytes + kCheck, AppendedBytesHash(kAppendHashStart, bytes, kCheck));
 }
 
@@ -77,6 +93,8 @@ bool Decode(const uint8_t* bytes, int32_t length, AppendIntent& intent) {
     intent.pictures = ReadLe32(bytes + kPictures);
     intent.dataHash = ReadLe32(bytes + kDataHash);
     intent.namesHash = ReadLe32(bytes + kNamesHash);
+    intent.dataFile = {ReadLe64(bytes + kDataDevice), ReadLe64(bytes + kDataInode)};
+    intent.namesFile = {ReadLe64(bytes + kNamesDevice), ReadLe64(bytes + kNamesInode)};
     return intent.dataBefore >= 0 && intent.namesBefore >= 0 &&
            intent.namesBefore >= static_cast<int32_t>(intent.strayCount);
 }
@@ -86,6 +104,7 @@ struct HeldFile {
     const char* path;
     DosStream* stream = nullptr;
     int32_t length = 0;
+    DosFileIdentity identity;
     ~HeldFile() {
         if (stream != nullptr) StreamClose(stream);
     }
@@ -116,6 +135,7 @@ AppendSettle Hold(HeldFile& file, InterruptedAppend& settled) {
         return AppendSettle::None;
     }
     if (!(locked == named)) return AppendSettle::Busy;
+    file.identity = locked;
     file.length = StreamLength(file.stream);
     return AppendSettle::None;
 }
@@ -182,6 +202,13 @@ AppendSettle Decide(HeldFile& data, HeldFile& names, DosStream* record,
     if (!Decode(bytes, length, intent)) return AppendSettle::Undone;
     settled.pictures = intent.pictures;
     settled.madePair = intent.dataCreated && intent.namesCreated;
+    // A file that stands but is not the one appended to was put there since, whole.
+    const auto replaced = [](const HeldFile& file, const DosFileIdentity& appended) {
+        return file.stream != nullptr && !(file.identity == appended);
+    };
+    if (replaced(data, intent.dataFile) || replaced(names, intent.namesFile)) {
+        return AppendSettle::Replaced;
+    }
     const int32_t namesStart = intent.namesBefore - static_cast<int32_t>(intent.strayCount);
     if (Holds(data, intent.dataBefore, intent.dataAfter, intent.dataHash) &&
         Holds(names, namesStart, intent.namesAfter, intent.namesHash)) {
@@ -314,6 +341,12 @@ void DescribeAppendSettle(AppendSettle settle, const InterruptedAppend& settled,
         case AppendSettle::Completed:
             std::snprintf(text, capacity,
                           "%s had been written whole: the library is as after it", pictures);
+            return;
+        case AppendSettle::Replaced:
+            std::snprintf(text, capacity,
+                          "%s was cut short, but the library's files were replaced since: they "
+                          "are left as they are",
+                          pictures);
             return;
         case AppendSettle::Busy:
             std::snprintf(text, capacity, "%s",

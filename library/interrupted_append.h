@@ -25,6 +25,10 @@ struct AppendIntent {
     uint32_t pictures = 0;     // the pictures the append adds
     uint32_t dataHash = 0;     // AppendedBytesHash of the bytes from dataBefore to dataAfter
     uint32_t namesHash = 0;    // of the bytes from namesBefore - strayCount to namesAfter
+    // The files appended to: a file that another program has put in their place since (a
+    // delete's rewritten pair, say) is not the record's to change.
+    DosFileIdentity dataFile;
+    DosFileIdentity namesFile;
 };
 
 // The hash an intent record keeps of appended bytes; start with kAppendHashStart and feed
@@ -62,6 +66,7 @@ enum class AppendSettle {
     None,       // no intent record stands
     Undone,     // the pair is back as before the interrupted append; files it made are gone
     Completed,  // the pair held the whole append already: only the record was removed
+    Replaced,   // the files were replaced since the append: only the record was removed
     Busy,       // a running append holds the record or the pair: nothing changed
     Forbidden,  // this user may not change a file the settling would: nothing changed
     Failed,     // a file call failed; the record stays, so that a later settle tries again
@@ -91,7 +96,7 @@ AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppen
 // Whether the pair may be read after that settle: it is whole, as before or after the append.
 inline bool PairWholeAfter(AppendSettle settle) {
     return settle == AppendSettle::None || settle == AppendSettle::Undone ||
-           settle == AppendSettle::Completed;
+           settle == AppendSettle::Completed || settle == AppendSettle::Replaced;
 }
 
 // One line for a message that says what a settle did (after "DATAPATH: " or on its own):

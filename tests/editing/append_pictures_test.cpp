@@ -531,6 +531,8 @@ TEST_F(AppendPicturesTest, ASettleTellsARunningAppendFromAKilledOne) {
     intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
     intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
     intent.pictures = 1;
+    DosIdentifyFile(Data().c_str(), &intent.dataFile);
+    DosIdentifyFile(Names().c_str(), &intent.namesFile);
     char record[kPathCapacity];
     ASSERT_TRUE(BuildAppendIntentPath(Data().c_str(), record, sizeof record));
     EXPECT_EQ(std::string(record), dir_.File("BIRDS.AP$"));
@@ -567,6 +569,8 @@ TEST_F(AppendPicturesTest, TheRecordOfALinkedPairStandsBesideItsRealFiles) {
     intent.namesBefore = static_cast<int32_t>(kTwoNames.size());
     intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
     intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    DosIdentifyFile(Data().c_str(), &intent.dataFile);
+    DosIdentifyFile(Names().c_str(), &intent.namesFile);
     AppendFailure failure;
     StreamClose(WriteAppendIntent(dir_.File("REAL/any.ap$").c_str(), intent, failure));
     char found[kPathCapacity];

@@ -211,9 +211,11 @@ TEST_F(SaveToLibraryTest, TheRemainsOfAKilledSaveAreUndoneFirstAndNamed) {
     intent.dataAfter = 2 * intent.dataBefore;
     intent.namesAfter = 2 * intent.namesBefore;
     intent.pictures = 1;
+    WriteFileBytes(target.dataPath, Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
+    DosIdentifyFile(target.dataPath.c_str(), &intent.dataFile);
+    DosIdentifyFile(target.namesPath.c_str(), &intent.namesFile);
     AppendFailure failure;
     StreamClose(WriteAppendIntent(targets_.File("BIRDS.AP$").c_str(), intent, failure));
-    WriteFileBytes(target.dataPath, Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
     LoadAnimalsAt(1);
     SimAnswerMessageBox(IDYES);
     SaveAs(target.dataPath);

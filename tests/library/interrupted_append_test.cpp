@@ -1,7 +1,7 @@
 // What a killed append left, settled from its intent record alone: a pair that holds the whole
 // append keeps it, any other goes back to its lengths before (the names it covered put back,
-// a file it made removed), a record cut short changes nothing; and the desktop's message on
-// opening the library says which.
+// a file it made removed), a record cut short or one whose files were replaced since changes
+// nothing; and the desktop's message on opening the library says which.
 #include "library/interrupted_append.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "common/picture_records.h"
 #include "library/settle_interrupted_append.h"
+#include "platform/dos.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
@@ -37,6 +38,7 @@ struct SettleCase {
     bool made;      // the append made the pair
     bool stray;     // the names file ended in stray bytes that the append covered
     bool torn;      // the record was cut short while it was written
+    bool replaced;  // the files stand, but are not those appended to (a delete rewrote them)
     AppendSettle settle;
     std::optional<Bytes> dataAfter;  // the pair once settled
     std::optional<Bytes> namesAfter;
@@ -44,19 +46,21 @@ struct SettleCase {
 
 const SettleCase kCases[] = {
     {"picture_without_its_name", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
-     false, AppendSettle::Undone, kBefore, kBeforeNames},
-    {"half_a_picture", Concatenated({kBefore, Truncated(kPicture, 100)}), kBeforeNames, false,
      false, false, AppendSettle::Undone, kBefore, kBeforeNames},
+    {"half_a_picture", Concatenated({kBefore, Truncated(kPicture, 100)}), kBeforeNames, false,
+     false, false, false, AppendSettle::Undone, kBefore, kBeforeNames},
     {"the_whole_append", Concatenated({kBefore, kPicture}), Concatenated({kBeforeNames, kName}),
-     false, false, false, AppendSettle::Completed, Concatenated({kBefore, kPicture}),
+     false, false, false, false, AppendSettle::Completed, Concatenated({kBefore, kPicture}),
      Concatenated({kBeforeNames, kName})},
     {"a_name_over_stray_bytes", Concatenated({kBefore, kPicture}),
-     Concatenated({kBeforeNames, Truncated(kName, 8)}), false, true, false, AppendSettle::Undone,
-     kBefore, Concatenated({kBeforeNames, kStray})},
-    {"a_new_pair_half_written", kPicture, Bytes{}, true, false, false, AppendSettle::Undone,
-     std::nullopt, std::nullopt},
-    {"a_record_cut_short", kBefore, kBeforeNames, false, false, true, AppendSettle::Undone,
-     kBefore, kBeforeNames},
+     Concatenated({kBeforeNames, Truncated(kName, 8)}), false, true, false, false,
+     AppendSettle::Undone, kBefore, Concatenated({kBeforeNames, kStray})},
+    {"a_new_pair_half_written", kPicture, Bytes{}, true, false, false, false,
+     AppendSettle::Undone, std::nullopt, std::nullopt},
+    {"a_record_cut_short", kBefore, kBeforeNames, false, false, true, false,
+     AppendSettle::Undone, kBefore, kBeforeNames},
+    {"a_pair_replaced_since", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
+     false, true, AppendSettle::Replaced, Concatenated({kBefore, kPicture}), kBeforeNames},
 };
 
 class SettleTest : public testing::TestWithParam<SettleCase> {
@@ -80,11 +84,14 @@ protected:
         intent.pictures = 1;
         intent.dataHash = HashOf(kPicture);
         intent.namesHash = HashOf(kName);
+        if (c.data) WriteFileBytes(Data(), *c.data);
+        if (c.names) WriteFileBytes(Names(), *c.names);
+        DosIdentifyFile(Data().c_str(), &intent.dataFile);
+        DosIdentifyFile(Names().c_str(), &intent.namesFile);
+        if (c.replaced) intent.namesFile.inode += 1;
         AppendFailure failure;
         StreamClose(WriteAppendIntent(Record().c_str(), intent, failure));
         if (c.torn) std::filesystem::resize_file(Record(), 20);
-        if (c.data) WriteFileBytes(Data(), *c.data);
-        if (c.names) WriteFileBytes(Names(), *c.names);
     }
     std::string Data() const { return dir_.File("BIRDS.DAT"); }
     std::string Names() const { return dir_.File("BIRDS.NAM"); }
@@ -118,11 +125,13 @@ TEST_P(SettleTest, TheDesktopSaysWhatWasDone) {
     ASSERT_EQ(SimMessageBoxes().size(), 1u);
     const std::string what =
         c.torn ? "an interrupted append" : "an interrupted append of 1 picture";
-    EXPECT_EQ(SimMessageBoxes()[0].text,
-              Data() + ":\n" + what +
-                  (c.settle == AppendSettle::Completed
-                       ? " had been written whole: the library is as after it."
-                       : " was undone: the library is as before it."));
+    const std::string done =
+        c.settle == AppendSettle::Completed ? " had been written whole: the library is as after it."
+        : c.settle == AppendSettle::Replaced
+            ? " was cut short, but the library's files were replaced since: they are left as "
+              "they are."
+            : " was undone: the library is as before it.";
+    EXPECT_EQ(SimMessageBoxes()[0].text, Data() + ":\n" + what + done);
     EXPECT_EQ(SimMessageBoxes()[0].flags, UINT{MB_OK | MB_ICONINFORMATION});
 }
 
