@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # artwheel-pack killed (SIGKILL) at the entry of each of its file calls on the library's
 # folder, then run again as a user would: onto a library of three pictures, into a new
-# library, and a folder run with --all. After the retry every library is whole, every picture
+# library, and a folder run with --all (one job, every call; eight jobs, 20 calls). After the retry every library is whole, every picture
 # in it once with its own name (twice only where the killed run had finished), and nothing
 # else stands beside it. Each killed run's own call log shows it was killed at the call meant.
 # Usage: pack_kill_test.sh ARTWHEEL_PACK ARTWHEEL_EXTRACT KILL_PRELOAD SAMPLES_DIR
@@ -49,13 +49,14 @@ run_case() {
         env "$@" "$pack" "$libraries/LIB" "${images[@]}"
     fi
 }
-# What the folder holds: each file's name and bytes, in one text.
+# What the folder holds: each file's name and a hash of its bytes, in one text.
 contents() {
-    local file
-    for file in "$libraries"/*; do
-        [ -e "$file" ] || continue
-        printf '%s %s\n' "$(basename "$file")" "$(od -An -tx1 -v "$file" | tr -d ' \n')"
-    done
+    (
+        shopt -s nullglob
+        cd "$libraries"
+        files=(*)
+        [ "${#files[@]}" -eq 0 ] || sha256sum -- "${files[@]}"
+    )
 }
 
 kill_points=0
@@ -92,7 +93,7 @@ for case in onto_three new_library all; do
                 "meant '$(sed -n "${at}p" "$work/calls")'"
         killed="$(contents)"
         finished=0
-        [ "$(echo "$killed" | grep -v '\.AP\$ ')" = "$after" ] && finished=1
+        [ "$(echo "$killed" | grep -v '\.AP\$$')" = "$after" ] && finished=1
         status=0
         run_case "$case" >/dev/null 2>"$work/retry.err" || status=$?
         now="$(contents)"
@@ -112,5 +113,41 @@ for case in onto_three new_library all; do
         kill_points=$((kill_points + 1))
     done
 done
-echo "PASSED: artwheel-pack killed at each of $kill_points file calls in three cases and run" \
-    "again; every library whole, every picture once"
+# --all with eight jobs over more folders, each worker killed at its own Nth call for 20
+# values of N spread over a library's append (the workers count from the fork on,
+# so every worker that gets that far dies there, at once), each followed by the same run.
+for folder in BIRDS FISH STARS TREES SHIPS CARS; do
+    mkdir "$work/folders/$folder"
+    cp "$work/images/2-TREE.png" "$work/images/4-SUN.png" "$work/images/index.csv" \
+        "$work/folders/$folder/"
+done
+run_jobs() {
+    env "$@" "$pack" --jobs 8 --all "$work/folders" "$libraries"
+}
+prepare all
+rm -f "$work/calls"
+run_jobs ARTWHEEL_KILL_DIR="$libraries" ARTWHEEL_CALL_LOG="$work/calls" LD_PRELOAD="$preload" \
+    >/dev/null 2>&1 || fail "eight jobs: the counted run failed"
+after="$(contents)"
+calls=$(wc -l <"$work/calls")
+for ((run = 1; run <= 20; run++)); do
+    at=$((2 + run * 7 % 16))
+    prepare all
+    rm -f "$work/killed_calls"
+    status=0
+    run_jobs ARTWHEEL_KILL_DIR="$libraries" ARTWHEEL_KILL_AT="$at" \
+        ARTWHEEL_CALL_LOG="$work/killed_calls" LD_PRELOAD="$preload" >/dev/null 2>&1 || status=$?
+    # The kill meets the worker that makes the call: the run ends killed, or says it failed.
+    [ "$status" -eq 137 ] || [ "$status" -eq 1 ] ||
+        fail "eight jobs, call $at of $calls: not killed (exit $status)"
+    grep -q "^$at " "$work/killed_calls" || fail "eight jobs: call $at was never reached"
+    status=0
+    run_jobs >/dev/null 2>"$work/retry.err" || status=$?
+    [ "$(contents)" = "$after" ] ||
+        fail "eight jobs, call $at: the libraries are not each once and whole: $(ls "$libraries")"
+    [ "$status" -eq 0 ] || grep -q "stands already" "$work/retry.err" ||
+        fail "eight jobs, call $at: the retry failed (exit $status): $(cat "$work/retry.err")"
+    kill_points=$((kill_points + 1))
+done
+echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in three" \
+    "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"
