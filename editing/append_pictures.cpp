@@ -340,15 +340,21 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
         Noted(WriteTail(data, data.lengthBefore, dataTail), result) &&
         Noted(WriteTail(nameFile, namesStart, namesTail), result) &&
         Noted(SyncNewEntries(data, nameFile), result);
-    const bool namesClosed = StreamClose(nameFile.stream) == 0;
-    const bool dataClosed = StreamClose(data.stream) == 0;
-    done = Noted(done && namesClosed && dataClosed, result);
-    // Cut back while the record still keeps every settle and append out.
+    // Cut back while the locks still keep every other writer out, and the record every
+    // settle and append.
     if (!done) {
         result.namesCutBack = CutBack(nameFile, stray, plan.strayNames);
         result.dataCutBack = CutBack(data, stray, 0);
     }
-    // A record left where a file could not be cut back lets the next settle do it.
+    const bool namesClosed = StreamClose(nameFile.stream) == 0;
+    const bool dataClosed = StreamClose(data.stream) == 0;
+    if (done && !Noted(namesClosed && dataClosed, result)) {
+        done = false;
+        result.namesCutBack = CutBack(nameFile, stray, plan.strayNames);
+        result.dataCutBack = CutBack(data, stray, 0);
+    }
+    // A record left where a file could not be cut back lets the next settle do it; one that
+    // cannot be removed after a whole append is settled as complete.
     if (intent != nullptr) {
         if (result.namesCutBack && result.dataCutBack) {
             RemoveAppendIntent(intent, intentPath);
