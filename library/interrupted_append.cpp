@@ -184,11 +184,12 @@ bool RemoveMade(HeldFile& file) {
 
 AppendSettle Undo(HeldFile& data, HeldFile& names, const AppendIntent& intent,
                   InterruptedAppend& settled) {
+    // The names first, so that they never run ahead of their pictures on the way.
     const bool done =
-        (intent.dataCreated ? RemoveMade(data) : CutBackHeld(data, intent.dataBefore, nullptr, 0)) &&
-        (intent.namesCreated ? RemoveMade(names)
-                             : CutBackHeld(names, intent.namesBefore, intent.stray,
-                                           intent.strayCount));
+        (intent.namesCreated
+             ? RemoveMade(names)
+             : CutBackHeld(names, intent.namesBefore, intent.stray, intent.strayCount)) &&
+        (intent.dataCreated ? RemoveMade(data) : CutBackHeld(data, intent.dataBefore, nullptr, 0));
     if (!done) NoteFailure(settled);
     return done ? AppendSettle::Undone : AppendSettle::Failed;
 }
