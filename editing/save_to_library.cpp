@@ -155,6 +155,12 @@ void ShowResult(HWND window, const SaveTargets& targets, const AppendResult& res
         return;
     }
     AppendToMessage(text, sizeof text, "Unable to save file %s.", targets.data);
+    // The failing call's own reason: a full disk only when the system says so.
+    if (result.failure.noRoom) {
+        AppendToMessage(text, sizeof text, "%s", "\nThe disk is full.");
+    } else if (result.failure.text[0] != '\0') {
+        AppendToMessage(text, sizeof text, "\nThe system says: %s.", result.failure.text);
+    }
     AppendSettleLine(text, sizeof text, result, "\nFirst, ");
     const char* const notCutBack = "\n%s could not be cut back to its length before the save.";
     if (!result.dataCutBack) AppendToMessage(text, sizeof text, notCutBack, targets.data);

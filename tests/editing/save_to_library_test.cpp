@@ -290,7 +290,11 @@ TEST_P(SaveFaultTest, IsReportedAndTakenBack) {
     InjectFileFault(GetParam().op, GetParam().nth, GetParam().kind);
     SaveAs(target.dataPath);
     ASSERT_EQ(NewBoxes().size(), 2u);
-    EXPECT_EQ(NewBoxes()[1].text, "Unable to save file " + target.dataPath + ".");
+    // The failing call's reason: a full disk only when the system said so.
+    const std::string reason = GetParam().kind == FaultKind::Fail
+                                   ? "\nThe system says: Input/output error."
+                                   : "\nThe disk is full.";
+    EXPECT_EQ(NewBoxes()[1].text, "Unable to save file " + target.dataPath + "." + reason);
     EXPECT_EQ(NewBoxes()[1].flags, MB_OK | MB_ICONHAND);
     EXPECT_EQ(ReadFileBytes(target.dataPath), SmallPicture(7));
     EXPECT_EQ(ReadFileBytes(target.namesPath), NameRecord("ROBIN"));
@@ -316,7 +320,8 @@ TEST_F(SaveToLibraryTest, ATargetThatCannotBeCutBackIsNamed) {
     InjectFileFault(FileOp::Write, 3, FaultKind::Fail);  // the record, the picture, the name
     InjectFileFault(FileOp::Truncate, 2, FaultKind::Fail);  // names first, then the pictures
     SaveAs(target.dataPath);
-    EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath + ".\n" +
+    EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath +
+                                        ".\nThe system says: Input/output error.\n" +
                                         target.dataPath +
                                         " could not be cut back to its length before the "
                                         "save.\nIts pictures and names may no longer pair up.");
