@@ -112,6 +112,7 @@ for case in onto_three new_library all; do
         fi
         kill_points=$((kill_points + 1))
     done
+    echo "$case: killed at each of its $calls file calls, each run again: whole"
 done
 # --all with eight jobs over more folders, each worker killed at its own Nth call for 20
 # values of N spread over a library's append (the workers count from the fork on,
@@ -149,5 +150,6 @@ for ((run = 1; run <= 20; run++)); do
         fail "eight jobs, call $at: the retry failed (exit $status): $(cat "$work/retry.err")"
     kill_points=$((kill_points + 1))
 done
+echo "all with eight jobs: every worker killed at its Nth call for 20 N, each run again: whole"
 echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in three" \
     "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"
