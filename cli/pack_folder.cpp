@@ -8,6 +8,7 @@
 #include "cli/batch_run.h"
 #include "cli/command_messages.h"
 #include "cli/folder_libraries.h"
+#include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/pack_library.h"
 #include "common/picture_records.h"
@@ -18,9 +19,40 @@ namespace {
 
 constexpr char kImageExtension[] = ".png";
 
+// Why an entry of a folder is not taken, for its message; null for one that is.
+const char* NotTaken(const DosFindData& entry) {
+    if ((entry.attributes & kDosAttrDirectory) != 0) return "skipped: a folder";
+    if ((entry.attributes & kDosAttrSystem) != 0) return "skipped: not an ordinary file";
+    if ((entry.attributes & kDosAttrHidden) != 0) return "skipped: a hidden file";
+    return nullptr;
+}
+
+bool HasExtension(const char* name, const char* extension) {
+    return SameTextIgnoringAsciiCase(name + PathBaseLength(name), extension);
+}
+
+// The files a library of the run is made of, which stand in FOLDER when OUTDIR is FOLDER.
+bool IsLibraryFile(const char* name) {
+    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    return HasExtension(name, extensions.data) || HasExtension(name, extensions.names) ||
+           HasExtension(name, ".AP$");
+}
+
+struct FolderListing {
+    const std::string& folder;
+    std::vector<std::string> folders;
+};
+
 void AddFolder(const DosFindData& entry, void* context) {
-    if ((entry.attributes & kDosAttrDirectory) == 0 || entry.name[0] == '.') return;
-    static_cast<std::vector<std::string>*>(context)->emplace_back(entry.name);
+    auto& listing = *static_cast<FolderListing*>(context);
+    const bool directory = (entry.attributes & kDosAttrDirectory) != 0;
+    if (directory && entry.name[0] != '.') {
+        listing.folders.emplace_back(entry.name);
+        return;
+    }
+    if (!directory && NotTaken(entry) == nullptr && IsLibraryFile(entry.name)) return;
+    ReportProblem(InFolder(listing.folder, entry.name),
+                  directory ? "skipped: a hidden folder" : "skipped: not a folder of images");
 }
 
 struct ImageListing {
@@ -28,13 +60,20 @@ struct ImageListing {
     std::vector<std::string> images;
 };
 
+// Every entry but the images and the index that names them is named as skipped.
 void AddImage(const DosFindData& entry, void* context) {
-    constexpr uint8_t kNotOrdinary = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
-    if ((entry.attributes & kNotOrdinary) != 0) return;
-    const char* extension = entry.name + PathBaseLength(entry.name);
-    if (!SameTextIgnoringAsciiCase(extension, kImageExtension)) return;
     auto& listing = *static_cast<ImageListing*>(context);
-    listing.images.push_back(InFolder(listing.folder, entry.name));
+    const std::string path = InFolder(listing.folder, entry.name);
+    if (const char* why = NotTaken(entry)) {
+        ReportProblem(path, why);
+        return;
+    }
+    if (SameTextIgnoringAsciiCase(entry.name, kIndexFileName)) return;
+    if (!HasExtension(entry.name, kImageExtension)) {
+        ReportProblem(path, "skipped: not a .png image");
+        return;
+    }
+    listing.images.push_back(path);
 }
 
 JobOutcome PackOne(const std::string& imageFolder, const std::string& library) {
@@ -47,14 +86,16 @@ JobOutcome PackOne(const std::string& imageFolder, const std::string& library) {
         ReportProblem(imageFolder, "skipped: no PNG image in the folder");
         return JobOutcome::Done;
     }
-    return PackImages(library, listing.images) ? JobOutcome::Done : JobOutcome::Failed;
+    return PackImages(library, listing.images, AppendTarget::NewPair) ? JobOutcome::Done
+                                                                       : JobOutcome::Failed;
 }
 
 }  // namespace
 
 bool PackFolders(const std::string& folder, const std::string& libraryFolder, unsigned jobs) {
-    std::vector<std::string> folders;
-    if (DosListFolder(folder.c_str(), AddFolder, &folders) != 0) {
+    FolderListing listing{folder, {}};
+    const std::vector<std::string>& folders = listing.folders;
+    if (DosListFolder(folder.c_str(), AddFolder, &listing) != 0) {
         ReportProblem(folder, "cannot read the folder");
         return false;
     }

@@ -27,6 +27,26 @@ struct PackTargets {
     char names[kPathCapacity] = {};
 };
 
+// A file of the pair reached through a link is appended to only when the link ends at a file
+// of that role (a .NAM for the names, a .DAT for the pictures): a link to anything else, a
+// text file say, is never written through.
+bool LeadsToLibraryFile(const char* path, const char* extension) {
+    char destination[kPathCapacity];
+    if (!DosLinkDestination(path, destination, sizeof destination)) return true;
+    if (SameTextIgnoringAsciiCase(destination + PathBaseLength(destination), extension)) {
+        return true;
+    }
+    ReportProblem(path, "leads to " + ShownPath(destination) + ", which is no " + extension +
+                            " file of a library; nothing was appended");
+    return false;
+}
+
+bool LinksLeadToLibraryFiles(const PackTargets& targets) {
+    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    const bool data = LeadsToLibraryFile(targets.data, extensions.data);
+    return LeadsToLibraryFile(targets.names, extensions.names) && data;
+}
+
 // The pair the library path names, and every reason not to touch it, checked before any
 // image is read.
 bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
@@ -52,6 +72,7 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
                       "changed; try working on a copy");
         return false;
     }
+    if (!LinksLeadToLibraryFiles(targets)) return false;
     char backup[kPathCapacity];
     if (InterruptedDeleteStands(targets.data, backup, sizeof backup)) {
         ReportProblem(backup, DeleteBackupsProblem(targets.data));
@@ -155,6 +176,9 @@ const char* RefusalReason(AppendRefusal refusal) {
             return "another program is changing this library; try again once it is done";
         case AppendRefusal::Changed:
             return "another program replaced this file just now; try again";
+        case AppendRefusal::Exists:
+            return "stands already; --all makes new libraries only and appends to none";
+        case AppendRefusal::Interrupted:
         case AppendRefusal::Full:
         case AppendRefusal::None:
             break;
@@ -162,17 +186,32 @@ const char* RefusalReason(AppendRefusal refusal) {
     return "the library would hold more pictures than a library can; nothing was appended";
 }
 
+// What settling a killed append's remains did, when there were any.
+void ReportSettle(const PackTargets& targets, const AppendResult& result) {
+    if (result.settle == AppendSettle::None) return;
+    char text[2 * kPathCapacity];
+    DescribeAppendSettle(result.settle, result.settled, text, sizeof text);
+    ReportProblem(targets.data, text);
+}
+
+std::string FailureReason(const AppendFailure& failure) {
+    if (failure.noRoom) return "writing failed (is the disk full?)";
+    return std::string("writing failed: ") + failure.text;
+}
+
 std::string EveningNote(const AppendResult& result) {
     if (!WasEvened(result)) return {};
     std::string note = "; its pictures and names were out of step and were evened first";
-    if (result.emptyNames != 0) note += ", " + GroupedCount(result.emptyNames) + " empty names";
-    if (result.whitePictures != 0) {
-        note += ", " + GroupedCount(result.whitePictures) + " white pictures";
-    }
+    const auto counted = [&](uint32_t count, const char* one, const char* many) {
+        if (count != 0) note += ", " + GroupedCount(count) + (count == 1 ? one : many);
+    };
+    counted(result.emptyNames, " empty name", " empty names");
+    counted(result.whitePictures, " white picture", " white pictures");
     return note;
 }
 
 bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32_t count) {
+    ReportSettle(targets, result);
     switch (result.outcome) {
         case AppendOutcome::Appended:
             ReportResult(ShownPath(targets.data) + ": " + GroupedCount(count) +
@@ -180,14 +219,25 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
                          EveningNote(result));
             return true;
         case AppendOutcome::Refused:
-            ReportProblem(result.file, RefusalReason(result.refusal));
+            // A new library that a killed run had written whole is this run's.
+            if (result.refusal == AppendRefusal::Exists &&
+                result.settle == AppendSettle::Completed && result.settled.madePair) {
+                return true;
+            }
+            // An unsettled append was named by ReportSettle.
+            if (result.refusal != AppendRefusal::Interrupted) {
+                ReportProblem(result.file, RefusalReason(result.refusal));
+            }
             return false;
         case AppendOutcome::Failed:
             break;
     }
-    ReportProblem(targets.data, "writing failed (is the disk full?)");
-    if (!result.dataCutBack) ReportProblem(targets.data, "could not be cut back to its length");
-    if (!result.namesCutBack) ReportProblem(targets.names, "could not be cut back to its length");
+    ReportProblem(targets.data, FailureReason(result.failure));
+    const char* const notCutBack =
+        "could not be cut back to its length; the next append to the library undoes what was "
+        "written";
+    if (!result.dataCutBack) ReportProblem(targets.data, notCutBack);
+    if (!result.namesCutBack) ReportProblem(targets.names, notCutBack);
     if (result.dataCutBack && result.namesCutBack) {
         ReportProblem(targets.data, "the library is as it was before");
     }
@@ -196,7 +246,8 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
 
 }  // namespace
 
-bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images) {
+bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
+                AppendTarget target) {
     PackTargets targets;
     if (!FindTargets(libraryPath, targets)) return false;
     const auto count = static_cast<uint32_t>(images.size());
@@ -215,7 +266,8 @@ bool PackImages(const std::string& libraryPath, const std::vector<std::string>& 
     }
     const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
     if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, count);
-    return ReportAppend(
-        targets, AppendPictures(targets.data, targets.names, pictures.data(), names.data(), count),
-        count);
+    return ReportAppend(targets,
+                        AppendPictures(targets.data, targets.names, pictures.data(),
+                                       names.data(), count, target),
+                        count);
 }

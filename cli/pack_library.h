@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/append_pictures.h"
+
 // The longest file read as an image: far beyond any PNG of 88 x 52 pixels.
 inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;
 
@@ -14,5 +16,7 @@ inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;
 // written, unless it is a whole PNG of 88 x 52 pixels. Each picture is named by the
 // index.csv beside its image when that lists it, else by the image's file name, converted to
 // the code page and cut to a name record's 16 bytes. True when every image was appended;
-// every problem has been reported.
-bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images);
+// every problem has been reported. With NewPair the library must not stand yet (a killed
+// run's half-made one is settled first).
+bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
+                AppendTarget target = AppendTarget::AnyPair);

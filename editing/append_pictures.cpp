@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "common/names_table.h"
 #include "common/picture_records.h"
+#include "library/interrupted_append.h"
 #include "library/interrupted_delete.h"
 #include "platform/dos.h"
 
@@ -120,39 +123,41 @@ bool DeleteBackupStands(const char* dataPath, AppendResult& result) {
     return InterruptedDeleteStands(dataPath, result.deleteBackup, sizeof result.deleteBackup);
 }
 
-bool WriteRepeated(DosStream* stream, const uint8_t* record, uint32_t size, uint32_t times) {
-    for (uint32_t i = 0; i < times; ++i) {
-        if (StreamWrite(record, 1, size, stream) != size) return false;
-    }
-    return true;
+// The bytes the append adds to a file, from where it starts writing: the evening first, then
+// the new records; their hash goes into the intent record.
+struct Tail {
+    std::vector<uint8_t> bytes;
+    uint32_t hash = kAppendHashStart;
+};
+
+void AddRepeated(Tail& tail, const uint8_t* record, uint32_t size, uint32_t times) {
+    for (uint32_t i = 0; i < times; ++i) tail.bytes.insert(tail.bytes.end(), record, record + size);
 }
 
-bool WriteRecords(DosStream* stream, const uint8_t* records, uint32_t size, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (StreamWrite(records + static_cast<size_t>(i) * size, 1, size, stream) != size) {
-            return false;
-        }
-    }
-    return true;
+Tail DataTail(const EvenPlan& plan, const uint8_t* pictures, uint32_t count) {
+    Tail tail;
+    AddRepeated(tail, kWhitePicture, plan.pictureFill, plan.pictureFill ? 1 : 0);
+    AddRepeated(tail, kWhitePicture, kSmallPictureSize, plan.whitePictures);
+    tail.bytes.insert(tail.bytes.end(), pictures, pictures + size_t{count} * kSmallPictureSize);
+    tail.hash = AppendedBytesHash(tail.hash, tail.bytes.data(), tail.bytes.size());
+    return tail;
 }
 
-bool WritePictures(Target& data, const EvenPlan& plan, const uint8_t* pictures, uint32_t count) {
-    data.touched = true;
-    return StreamSeek(data.stream, 0, kSeekEnd) == 0 &&
-           WriteRepeated(data.stream, kWhitePicture, plan.pictureFill, plan.pictureFill ? 1 : 0) &&
-           WriteRepeated(data.stream, kWhitePicture, kSmallPictureSize, plan.whitePictures) &&
-           WriteRecords(data.stream, pictures, kSmallPictureSize, count) &&
-           StreamSync(data.stream) == 0;
+Tail NamesTail(const EvenPlan& plan, const uint8_t* names, uint32_t count) {
+    Tail tail;
+    AddRepeated(tail, kEmptyName, plan.nameFill, plan.nameFill ? 1 : 0);
+    AddRepeated(tail, kEmptyName, kNameRecordSize, plan.emptyNames);
+    tail.bytes.insert(tail.bytes.end(), names, names + size_t{count} * kNameRecordSize);
+    tail.hash = AppendedBytesHash(tail.hash, tail.bytes.data(), tail.bytes.size());
+    return tail;
 }
 
-bool WriteNames(Target& names, const EvenPlan& plan, const uint8_t* records, uint32_t count) {
-    names.touched = true;
-    const int32_t start = names.lengthBefore - static_cast<int32_t>(plan.strayNames);
-    return StreamSeek(names.stream, start, kSeekSet) == 0 &&
-           WriteRepeated(names.stream, kEmptyName, plan.nameFill, plan.nameFill ? 1 : 0) &&
-           WriteRepeated(names.stream, kEmptyName, kNameRecordSize, plan.emptyNames) &&
-           WriteRecords(names.stream, records, kNameRecordSize, count) &&
-           StreamSync(names.stream) == 0;
+bool WriteTail(Target& target, int32_t start, const Tail& tail) {
+    target.touched = true;
+    return StreamSeek(target.stream, start, kSeekSet) == 0 &&
+           StreamWrite(tail.bytes.data(), 1, tail.bytes.size(), target.stream) ==
+               tail.bytes.size() &&
+           StreamSync(target.stream) == 0;
 }
 
 // The stray name bytes that the records appended will cover, read before they are.
@@ -163,24 +168,60 @@ bool SaveStrayNames(Target& names, uint32_t strayCount, uint8_t* stray) {
            StreamRead(stray, 1, strayCount, names.stream) == strayCount;
 }
 
-// Back to the length before the command, with the stray name bytes where they stood; a file
-// this call created goes altogether, so a failed save to a new pair leaves nothing.
+// Back to the length before the command, with the stray name bytes put back where they stood
+// first (in place, so a full disk cannot stop it), and on storage; a file this call created
+// goes altogether, so a failed save to a new pair leaves nothing.
 bool CutBack(const Target& target, const uint8_t* stray, uint32_t strayCount) {
     if (target.created) return RemoveCreated(target);
     if (!target.touched) return true;
-    if (DosTruncate(target.path, target.lengthBefore - static_cast<int32_t>(strayCount)) != 0) {
-        return false;
-    }
-    if (strayCount == 0) return true;
-    DosStream* restore = StreamOpen(target.path, "ab");
-    const bool written = StreamWrite(stray, 1, strayCount, restore) == strayCount;
-    return StreamClose(restore) == 0 && written;
+    DosStream* stream = StreamOpen(target.path, "rb+");
+    if (stream == nullptr) return false;
+    const int32_t start = target.lengthBefore - static_cast<int32_t>(strayCount);
+    const bool done = (strayCount == 0 || (StreamSeek(stream, start, kSeekSet) == 0 &&
+                                           StreamWrite(stray, 1, strayCount, stream) == strayCount &&
+                                           StreamFlush(stream) == 0)) &&
+                      DosTruncate(target.path, target.lengthBefore) == 0 &&
+                      StreamSync(stream) == 0;
+    return StreamClose(stream) == 0 && done;
 }
 
 // A new file's name is on storage only once its folder is.
 bool SyncNewEntries(const Target& data, const Target& names) {
     return (data.existed || DosSyncFolder(data.path) == 0) &&
            (names.existed || DosSyncFolder(names.path) == 0);
+}
+
+// Notes why the call that just failed failed, the first time only; false, for the chain.
+bool Noted(bool done, AppendResult& result) {
+    if (!done && result.failure.text[0] == '\0') NoteAppendFailure(result.failure);
+    return done;
+}
+
+// Settles what a killed append left before this one looks at the pair: a settle that cannot
+// be had refuses the append.
+bool SettleFirst(const char* dataPath, const char* namesPath, AppendResult& result) {
+    result.settle = SettleInterruptedAppend(dataPath, namesPath, &result.settled);
+    return PairWholeAfter(result.settle);
+}
+
+AppendIntent IntentOf(const Target& data, const Target& names, const EvenPlan& plan,
+                      const Tail& dataTail, const Tail& namesTail, const uint8_t* stray,
+                      uint32_t count) {
+    AppendIntent intent;
+    intent.dataBefore = data.lengthBefore;
+    intent.namesBefore = names.lengthBefore;
+    intent.dataAfter = data.lengthBefore + static_cast<int32_t>(dataTail.bytes.size());
+    intent.namesAfter = static_cast<int32_t>(plan.namesLengthAfter);
+    intent.dataCreated = data.created;
+    intent.namesCreated = names.created;
+    intent.strayCount = plan.strayNames;
+    std::memcpy(intent.stray, stray, kNameRecordSize);
+    intent.pictures = count;
+    intent.dataHash = dataTail.hash;
+    intent.namesHash = namesTail.hash;
+    intent.dataFile = data.identity;
+    intent.namesFile = names.identity;
+    return intent;
 }
 
 }  // namespace
@@ -195,7 +236,14 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
         const AppendRefusal refusal = RightsRefusal(path);
         if (refusal != AppendRefusal::None) return Refusal(refusal, path);
     }
-    if (Overfills(LengthOrNothing(dataPath), LengthOrNothing(namesPath), count)) {
+    // The intent record is made beside the picture file, so its folder must take it.
+    char record[kPathCapacity];
+    if (BuildAppendIntentPath(dataPath, record, sizeof record) && !DosMayChangeFolder(record)) {
+        return Refusal(AppendRefusal::FolderNotWritable, dataPath);
+    }
+    // A killed append's remains count for nothing: the append settles them before it looks.
+    if (!InterruptedAppendStands(dataPath, nullptr, 0) &&
+        Overfills(LengthOrNothing(dataPath), LengthOrNothing(namesPath), count)) {
         return Refusal(AppendRefusal::Full, namesPath);
     }
     AppendResult result = Refusal(AppendRefusal::Busy, dataPath);
@@ -206,40 +254,68 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
 }
 
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
-                            const uint8_t* names, uint32_t count) {
+                            const uint8_t* names, uint32_t count, AppendTarget target) {
+    AppendResult settled;
+    if (!SettleFirst(dataPath, namesPath, settled)) {
+        settled.outcome = AppendOutcome::Refused;
+        settled.refusal = AppendRefusal::Interrupted;
+        settled.file = dataPath;
+        return settled;
+    }
     AppendResult result = CheckAppendTargets(dataPath, namesPath, count);
+    result.settle = settled.settle;
+    result.settled = settled.settled;
     if (result.outcome == AppendOutcome::Refused) return result;
-    result = AppendResult{};
+    result.outcome = AppendOutcome::Failed;
+    const auto refuse = [&](AppendRefusal why, const char* file) {
+        result.outcome = AppendOutcome::Refused;
+        result.refusal = why;
+        result.file = file;
+        return result;
+    };
     Target data{dataPath};
     Target nameFile{namesPath};
     AppendRefusal refusal = OpenAndLock(data);
-    if (data.stream == nullptr) return result;
+    if (!Noted(data.stream != nullptr, result)) return result;
     if (refusal != AppendRefusal::None) {
         Release(data, false);
-        return Refusal(refusal, dataPath);
+        return refuse(refusal, dataPath);
     }
     refusal = OpenAndLock(nameFile);
-    const bool namesOpened = nameFile.stream != nullptr;
+    const bool namesOpened = Noted(nameFile.stream != nullptr, result);
     if (!namesOpened || refusal != AppendRefusal::None) {
         Release(nameFile, false);
         Release(data, true);
-        return namesOpened ? Refusal(refusal, namesPath) : result;
+        return namesOpened ? refuse(refusal, namesPath) : result;
     }
     // Looked at again under the locks: a delete moves the pair aside before it creates and
     // locks its new files, so this save may hold those. What this save created stays, empty:
-    // the delete may have it open already, and writes or removes it itself.
-    AppendResult busy = Refusal(AppendRefusal::Busy, dataPath);
-    if (DeleteBackupStands(dataPath, busy)) {
+    // the delete may have it open already, and writes or removes it itself. The record of an
+    // append killed since the settle above is the next settle's.
+    if (DeleteBackupStands(dataPath, result) || InterruptedAppendStands(dataPath, nullptr, 0)) {
         Release(nameFile, false);
         Release(data, false);
-        return busy;
+        return refuse(result.deleteBackup[0] != '\0' ? AppendRefusal::Busy
+                                                     : AppendRefusal::Interrupted,
+                      dataPath);
+    }
+    if (target == AppendTarget::NewPair) {
+        if (data.lengthBefore != 0 || nameFile.lengthBefore != 0) {
+            const bool dataStood = data.lengthBefore != 0;
+            Release(nameFile, true);
+            Release(data, true);
+            return refuse(AppendRefusal::Exists, dataStood ? dataPath : namesPath);
+        }
+        // Empty files are what a run killed before its first byte made: this run's now.
+        data.created = true;
+        nameFile.created = true;
     }
     const EvenPlan plan = PlanEvening(data.lengthBefore, nameFile.lengthBefore, count);
     const bool lengthsKnown = data.lengthBefore >= 0 && nameFile.lengthBefore >= 0;
     if (!lengthsKnown || plan.namesLengthAfter > kMaxNamesFileLength) {
         Release(nameFile, true);
         Release(data, true);
-        return lengthsKnown ? Refusal(AppendRefusal::Full, namesPath) : result;
+        return lengthsKnown ? refuse(AppendRefusal::Full, namesPath) : result;
     }
     result.pictureCompleted = plan.pictureFill != 0;
     result.nameCompleted = plan.nameFill != 0;
@@ -247,21 +323,44 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     result.whitePictures = plan.whitePictures;
     result.strayNameBytes = plan.strayNames;
     uint8_t stray[kNameRecordSize] = {};
-    // The pictures reach storage before their names, so a names file never runs ahead.
-    bool done = SaveStrayNames(nameFile, plan.strayNames, stray) &&
-                WritePictures(data, plan, pictures, count) &&
-                WriteNames(nameFile, plan, names, count) && SyncNewEntries(data, nameFile);
-    // Cut back while the locks still keep every other writer out.
+    char intentPath[kPathCapacity];
+    DosStream* intent = nullptr;
+    const Tail dataTail = DataTail(plan, pictures, count);
+    const Tail namesTail = NamesTail(plan, names, count);
+    const int32_t namesStart = nameFile.lengthBefore - static_cast<int32_t>(plan.strayNames);
+    // The record stands on storage before the first byte; the pictures reach storage before
+    // their names, so a names file never runs ahead.
+    bool done =
+        Noted(SaveStrayNames(nameFile, plan.strayNames, stray), result) &&
+        Noted(BuildAppendIntentPath(dataPath, intentPath, sizeof intentPath), result) &&
+        (intent = WriteAppendIntent(intentPath,
+                                    IntentOf(data, nameFile, plan, dataTail, namesTail, stray,
+                                             count),
+                                    result.failure)) != nullptr &&
+        Noted(WriteTail(data, data.lengthBefore, dataTail), result) &&
+        Noted(WriteTail(nameFile, namesStart, namesTail), result) &&
+        Noted(SyncNewEntries(data, nameFile), result);
+    // Cut back while the locks still keep every other writer out, and the record every
+    // settle and append.
     if (!done) {
         result.namesCutBack = CutBack(nameFile, stray, plan.strayNames);
         result.dataCutBack = CutBack(data, stray, 0);
     }
     const bool namesClosed = StreamClose(nameFile.stream) == 0;
     const bool dataClosed = StreamClose(data.stream) == 0;
-    if (done && !(namesClosed && dataClosed)) {
+    if (done && !Noted(namesClosed && dataClosed, result)) {
         done = false;
         result.namesCutBack = CutBack(nameFile, stray, plan.strayNames);
         result.dataCutBack = CutBack(data, stray, 0);
+    }
+    // A record left where a file could not be cut back lets the next settle do it; one that
+    // cannot be removed after a whole append is settled as complete.
+    if (intent != nullptr) {
+        if (result.namesCutBack && result.dataCutBack) {
+            RemoveAppendIntent(intent, intentPath);
+        } else {
+            StreamClose(intent);
+        }
     }
     result.outcome = done ? AppendOutcome::Appended : AppendOutcome::Failed;
     return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/program.h"
+#include "library/interrupted_append.h"
 
 enum class AppendOutcome {
     Appended,  // every record is in both files, on storage
@@ -21,7 +22,12 @@ enum class AppendRefusal {
                         // a delete of the pair is running or was interrupted (deleteBackup)
     Changed,            // the file named was replaced while it was being locked
     Full,               // the names file named would grow too long to open as a library
+    Exists,             // a new pair was asked for and the file named stands already
+    Interrupted,        // a killed append's remains could not be settled (settle says why)
 };
+
+// What an append may go to: any pair (made when new), or only a pair it makes itself.
+enum class AppendTarget { AnyPair, NewPair };
 
 struct AppendResult {
     AppendOutcome outcome = AppendOutcome::Failed;
@@ -38,26 +44,38 @@ struct AppendResult {
     uint32_t whitePictures = 0;     // white pictures added for names that had none
     uint32_t strayNameBytes = 0;    // bytes after the last name that named no picture, replaced
     // After a failure: whether each file is back at its length before the command (or, made
-    // by this call, gone again).
+    // by this call, gone again), and why the failing call failed. A file not cut back is cut
+    // back by the next settle of the pair: the intent record stays for it.
     bool dataCutBack = true;
     bool namesCutBack = true;
+    AppendFailure failure;
+    // The remains of an earlier, killed append, settled before this one began (or not:
+    // refusal Interrupted).
+    AppendSettle settle = AppendSettle::None;
+    InterruptedAppend settled;
 };
 
 // Whether the pair had to be evened before the append.
 bool WasEvened(const AppendResult& result);
 
 // The checks AppendPictures makes before it changes anything, for a caller that wants to
-// refuse before it asks the user: rights on both files (or on their folder for a new one),
-// room in the names file, and no delete's backup beside the pair. Changes nothing; outcome
-// Appended when the append may go on.
+// refuse before it asks the user: rights on both files (or on their folder for a new one) and
+// on the folder of the intent record, room in the names file (a killed append's remains left
+// out), and no delete's backup beside the pair. Changes nothing; outcome Appended when the
+// append may go on.
 AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uint32_t count);
 
 // Appends count pictures (kSmallPictureSize bytes each, back to back) to dataPath and count
-// name records (kNameRecordSize bytes each) to namesPath, creating either file when missing.
-// Holds the exclusive lock on both files throughout and refuses, once it holds them, a pair
-// that a delete is rewriting or left half rewritten. Evens the pair first (empty names for
-// unnamed pictures, white pictures for names without one, a partial last record completed),
-// writes the pictures first and syncs files and folders before it reports success. A failure
-// removes the files this call created, so a failed save to a new pair leaves nothing.
+// name records (kNameRecordSize bytes each) to namesPath, creating either file when missing
+// (with NewPair, refusing a pair of which either file stands). First settles what a killed
+// append left. Holds the exclusive lock on both files throughout and refuses, once it holds
+// them, a pair that a delete is rewriting or left half rewritten. Evens the pair first (empty
+// names for unnamed pictures, white pictures for names without one, a partial last record
+// completed). Before the first byte its intent record stands, synced, beside the pair; the
+// pictures go first, then the names, files and folders are synced, and only then is the
+// record removed, so that a kill at any call leaves the pair as before or as after once
+// settled. A failure cuts both files back and removes the files this call created, so a
+// failed save to a new pair leaves nothing.
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
-                            const uint8_t* names, uint32_t count);
+                            const uint8_t* names, uint32_t count,
+                            AppendTarget target = AppendTarget::AnyPair);

@@ -3,6 +3,7 @@
 // put in step. A save that fails is taken back, so every picture keeps its own name.
 #include "editing/save_to_library.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -65,11 +66,25 @@ const char* RefusalReason(AppendRefusal refusal) {
             return "Another program is changing this library; try again once it is done.";
         case AppendRefusal::Changed:
             return "Another program replaced this file just now; try again.";
+        case AppendRefusal::Exists:
+            return "A library stands there already.";
+        case AppendRefusal::Interrupted:
         case AppendRefusal::Full:
         case AppendRefusal::None:
             break;
     }
     return "The library is full: its names file holds the most pictures a library can have.";
+}
+
+// What settling a killed append's remains said, as a sentence of its own.
+void AppendSettleLine(char* text, size_t size, const AppendResult& result, const char* before) {
+    if (result.settle == AppendSettle::None) return;
+    char line[kEditMessageSize];
+    const size_t start = std::strlen(before);
+    std::snprintf(line, sizeof line, "%s", before);
+    DescribeAppendSettle(result.settle, result.settled, line + start, sizeof line - start);
+    if (start == 0) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    AppendToMessage(text, size, "%s.", line);
 }
 
 void ShowRefusal(HWND window, const AppendResult& result) {
@@ -81,16 +96,20 @@ void ShowRefusal(HWND window, const AppendResult& result) {
                         "stands beside it. Loading the library in ArtWheel finishes or undoes "
                         "that delete.",
                         result.deleteBackup);
+    } else if (result.refusal == AppendRefusal::Interrupted) {
+        AppendSettleLine(text, sizeof text, result, "");
     } else {
         AppendToMessage(text, sizeof text, "%s", RefusalReason(result.refusal));
     }
     MessageBox(window, text, kDefaultCaption, MB_ICONHAND | MB_OK);
 }
 
-// Appends one line with a count to the message.
-void AppendCount(char* text, size_t size, const char* format, uint32_t count) {
+// One line of the evening, counted in words: "1 picture without a name got an empty name."
+// or "3 pictures without a name got empty names.".
+void AppendCountLine(char* text, size_t size, uint32_t count, const char* one, const char* many) {
     char line[kEditMessageSize];
-    std::snprintf(line, sizeof line, format, static_cast<unsigned>(count));
+    std::snprintf(line, sizeof line, "\n%u %s", static_cast<unsigned>(count),
+                  count == 1 ? one : many);
     AppendToMessage(text, size, "%s", line);
 }
 
@@ -98,25 +117,27 @@ void AppendCount(char* text, size_t size, const char* format, uint32_t count) {
 // pair up as they did on the screen.
 void AppendEvening(char* text, size_t size, const AppendResult& result) {
     if (!WasEvened(result)) return;
-    AppendToMessage(text, size, "%s", "\nIts pictures and names were out of step; first:");
+    AppendToMessage(text, size, "%s", "\nIts pictures and names were out of step. First:");
     if (result.pictureCompleted) {
-        AppendToMessage(text, size, "%s", "\nan unfinished last picture was completed in white;");
+        AppendToMessage(text, size, "%s", "\nAn unfinished last picture was completed in white.");
     }
     if (result.nameCompleted) {
-        AppendToMessage(text, size, "%s", "\nan unfinished last name was completed;");
+        AppendToMessage(text, size, "%s", "\nAn unfinished last name was completed.");
     }
     if (result.emptyNames != 0) {
-        AppendCount(text, size, "\n%u picture(s) without a name got an empty name;",
-                    result.emptyNames);
+        AppendCountLine(text, size, result.emptyNames,
+                        "picture without a name got an empty name.",
+                        "pictures without a name got empty names.");
     }
     if (result.whitePictures != 0) {
-        AppendCount(text, size, "\n%u name(s) without a picture got a white picture;",
-                    result.whitePictures);
+        AppendCountLine(text, size, result.whitePictures,
+                        "name without a picture got a white picture.",
+                        "names without a picture got white pictures.");
     }
     if (result.strayNameBytes != 0) {
-        AppendCount(text, size,
-                    "\n%u stray byte(s) after the last name, naming no picture, gave way;",
-                    result.strayNameBytes);
+        AppendCountLine(text, size, result.strayNameBytes,
+                        "stray byte after the last name, naming no picture, gave way.",
+                        "stray bytes after the last name, naming no picture, gave way.");
     }
 }
 
@@ -124,6 +145,7 @@ void ShowResult(HWND window, const SaveTargets& targets, const AppendResult& res
     char text[kEditMessageSize] = {};
     if (result.outcome == AppendOutcome::Appended) {
         AppendToMessage(text, sizeof text, "File %s Successfully saved.", targets.data);
+        AppendSettleLine(text, sizeof text, result, "\nFirst, ");
         AppendEvening(text, sizeof text, result);
         MessageBox(window, text, kDefaultCaption, MB_ICONINFORMATION | MB_OK);
         return;
@@ -133,6 +155,13 @@ void ShowResult(HWND window, const SaveTargets& targets, const AppendResult& res
         return;
     }
     AppendToMessage(text, sizeof text, "Unable to save file %s.", targets.data);
+    // The failing call's own reason: a full disk only when the system says so.
+    if (result.failure.noRoom) {
+        AppendToMessage(text, sizeof text, "%s", "\nThe disk is full.");
+    } else if (result.failure.text[0] != '\0') {
+        AppendToMessage(text, sizeof text, "\nThe system says: %s.", result.failure.text);
+    }
+    AppendSettleLine(text, sizeof text, result, "\nFirst, ");
     const char* const notCutBack = "\n%s could not be cut back to its length before the save.";
     if (!result.dataCutBack) AppendToMessage(text, sizeof text, notCutBack, targets.data);
     if (!result.namesCutBack) AppendToMessage(text, sizeof text, notCutBack, targets.names);

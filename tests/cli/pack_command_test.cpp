@@ -7,6 +7,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -324,3 +326,133 @@ TEST_F(PackCommandTest, AWriteThatFailsAnywhereLeavesTheLibraryAsItWas) {
 }
 
 }  // namespace
+
+// A pixel darker than half grey is ink: 127 is, 128 is not, at either end of the range too.
+TEST_F(PackCommandTest, APixelIsInkExactlyWhenItIsDarkerThanHalfGrey) {
+    struct GreyCase {
+        uint8_t grey;
+        uint8_t recordByte;
+    };
+    const GreyCase cases[] = {{0, 0xFF}, {127, 0xFF}, {128, 0x00}, {255, 0x00}};
+    std::vector<std::string> args = {library_.File("GREYS")};
+    for (const GreyCase& c : cases) {
+        const Bytes grey(kWidth * kHeight, c.grey);
+        const std::string file = images_.File("grey" + std::to_string(c.grey) + ".png");
+        ASSERT_TRUE(WriteSimplePng(file, kWidth, kHeight, PNG_FORMAT_GRAY, grey.data()));
+        args.push_back(file);
+    }
+    const CommandRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes data = ReadFileBytes(library_.File("GREYS.DAT"));
+    ASSERT_EQ(data.size(), std::size(cases) * kSmallPictureSize);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(Bytes(data.begin() + static_cast<long>(i * kSmallPictureSize),
+                          data.begin() + static_cast<long>((i + 1) * kSmallPictureSize)) ==
+                    Bytes(kSmallPictureSize, cases[i].recordByte))
+            << "grey " << int{cases[i].grey};
+    }
+}
+
+struct LinkCase {
+    const char* name;
+    const char* link;    // LIB.DAT or LIB.NAM, a link to target
+    const char* target;  // under the library folder; made with the bytes of its role
+    bool followed;
+};
+
+const LinkCase kLinks[] = {
+    {"names_to_a_text_file", "LIB.NAM", "notes.txt", false},
+    {"pictures_to_a_file_of_another_role", "LIB.DAT", "shelf/REAL.NAM", false},
+    {"names_to_a_names_file", "LIB.NAM", "shelf/REAL.NAM", true},
+    {"pictures_to_a_picture_file_in_lower_case", "LIB.DAT", "shelf/real.dat", true},
+};
+
+class PackLinkTest : public PackCommandTest, public testing::WithParamInterface<LinkCase> {};
+
+// A file of the library reached through a link is written only where the link ends at a file
+// of that role; any other target is named and left untouched, and so is the library.
+TEST_P(PackLinkTest, IsFollowedOnlyToALibraryFileOfItsRole) {
+    const LinkCase& c = GetParam();
+    const Bytes white(kWidth * kHeight, 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("a.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    library_.MakeDirectory("shelf");
+    const bool names = std::string(c.link) == "LIB.NAM";
+    const Bytes targetBytes = names ? NameRecord("ONE") : SmallPicture(7);
+    WriteFileBytes(library_.File(c.target), targetBytes);
+    WriteFileBytes(library_.File(names ? "LIB.DAT" : "LIB.NAM"),
+                   names ? SmallPicture(7) : NameRecord("ONE"));
+    std::filesystem::create_symlink(library_.File(c.target), library_.File(c.link));
+    const CommandRun run = Run({library_.File("LIB"), images_.File("a.png")});
+    if (c.followed) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(library_.File(c.target)).size(),
+                  targetBytes.size() * 2);
+        return;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Problem(library_.File(c.link),
+                               "leads to " + library_.File(c.target) + ", which is no " +
+                                   (names ? ".NAM" : ".DAT") +
+                                   " file of a library; nothing was appended"));
+    EXPECT_TRUE(ReadFileBytes(library_.File(c.target)) == targetBytes);
+    EXPECT_TRUE(ReadFileBytes(library_.File(names ? "LIB.DAT" : "LIB.NAM")) ==
+                (names ? SmallPicture(7) : NameRecord("ONE")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PackLinkTest, testing::ValuesIn(kLinks), ParamName());
+
+// A folder run makes new libraries only: one that stands is named and left as it is, and so
+// is every entry the run does not take (a FIFO named like an image, a folder with no images,
+// a file that is no image), while the others are packed; the run then says it did not do all.
+TEST_F(PackCommandTest, AFolderRunMakesOnlyNewLibrariesAndNamesEveryEntryItSkips) {
+    const Bytes white(kWidth * kHeight, 255);
+    for (const char* folder : {"OLD", "NEW", "EMPTY"}) images_.MakeDirectory(folder);
+    for (const char* file : {"OLD/a.png", "NEW/a.png"}) {
+        ASSERT_TRUE(
+            WriteSimplePng(images_.File(file), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    }
+    ASSERT_EQ(mkfifo(images_.File("NEW/b.png").c_str(), 0644), 0);
+    images_.Write("NEW/notes.txt", "not an image");
+    images_.Write("EMPTY/index.csv", "index,name,file,width,height\r\n");
+    const SmallLibraryPaths old =
+        WriteSmallLibrary(library_.path(), "OLD", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    const CommandRun run = Run({"--all", "--jobs", "1", images_.path(), library_.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              Problem(images_.File("EMPTY"), "skipped: no PNG image in the folder") +
+                  Problem(images_.File("NEW/b.png"), "skipped: not an ordinary file") +
+                  Problem(images_.File("NEW/notes.txt"), "skipped: not a .png image") +
+                  Problem(old.dataPath,
+                          "stands already; --all makes new libraries only and appends to none"));
+    EXPECT_EQ(ReadFileBytes(old.dataPath), SmallPicture(7));
+    EXPECT_EQ(ReadFileBytes(old.namesPath), NameRecord("ONE"));
+    EXPECT_EQ(ReadFileBytes(library_.File("NEW.DAT")), Bytes(kSmallPictureSize, 0));
+    EXPECT_EQ(library_.List(),
+              (std::vector<std::string>{"NEW.DAT", "NEW.NAM", "OLD.DAT", "OLD.NAM"}));
+}
+
+// The failing call's own reason: a full disk is called one, any other failure by the system's
+// words.
+TEST_F(PackCommandTest, AFailedWriteSaysWhyInTheSystemsWords) {
+    SetCommandName("artwheel-pack");
+    const Bytes white(kWidth * kHeight, 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("a.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    const SmallLibraryPaths library =
+        WriteSmallLibrary(library_.path(), "LIB", OldPrintShop, {SmallPicture(7)}, {"ONE"});
+    for (const FaultKind kind : {FaultKind::Fail, FaultKind::NoRoom}) {
+        ClearFileFaults();
+        InjectFileFault(FileOp::Write, 2, kind);  // the pictures, after the intent record
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PackImages(library.dataPath, {images_.File("a.png")}));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool full = kind == FaultKind::NoRoom;
+        EXPECT_EQ(err.find("writing failed (is the disk full?)") != std::string::npos, full)
+            << err;
+        EXPECT_EQ(err.find("writing failed: ") != std::string::npos, !full) << err;
+        EXPECT_TRUE(ReadFileBytes(library.dataPath) == SmallPicture(7));
+    }
+    ClearFileFaults();
+    EXPECT_EQ(library_.List(), (std::vector<std::string>{"LIB.DAT", "LIB.NAM"}));
+}

@@ -17,6 +17,7 @@
 
 #include "common/names_table.h"
 #include "common/picture_records.h"
+#include "library/interrupted_append.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/library_files.h"
@@ -188,6 +189,25 @@ TEST_F(AppendPicturesTest, ANamesFileOfWholeRecordsAndStrayBytesStillTakesAPictu
     EXPECT_EQ(ReadFileBytes(Names()).size(), (records + 1) * kNameRecordSize);
 }
 
+// A names file of 4,095 records is full whatever the pictures beside it: one more name would
+// make it too long to open, even where the picture file holds a single picture.
+TEST_F(AppendPicturesTest, AFullNamesFileRefusesAPictureHoweverFewPicturesStandBesideIt) {
+    for (const size_t pictures : {size_t{4095}, size_t{1}, size_t{0}}) {
+        SCOPED_TRACE(pictures);
+        WriteTarget(Bytes(pictures * kSmallPictureSize, 1), Bytes(4095 * kNameRecordSize, 'N'));
+        ASSERT_EQ(ReadFileBytes(Names()).size(), 65520u);
+        for (const AppendResult& full :
+             {CheckAppendTargets(Data().c_str(), Names().c_str(), 1),
+              AppendPictures(Data().c_str(), Names().c_str(), kNewPictures.data(),
+                             kNewNames.data(), 1)}) {
+            EXPECT_EQ(full.outcome, AppendOutcome::Refused);
+            EXPECT_EQ(full.refusal, AppendRefusal::Full);
+        }
+        EXPECT_EQ(ReadFileBytes(Names()).size(), 65520u);
+        EXPECT_EQ(ReadFileBytes(Data()).size(), pictures * kSmallPictureSize);
+    }
+}
+
 // Many pictures at once, as a command-line packer appends them.
 TEST_F(AppendPicturesTest, ManyPicturesGoInAtOnceInOrder) {
     Bytes pictures;
@@ -350,6 +370,9 @@ const RightsCase kRights[] = {
     {"read_only_names", 0644, 0444, 0755, AppendRefusal::FileNotWritable, "BIRDS.NAM"},
     {"new_names_in_a_read_only_folder", 0644, 0, 0555, AppendRefusal::FolderNotWritable,
      "BIRDS.NAM"},
+    // The intent record that stands while the pair is written needs the folder too.
+    {"pair_in_a_read_only_folder", 0644, 0644, 0555, AppendRefusal::FolderNotWritable,
+     "BIRDS.DAT"},
     {"private_pair", 0600, 0600, 0700, AppendRefusal::None, nullptr},
 };
 
@@ -390,5 +413,175 @@ TEST_P(AppendRightsTest, FollowTheUsersRights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AppendRightsTest, testing::ValuesIn(kRights), ParamName());
+
+// ---- Kills, syncs and the intent record ------------------------------------------------
+
+struct KillCase {
+    const char* name;
+    std::optional<Bytes> data;  // the target before; nothing when the file is missing
+    std::optional<Bytes> names;
+    bool namesNoRoom;  // the names write finds the disk full, so kills land in the cut-back
+};
+
+const KillCase kKills[] = {
+    {"onto_a_pair", kTwo, kTwoNames, false},
+    {"a_new_pair", std::nullopt, std::nullopt, false},
+    {"onto_unnamed_pictures", kTwo, Name("ROBIN"), false},
+    {"over_stray_name_bytes", Picture(1), Concatenated({Name("ROBIN"), Bytes(5, 'x')}), false},
+    {"on_a_full_disk", kTwo, kTwoNames, true},
+    {"a_new_pair_on_a_full_disk", std::nullopt, std::nullopt, true},
+};
+
+class KilledAppendTest : public AppendPicturesTest,
+                         public testing::WithParamInterface<KillCase> {
+protected:
+    void Fresh() {
+        for (const std::string& name : dir_.List()) std::filesystem::remove(dir_.File(name));
+        ClearFileFaults();
+        WriteTarget(GetParam().data, GetParam().names);
+    }
+    void FailNamesWrite() {
+        if (GetParam().namesNoRoom) InjectFileFault(FileOp::Write, 3, FaultKind::NoRoom);
+    }
+};
+
+// Killed at every file call (on a full disk too, where the kill lands in the cut-back) and
+// then run again: the pair holds every picture once, each with its own name (twice only where
+// the killed append had written everything), and nothing else stands beside it.
+TEST_P(KilledAppendTest, TheRetryGivesEveryPictureOnce) {
+    Fresh();
+    ASSERT_EQ(Append().outcome, AppendOutcome::Appended);
+    const Bytes onceData = ReadFileBytes(Data());
+    const Bytes onceNames = ReadFileBytes(Names());
+    ASSERT_EQ(Append().outcome, AppendOutcome::Appended);
+    const Bytes twiceData = ReadFileBytes(Data());
+    const Bytes twiceNames = ReadFileBytes(Names());
+    Fresh();
+    FailNamesWrite();
+    Append();
+    const int calls = FileCallCount();
+    ASSERT_GT(calls, 3);
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(crashAt) + " of " +
+                     std::to_string(calls));
+        Fresh();
+        FailNamesWrite();
+        InjectFileCrash(crashAt);
+        Append();
+        ClearFileFaults();
+        const bool finished =
+            ReadFileBytes(Data()) == onceData && ReadFileBytes(Names()) == onceNames;
+        const bool recordStands = InterruptedAppendStands(Data().c_str(), nullptr, 0);
+        const AppendResult retry = Append();
+        EXPECT_EQ(retry.outcome, AppendOutcome::Appended);
+        EXPECT_EQ(retry.settle != AppendSettle::None, recordStands);
+        EXPECT_TRUE(retry.settle != AppendSettle::Completed || finished);
+        EXPECT_EQ(ReadFileBytes(Data()), finished ? twiceData : onceData);
+        EXPECT_EQ(ReadFileBytes(Names()), finished ? twiceNames : onceNames);
+        EXPECT_EQ(dir_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledAppendTest, testing::ValuesIn(kKills), ParamName());
+
+struct SyncCase {
+    const char* name;
+    bool pairStands;
+    int nth;  // the sync that fails: the record, its folder, the pictures, the names, then
+              // the new files' folder, once for each
+};
+
+const SyncCase kSyncs[] = {
+    {"the_records_folder", true, 2},
+    {"the_names", true, 4},
+    {"the_new_pictures_folder", false, 5},
+    {"the_new_names_folder", false, 6},
+};
+
+class AppendSyncTest : public AppendPicturesTest, public testing::WithParamInterface<SyncCase> {};
+
+// Success waits for every sync, the folders' included: one that fails fails the append, which
+// leaves the pair as it was (a new pair gone again) and no record beside it.
+TEST_P(AppendSyncTest, AFailedSyncFailsTheAppend) {
+    const SyncCase& c = GetParam();
+    if (c.pairStands) WriteTarget(kTwo, kTwoNames);
+    InjectFileFault(FileOp::Sync, c.nth, FaultKind::Fail);
+    const AppendResult result = Append();
+    EXPECT_EQ(result.outcome, AppendOutcome::Failed);
+    EXPECT_TRUE(result.dataCutBack && result.namesCutBack);
+    EXPECT_NE(std::string(result.failure.text), "");
+    ClearFileFaults();
+    const std::vector<std::string> pair = {"BIRDS.DAT", "BIRDS.NAM"};
+    EXPECT_EQ(dir_.List(), c.pairStands ? pair : std::vector<std::string>{});
+    if (c.pairStands) {
+        EXPECT_EQ(ReadFileBytes(Data()), kTwo);
+        EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Syncs, AppendSyncTest, testing::ValuesIn(kSyncs), ParamName());
+
+// A record whose append still runs is held locked: a settle leaves it and the pair alone
+// until that append ends, then undoes what the record says was being appended.
+TEST_F(AppendPicturesTest, ASettleTellsARunningAppendFromAKilledOne) {
+    WriteTarget(Concatenated({kTwo, Picture(3)}), kTwoNames);
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kTwo.size());
+    intent.namesBefore = static_cast<int32_t>(kTwoNames.size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
+    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    intent.pictures = 1;
+    DosIdentifyFile(Data().c_str(), &intent.dataFile);
+    DosIdentifyFile(Names().c_str(), &intent.namesFile);
+    char record[kPathCapacity];
+    ASSERT_TRUE(BuildAppendIntentPath(Data().c_str(), record, sizeof record));
+    EXPECT_EQ(std::string(record), dir_.File("BIRDS.AP$"));
+    AppendFailure failure;
+    DosStream* running = WriteAppendIntent(record, intent, failure);
+    ASSERT_NE(running, nullptr);
+    InterruptedAppend settled;
+    EXPECT_EQ(SettleInterruptedAppend(Data().c_str(), Names().c_str(), &settled),
+              AppendSettle::Busy);
+    EXPECT_EQ(ReadFileBytes(Data()), Concatenated({kTwo, Picture(3)}));
+    StreamClose(running);  // as a kill releases it
+    EXPECT_EQ(SettleInterruptedAppend(Data().c_str(), Names().c_str(), &settled),
+              AppendSettle::Undone);
+    EXPECT_EQ(settled.pictures, 1u);
+    EXPECT_EQ(ReadFileBytes(Data()), kTwo);
+    EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
+    EXPECT_EQ(dir_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
+    char text[2 * kPathCapacity];
+    DescribeAppendSettle(AppendSettle::Undone, settled, text, sizeof text);
+    EXPECT_EQ(std::string(text),
+              "an interrupted append of 1 picture was undone: the library is as before it");
+}
+
+// The record stands beside the file the links lead to, in whatever letter case it was made,
+// so that an append through either spelling finds it.
+TEST_F(AppendPicturesTest, TheRecordOfALinkedPairStandsBesideItsRealFiles) {
+    dir_.MakeDirectory("REAL");
+    WriteFileBytes(dir_.File("REAL/ANY.DAT"), Concatenated({kTwo, Picture(3)}));
+    WriteFileBytes(dir_.File("REAL/ANY.NAM"), kTwoNames);
+    std::filesystem::create_symlink(dir_.File("REAL/ANY.DAT"), Data());
+    std::filesystem::create_symlink(dir_.File("REAL/ANY.NAM"), Names());
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kTwo.size());
+    intent.namesBefore = static_cast<int32_t>(kTwoNames.size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
+    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    DosIdentifyFile(Data().c_str(), &intent.dataFile);
+    DosIdentifyFile(Names().c_str(), &intent.namesFile);
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(dir_.File("REAL/any.ap$").c_str(), intent, failure));
+    char found[kPathCapacity];
+    ASSERT_TRUE(InterruptedAppendStands(Data().c_str(), found, sizeof found));
+    EXPECT_EQ(std::string(found), dir_.File("REAL/any.ap$"));
+    const AppendResult result = Append();
+    EXPECT_EQ(result.outcome, AppendOutcome::Appended);
+    EXPECT_EQ(result.settle, AppendSettle::Undone);
+    EXPECT_EQ(ReadFileBytes(Data()), Concatenated({kTwo, kNewPictures}));
+    EXPECT_EQ(ReadFileBytes(Names()), Concatenated({kTwoNames, kNewNames}));
+    EXPECT_EQ(dir_.List("REAL"), (std::vector<std::string>{"ANY.DAT", "ANY.NAM"}));
+}
 
 }  // namespace

@@ -167,7 +167,9 @@ protected:
                 // A lock not had refuses, naming the file; any other failure is taken back.
                 const std::string busy =
                     ".\nAnother program is changing this library; try again once it is done.";
-                EXPECT_TRUE(message == "Unable to save file " + dataTarget + "." ||
+                const bool failed =
+                    message.rfind("Unable to save file " + dataTarget + ".", 0) == 0;
+                EXPECT_TRUE(failed ||
                             message == "Unable to save to " + dataTarget + busy ||
                             message == "Unable to save to " + namesTarget + busy)
                     << message;
@@ -175,7 +177,7 @@ protected:
                 EXPECT_EQ(ReadFileBytes(namesTarget), namesBefore.value_or(Bytes{}));
                 // A file the failed save created is gone again. (A lock not had leaves the
                 // file it could not lock, which may be another program's.)
-                if (message == "Unable to save file " + dataTarget + ".") {
+                if (failed) {
                     EXPECT_EQ(std::filesystem::exists(dataTarget), dataBefore.has_value());
                     EXPECT_EQ(std::filesystem::exists(namesTarget), namesBefore.has_value());
                 }

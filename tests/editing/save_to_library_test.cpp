@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/names_table.h"
+#include "library/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"
@@ -157,8 +158,8 @@ TEST_F(SaveToLibraryTest, ADataFileAloneIsAppendedToWithoutAQuestion) {
     WriteFileBytes(targets_.File("LONELY.DAT"), SmallPicture(9));
     SaveAs(targets_.File("LONELY.DAT"));
     ExpectOneBox("File " + targets_.File("LONELY.DAT") +
-                     " Successfully saved.\nIts pictures and names were out of step; first:"
-                     "\n1 picture(s) without a name got an empty name;",
+                     " Successfully saved.\nIts pictures and names were out of step. First:"
+                     "\n1 picture without a name got an empty name.",
                  MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadFileBytes(targets_.File("LONELY.DAT")),
               Concatenated({SmallPicture(9), PatternedSmallPicture(2)}));
@@ -194,6 +195,40 @@ TEST_F(SaveToLibraryTest, APictureWithoutANameRecordIsSavedWithAnEmptyName) {
     SaveAs(targets_.File("NEW.DAT"));
     EXPECT_EQ(ReadFileBytes(targets_.File("NEW.DAT")), SmallPicture(5));
     EXPECT_EQ(ReadFileBytes(targets_.File("NEW.NAM")), Bytes(kNameRecordSize, 0));
+}
+
+// ---- A save killed before ----------------------------------------------------------------
+
+// What a save killed between its picture and its name left (its intent record, the picture
+// without its name) is undone before the next save, which says so: each picture once, with
+// its own name, and nothing left beside the pair.
+TEST_F(SaveToLibraryTest, TheRemainsOfAKilledSaveAreUndoneFirstAndNamed) {
+    const SmallLibraryPaths target =
+        WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, {SmallPicture(7)}, {"ROBIN"});
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kSmallPictureSize);
+    intent.namesBefore = static_cast<int32_t>(kNameRecordSize);
+    intent.dataAfter = 2 * intent.dataBefore;
+    intent.namesAfter = 2 * intent.namesBefore;
+    intent.pictures = 1;
+    WriteFileBytes(target.dataPath, Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
+    DosIdentifyFile(target.dataPath.c_str(), &intent.dataFile);
+    DosIdentifyFile(target.namesPath.c_str(), &intent.namesFile);
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(targets_.File("BIRDS.AP$").c_str(), intent, failure));
+    LoadAnimalsAt(1);
+    SimAnswerMessageBox(IDYES);
+    SaveAs(target.dataPath);
+    const std::vector<std::string> texts = NewBoxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "File " + target.dataPath +
+                            " Successfully saved.\nFirst, an interrupted append of 1 picture "
+                            "was undone: the library is as before it.");
+    EXPECT_EQ(ReadFileBytes(target.dataPath),
+              Concatenated({SmallPicture(7), PatternedSmallPicture(2)}));
+    EXPECT_EQ(ReadFileBytes(target.namesPath),
+              Concatenated({NameRecord("ROBIN"), ZeroPaddedName("DOG")}));
+    EXPECT_EQ(targets_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
 }
 
 // ---- A full names file -------------------------------------------------------------------
@@ -255,7 +290,11 @@ TEST_P(SaveFaultTest, IsReportedAndTakenBack) {
     InjectFileFault(GetParam().op, GetParam().nth, GetParam().kind);
     SaveAs(target.dataPath);
     ASSERT_EQ(NewBoxes().size(), 2u);
-    EXPECT_EQ(NewBoxes()[1].text, "Unable to save file " + target.dataPath + ".");
+    // The failing call's reason: a full disk only when the system said so.
+    const std::string reason = GetParam().kind == FaultKind::Fail
+                                   ? "\nThe system says: Input/output error."
+                                   : "\nThe disk is full.";
+    EXPECT_EQ(NewBoxes()[1].text, "Unable to save file " + target.dataPath + "." + reason);
     EXPECT_EQ(NewBoxes()[1].flags, MB_OK | MB_ICONHAND);
     EXPECT_EQ(ReadFileBytes(target.dataPath), SmallPicture(7));
     EXPECT_EQ(ReadFileBytes(target.namesPath), NameRecord("ROBIN"));
@@ -265,8 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
     testing::Values(FaultCase{"data_file_cannot_be_opened", FileOp::Open, 1, FaultKind::Fail},
                     FaultCase{"names_file_cannot_be_opened", FileOp::Open, 2, FaultKind::Fail},
-                    FaultCase{"picture_written_short", FileOp::Write, 1, FaultKind::Shorten},
-                    FaultCase{"name_written_short", FileOp::Write, 2, FaultKind::Shorten},
+                    FaultCase{"intent_record_written_short", FileOp::Write, 1,
+                              FaultKind::Shorten},
+                    FaultCase{"picture_written_short", FileOp::Write, 2, FaultKind::Shorten},
+                    FaultCase{"name_written_short", FileOp::Write, 3, FaultKind::NoRoom},
+                    FaultCase{"folder_sync_fails", FileOp::Sync, 2, FaultKind::Fail},
                     FaultCase{"names_file_close_fails", FileOp::Close, 1, FaultKind::Fail},
                     FaultCase{"data_file_close_fails", FileOp::Close, 2, FaultKind::Fail}),
     ParamName());
@@ -275,10 +317,11 @@ TEST_F(SaveToLibraryTest, ATargetThatCannotBeCutBackIsNamed) {
     const SmallLibraryPaths target =
         WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, {SmallPicture(7)}, {"ROBIN"});
     LoadAnimalsAt(1);
-    InjectFileFault(FileOp::Write, 2, FaultKind::Fail);
+    InjectFileFault(FileOp::Write, 3, FaultKind::Fail);  // the record, the picture, the name
     InjectFileFault(FileOp::Truncate, 2, FaultKind::Fail);  // names first, then the pictures
     SaveAs(target.dataPath);
-    EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath + ".\n" +
+    EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath +
+                                        ".\nThe system says: Input/output error.\n" +
                                         target.dataPath +
                                         " could not be cut back to its length before the "
                                         "save.\nIts pictures and names may no longer pair up.");

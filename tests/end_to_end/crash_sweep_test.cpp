@@ -2,7 +2,8 @@
 // each kind of pair out of step), Change Text, Delete Current Clip (a middle picture, the
 // last, the only one) and the export. A fresh program then loads the library, and it shows
 // every picture with its name, as before the edit or as after it, and says which when it had
-// to finish or undo the edit.
+// to finish or undo the edit. A killed save is then run again, as a user would, and the
+// picture is in once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -227,6 +228,14 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
         evened.pictures.pop_back();
         evened.names.pop_back();
     }
+    // A save run again after one that had written everything appends the picture twice.
+    const Bytes afterData = ReadFileBytes(Edited(".DAT"));
+    const Bytes afterNames = ReadFileBytes(Edited(".NAM"));
+    ShownLibrary twice = after;
+    if (c.edit == Edit::Save) {
+        RunEdit(0);
+        twice = ShownNow();
+    }
 
     int whole = 0;
     for (int crashAt = 1; crashAt <= calls; ++crashAt) {
@@ -234,6 +243,8 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
                      std::to_string(calls));
         Prepare();
         RunEdit(crashAt);
+        const bool finished = ReadFileBytes(Edited(".DAT")) == afterData &&
+                              ReadFileBytes(Edited(".NAM")) == afterNames;
         const FreshLoad load = LoadAfresh(Edited(".DAT"));
         const ShownLibrary& shown = load.shown;
         const bool asBefore = shown == before;
@@ -259,6 +270,17 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
         // The sheet is the whole new one, or none.
         const Bytes written = ReadFileBytes(directory_.File("SHEET.BMP"));
         EXPECT_TRUE(written.empty() || written == sheet);
+        // The user saves again: the picture is in once, with its name (twice only after a
+        // save that had written everything), and nothing of the killed save is left.
+        if (c.edit == Edit::Save) {
+            RunEdit(0);
+            const ShownLibrary retried = ShownNow();
+            EXPECT_EQ(Described(retried), Described(finished ? twice : after));
+            EXPECT_TRUE(retried == (finished ? twice : after));
+            for (const std::string& name : directory_.List()) {
+                EXPECT_FALSE(Contains(name, "$")) << name;
+            }
+        }
         if ((asBefore || asAfter) && !HasFailure()) ++whole;
     }
     EXPECT_EQ(whole, calls);

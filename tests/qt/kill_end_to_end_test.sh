@@ -3,8 +3,10 @@
 # when the names file is moved aside (the data file already is), while the new pair is
 # written, and when the second backup is removed (the first is gone); a fresh artwheel then
 # loads the library (finishing or undoing the delete, and saying so), and the library is
-# whole, as before the delete or as after it, with no backup left. F9: between the picture
-# and its name; the library saved to shows as before, every picture with its own name.
+# whole, as before the delete or as after it, with no backup left. F9, saving into a copy of
+# the library in a folder of its own: while its intent record is written, between the picture
+# and its name, and after its last sync; then F9 again, as a user would: the copy holds the
+# picture once with its name (twice after a save that had written everything), nothing else.
 # Usage: kill_end_to_end_test.sh ARTWHEEL SAMPLES_DIR GRAB_TOOL SCREENSHOT.png KILL_PRELOAD
 # Exits with 77 (skipped) only when no X server can be started.
 set -euo pipefail
@@ -29,9 +31,10 @@ pictures=$(($(stat -c %s "$library/DEMO.DAT") / picture_bytes))
 dd if="$samples/DEMO.DAT" bs="$picture_bytes" skip=1 status=none >"$work/data_after"
 dd if="$samples/DEMO.NAM" bs="$name_bytes" skip=1 status=none >"$work/names_after"
 
-# Starts artwheel with the preload; $1: the call to be killed at (0: none), $2: a call log.
+# Starts artwheel with the preload; $1: the call to be killed at (0: none), $2: a call log,
+# $3: the folder watched (the library's by default).
 start_watched() {
-    export ARTWHEEL_KILL_DIR="$library" ARTWHEEL_KILL_AT="$1" ARTWHEEL_CALL_LOG="$2"
+    export ARTWHEEL_KILL_DIR="${3:-$library}" ARTWHEEL_KILL_AT="$1" ARTWHEEL_CALL_LOG="$2"
     export LD_PRELOAD="$preload"
     start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start"
     unset ARTWHEEL_KILL_DIR ARTWHEEL_KILL_AT ARTWHEEL_CALL_LOG LD_PRELOAD
@@ -122,49 +125,91 @@ for point in "${points[@]}"; do
     echo "killed at call $point: whole$([ "$settled" -eq 1 ] && echo ", settled on loading")"
     quit
 done
-# F9 into a copy of the library, killed at the first write to its names file: the picture
-# is in, its name is not, and a fresh artwheel shows the copy as it was.
+# F9 into a copy of the library in a folder of its own, which no file dialog lists, so that
+# the calls counted are the save's alone.
+shelf="$work/shelf"
 save_into_copy() {
     press_in "$main_window" F9
     local dialog
     dialog="$(wait_for_window '^Select/Enter Filename$')" || fail "F9 showed no file dialog"
     xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 5 "$library/COPY.DAT"
+    xdotool type --delay 5 "$shelf/COPY.DAT"
     xdotool key Return
     answer_message || fail "F9 asked nothing about the existing pair"
 }
 fresh_copy() {
-    fresh_library
-    cp "$samples/DEMO.DAT" "$library/COPY.DAT"
-    cp "$samples/DEMO.NAM" "$library/COPY.NAM"
+    rm -rf "$shelf"
+    mkdir "$shelf"
+    cp "$samples/DEMO.DAT" "$shelf/COPY.DAT"
+    cp "$samples/DEMO.NAM" "$shelf/COPY.NAM"
 }
+# One F9 of picture 0 into the copy: $1 the call to be killed at (0: none), $2 a call log.
+save_watched() {
+    start_watched "$1" "$2" "$shelf"
+    load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
+    save_into_copy
+}
+# In a save's call log $1, the call that each kill point names: the intent record's write,
+# the name's write (the picture's is the one before it) and the removal of the record.
+f9_point() {
+    local name="$1" log="$2"
+    awk -v name="$name" '
+        $2 == "open" && $3 ~ /COPY\.AP\$$/ { record = 1; next }
+        record && $2 == "fwrite" { ++writes }
+        name == "writing_the_intent_record" && writes == 1 { print $1; exit }
+        name == "between_the_picture_and_the_name" && writes == 3 { print $1; exit }
+        name == "after_the_last_sync" && $2 == "unlink" && $3 ~ /COPY\.AP\$$/ { print $1; exit }
+    ' "$log"
+}
+fresh_library
 fresh_copy
 rm -f "$work/calls"
-start_watched 0 "$work/calls"
-load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
-loaded=$(wc -l <"$work/calls")
-save_into_copy
+save_watched 0 "$work/calls"
 answer_message || fail "F9 showed no result"
 quit
-[ "$(stat -c %s "$library/COPY.NAM")" -gt "$(stat -c %s "$samples/DEMO.NAM")" ] ||
+[ "$(stat -c %s "$shelf/COPY.NAM")" -gt "$(stat -c %s "$samples/DEMO.NAM")" ] ||
     fail "the counted save did not save"
-# The fwrites of the save: the picture, then its name.
-point="$(call_of fwrite 2)"
-[ -n "$point" ] || fail "the save made fewer writes than expected: $(cat "$work/calls")"
-fresh_copy
-start_watched "$point" ""
-load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
-save_into_copy
-status=0
-wait "$artwheel_pid" || status=$?
-artwheel_pid=""
-[ "$status" -eq 137 ] || fail "F9 call $point: artwheel was not killed (exit $status)"
-cmp -s "$library/COPY.NAM" "$samples/DEMO.NAM" || fail "F9 call $point: the names changed"
-cmp -s -n "$(stat -c %s "$samples/DEMO.DAT")" "$library/COPY.DAT" "$samples/DEMO.DAT" ||
-    fail "F9 call $point: a picture of the copy changed"
-start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start again"
-load_library "$main_window" "$library/COPY.DAT" 'COPY\.DAT' ||
-    fail "F9 call $point: the copy did not load after the kill"
-quit
-echo "killed F9 at call $point: the copy is as before"
-echo "PASSED: Del killed at ${#points[@]} of its file calls and F9 at one; the libraries were whole"
+after_data="$(od -An -tx1 -v "$shelf/COPY.DAT")"
+after_names="$(od -An -tx1 -v "$shelf/COPY.NAM")"
+tail_data="$(od -An -tx1 -v -j "$(stat -c %s "$samples/DEMO.DAT")" "$shelf/COPY.DAT")"
+tail_names="$(od -An -tx1 -v -j "$(stat -c %s "$samples/DEMO.NAM")" "$shelf/COPY.NAM")"
+f9_points=(writing_the_intent_record between_the_picture_and_the_name after_the_last_sync)
+for name in "${f9_points[@]}"; do
+    point="$(f9_point "$name" "$work/calls")"
+    [ -n "$point" ] || fail "F9 $name: no such call in the counted save: $(cat "$work/calls")"
+    fresh_copy
+    rm -f "$work/killed_calls"
+    save_watched "$point" "$work/killed_calls"
+    status=0
+    wait "$artwheel_pid" || status=$?
+    artwheel_pid=""
+    [ "$status" -eq 137 ] || fail "F9 $name (call $point): artwheel was not killed (exit $status)"
+    # The killed run's own calls show the kill where its name says.
+    [ "$(f9_point "$name" "$work/killed_calls")" = "$(tail -n 1 "$work/killed_calls" | cut -d' ' -f1)" ] ||
+        fail "F9 $name: killed at '$(tail -n 1 "$work/killed_calls")': $(cat "$work/killed_calls")"
+    finished=0
+    [ "$(od -An -tx1 -v "$shelf/COPY.DAT")" = "$after_data" ] &&
+        [ "$(od -An -tx1 -v "$shelf/COPY.NAM")" = "$after_names" ] && finished=1
+    # F9 again, as the user would.
+    save_watched 0 ""
+    answer_message || fail "F9 $name: the save again showed no result"
+    quit
+    expected_data="$after_data"
+    expected_names="$after_names"
+    if [ "$finished" -eq 1 ]; then
+        expected_data="$(od -An -tx1 -v "$samples/DEMO.DAT")$tail_data$tail_data"
+        expected_names="$(od -An -tx1 -v "$samples/DEMO.NAM")$tail_names$tail_names"
+        expected_data="$(echo $expected_data)"
+        expected_names="$(echo $expected_names)"
+    fi
+    [ "$(echo $(od -An -tx1 -v "$shelf/COPY.DAT"))" = "$(echo $expected_data)" ] ||
+        fail "F9 $name: the pictures are not as after $((finished + 1)) save(s)"
+    [ "$(echo $(od -An -tx1 -v "$shelf/COPY.NAM"))" = "$(echo $expected_names)" ] ||
+        fail "F9 $name: the names are not as after $((finished + 1)) save(s)"
+    [ "$(ls "$shelf" | tr '\n' ' ')" = "COPY.DAT COPY.NAM " ] ||
+        fail "F9 $name: files were left beside the copy: $(ls "$shelf")"
+    echo "killed F9 $name (call $point), saved again: the copy holds the picture" \
+        "$((finished + 1)) time(s)"
+done
+echo "PASSED: Del killed at ${#points[@]} of its file calls and F9 at ${#f9_points[@]}, each" \
+    "saved again; the libraries were whole"

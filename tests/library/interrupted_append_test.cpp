@@ -1,0 +1,140 @@
+// What a killed append left, settled from its intent record alone: a pair that holds the whole
+// append keeps it, any other goes back to its lengths before (the names it covered put back,
+// a file it made removed), a record cut short or one whose files were replaced since changes
+// nothing; and the desktop's message on opening the library says which.
+#include "library/interrupted_append.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/picture_records.h"
+#include "library/settle_interrupted_append.h"
+#include "platform/dos.h"
+#include "platform/sim/sim.h"
+#include "tests/support/library_files.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+const Bytes kBefore = Concatenated({PatternedSmallPicture(1), PatternedSmallPicture(2)});
+const Bytes kBeforeNames = Concatenated({NameRecord("ROBIN", 0), NameRecord("WREN", 0)});
+const Bytes kStray = {'x', 'y', 'z'};
+const Bytes kPicture = PatternedSmallPicture(3);
+const Bytes kName = NameRecord("TIT", 0);
+
+uint32_t HashOf(const Bytes& bytes) {
+    return AppendedBytesHash(kAppendHashStart, bytes.data(), bytes.size());
+}
+
+struct SettleCase {
+    const char* name;
+    std::optional<Bytes> data;  // the pair as the kill left it; nothing when missing
+    std::optional<Bytes> names;
+    bool made;      // the append made the pair
+    bool stray;     // the names file ended in stray bytes that the append covered
+    bool torn;      // the record was cut short while it was written
+    bool replaced;  // the files stand, but are not those appended to (a delete rewrote them)
+    AppendSettle settle;
+    std::optional<Bytes> dataAfter;  // the pair once settled
+    std::optional<Bytes> namesAfter;
+};
+
+const SettleCase kCases[] = {
+    {"picture_without_its_name", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
+     false, false, AppendSettle::Undone, kBefore, kBeforeNames},
+    {"half_a_picture", Concatenated({kBefore, Truncated(kPicture, 100)}), kBeforeNames, false,
+     false, false, false, AppendSettle::Undone, kBefore, kBeforeNames},
+    {"the_whole_append", Concatenated({kBefore, kPicture}), Concatenated({kBeforeNames, kName}),
+     false, false, false, false, AppendSettle::Completed, Concatenated({kBefore, kPicture}),
+     Concatenated({kBeforeNames, kName})},
+    {"a_name_over_stray_bytes", Concatenated({kBefore, kPicture}),
+     Concatenated({kBeforeNames, Truncated(kName, 8)}), false, true, false, false,
+     AppendSettle::Undone, kBefore, Concatenated({kBeforeNames, kStray})},
+    {"a_new_pair_half_written", kPicture, Bytes{}, true, false, false, false,
+     AppendSettle::Undone, std::nullopt, std::nullopt},
+    {"a_record_cut_short", kBefore, kBeforeNames, false, false, true, false,
+     AppendSettle::Undone, kBefore, kBeforeNames},
+    {"a_pair_replaced_since", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
+     false, true, AppendSettle::Replaced, Concatenated({kBefore, kPicture}), kBeforeNames},
+};
+
+class SettleTest : public testing::TestWithParam<SettleCase> {
+protected:
+    void SetUp() override { SimReset(); }
+    void TearDown() override { SimReset(); }
+
+    // Writes the record the killed append wrote and the pair as it left it.
+    void Prepare() {
+        const SettleCase& c = GetParam();
+        AppendIntent intent;
+        intent.dataBefore = c.made ? 0 : static_cast<int32_t>(kBefore.size());
+        intent.namesBefore = c.made ? 0 : static_cast<int32_t>(kBeforeNames.size());
+        if (c.stray) intent.namesBefore += static_cast<int32_t>(kStray.size());
+        intent.strayCount = c.stray ? static_cast<uint32_t>(kStray.size()) : 0;
+        std::copy(kStray.begin(), kStray.end(), intent.stray);
+        intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kPicture.size());
+        intent.namesAfter = (c.made ? 0 : static_cast<int32_t>(kBeforeNames.size())) +
+                            static_cast<int32_t>(kName.size());
+        intent.dataCreated = intent.namesCreated = c.made;
+        intent.pictures = 1;
+        intent.dataHash = HashOf(kPicture);
+        intent.namesHash = HashOf(kName);
+        if (c.data) WriteFileBytes(Data(), *c.data);
+        if (c.names) WriteFileBytes(Names(), *c.names);
+        DosIdentifyFile(Data().c_str(), &intent.dataFile);
+        DosIdentifyFile(Names().c_str(), &intent.namesFile);
+        if (c.replaced) intent.namesFile.inode += 1;
+        AppendFailure failure;
+        StreamClose(WriteAppendIntent(Record().c_str(), intent, failure));
+        if (c.torn) std::filesystem::resize_file(Record(), 20);
+    }
+    std::string Data() const { return dir_.File("BIRDS.DAT"); }
+    std::string Names() const { return dir_.File("BIRDS.NAM"); }
+    std::string Record() const { return dir_.File("BIRDS.AP$"); }
+    std::optional<Bytes> OnDisk(const std::string& path) const {
+        if (!FileOnDisk(path)) return std::nullopt;
+        return ReadFileBytes(path);
+    }
+
+    TempDirectory dir_;
+};
+
+TEST_P(SettleTest, LeavesThePairAsBeforeOrAsAfterAndNoRecord) {
+    const SettleCase& c = GetParam();
+    Prepare();
+    InterruptedAppend settled;
+    EXPECT_EQ(SettleInterruptedAppendOf(dir_.File("birds.nam").c_str(), &settled), c.settle);
+    EXPECT_EQ(OnDisk(Data()), c.dataAfter);
+    EXPECT_EQ(OnDisk(Names()), c.namesAfter);
+    EXPECT_FALSE(FileOnDisk(Record()));
+    EXPECT_EQ(settled.pictures, c.torn ? 0u : 1u);
+    // Settled once, it is gone: the next settle finds nothing.
+    EXPECT_EQ(SettleInterruptedAppendOf(Data().c_str(), &settled), AppendSettle::None);
+}
+
+// On opening the library the desktop says what was done, naming the library.
+TEST_P(SettleTest, TheDesktopSaysWhatWasDone) {
+    const SettleCase& c = GetParam();
+    Prepare();
+    EXPECT_EQ(SettleInterruptedAppendShown(nullptr, Data().c_str()), c.settle);
+    ASSERT_EQ(SimMessageBoxes().size(), 1u);
+    const std::string what =
+        c.torn ? "an interrupted append" : "an interrupted append of 1 picture";
+    const std::string done =
+        c.settle == AppendSettle::Completed ? " had been written whole: the library is as after it."
+        : c.settle == AppendSettle::Replaced
+            ? " was cut short, but the library's files were replaced since: they are left as "
+              "they are."
+            : " was undone: the library is as before it.";
+    EXPECT_EQ(SimMessageBoxes()[0].text, Data() + ":\n" + what + done);
+    EXPECT_EQ(SimMessageBoxes()[0].flags, UINT{MB_OK | MB_ICONINFORMATION});
+}
+
+INSTANTIATE_TEST_SUITE_P(Remains, SettleTest, testing::ValuesIn(kCases), ParamName());
+
+}  // namespace
