@@ -13,6 +13,7 @@
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
 #include "library/file_dialog.h"
+#include "library/interrupted_append.h"
 #include "library/interrupted_delete.h"
 #include "library/library_paths.h"
 #include "library/path_rules.h"
@@ -222,6 +223,12 @@ bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture
     return true;
 }
 
+std::string AppendSettleText(const LibraryReading& library) {
+    char text[2 * kPathCapacity];
+    DescribeAppendSettle(library.appendSettle, library.appended, text, sizeof text);
+    return text;
+}
+
 // Why the library could not be read, naming the file concerned.
 void ReportReadResult(const ExtractRun& run, const LibraryReading& library, LibraryRead result) {
     switch (result) {
@@ -230,6 +237,8 @@ void ReportReadResult(const ExtractRun& run, const LibraryReading& library, Libr
             return;
         case LibraryRead::PathTooLong:
             return ReportProblem(run.libraryPath, "the path is too long");
+        case LibraryRead::InterruptedAppend:
+            return ReportProblem(library.dataPath, AppendSettleText(library));
         case LibraryRead::InterruptedDelete:
             return ReportProblem(library.backupPath, DeleteBackupsProblem(library.dataPath));
         case LibraryRead::Locked:
@@ -362,6 +371,10 @@ bool RunExtract(ExtractRun& run, LibraryReading& library) {
         ReadLibraryPictures(run.libraryPath.c_str(), ExtractPicture, &run, library);
     // index.csv stands after the pictures among the files that exist already.
     if (run.indexExists && run.existing++ == 0) run.firstExisting = kIndexFileName;
+    // What settling a killed append did to the library read, as a note.
+    if (library.appendSettle != AppendSettle::None && PairWholeAfter(library.appendSettle)) {
+        ReportProblem(library.dataPath, AppendSettleText(library));
+    }
     const bool refused = run.refusing || run.indexExists;
     const bool read = result == LibraryRead::Done || result == LibraryRead::UnsupportedPicture;
     if (!(refused && read)) ReportReadResult(run, library, result);

@@ -173,7 +173,7 @@ const char* RefusalReason(AppendRefusal refusal) {
         case AppendRefusal::FolderNotWritable:
             return "you may not create files in its folder; nothing was appended";
         case AppendRefusal::Busy:
-            return "another program is changing this library; try again once it is done";
+            return "another program is changing this library; try again when it ends";
         case AppendRefusal::Changed:
             return "another program replaced this file just now; try again";
         case AppendRefusal::Exists:
@@ -223,6 +223,11 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
             if (result.refusal == AppendRefusal::Exists &&
                 result.settle == AppendSettle::Completed && result.settled.madePair) {
                 return true;
+            }
+            // Files under a delete's backup names, told as the other programs tell them.
+            if (result.deleteBackup[0] != '\0') {
+                ReportProblem(result.deleteBackup, DeleteBackupsText(result.deleteBackups));
+                return false;
             }
             // An unsettled append was named by ReportSettle.
             if (result.refusal != AppendRefusal::Interrupted) {

@@ -18,6 +18,12 @@ std::string Reason(const SheetDetails& details) {
 
 }  // namespace
 
+std::string AppendSettleText(const SheetDetails& details) {
+    char text[2 * kPathCapacity];
+    DescribeAppendSettle(details.appendSettle, details.appended, text, sizeof text);
+    return text;
+}
+
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result,
                        const SheetDetails& details) {
     switch (result) {
@@ -40,6 +46,8 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
         case SheetResult::LibraryChanged:
             return ReportProblem(library.dataPath, "the library's files were replaced while "
                                                    "they were read; no sheet written");
+        case SheetResult::AppendUnsettled:
+            return ReportProblem(library.dataPath, AppendSettleText(details) + "; no sheet written");
         case SheetResult::NamesTooLarge:
             return ReportProblem(library.namesPath, "too large to be a picture library names file");
         case SheetResult::OutputIsLibrary:

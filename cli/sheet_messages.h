@@ -2,6 +2,8 @@
 // the file it concerns.
 #pragma once
 
+#include <string>
+
 #include "export/write_contact_sheet.h"
 
 // Reports why WriteContactSheet gave result, naming the file it concerns; a failed write
@@ -9,3 +11,7 @@
 // the system's own reason.
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result,
                        const SheetDetails& details);
+
+// What settling a killed append's remains did before the sheet read the library, as one line
+// (empty when no intent record stood).
+std::string AppendSettleText(const SheetDetails& details);

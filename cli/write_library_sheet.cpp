@@ -169,6 +169,10 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
                                files.namesPath};
     SheetDetails details;
     const SheetResult result = WriteContactSheet(library, buffers, sheet.c_str(), &details);
+    // What settling a killed append did to the library drawn, as a note.
+    if (details.appendSettle != AppendSettle::None && PairWholeAfter(details.appendSettle)) {
+        ReportProblem(files.dataPath, AppendSettleText(details));
+    }
     if (details.unremovedPath[0] != '\0') {
         ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
     }

@@ -118,9 +118,20 @@ void Release(Target& target, bool removeIfCreated) {
 }
 
 // A delete's backup beside the pair: the delete is rewriting it now (its new files may be
-// the ones locked here) or was killed, and the files are its to finish or undo.
+// the ones locked here) or was killed, and the files are its to finish or undo; or files no
+// delete of the pair left stand under those names. Either way the append stays out.
 bool DeleteBackupStands(const char* dataPath, AppendResult& result) {
     return InterruptedDeleteStands(dataPath, result.deleteBackup, sizeof result.deleteBackup);
+}
+
+// Which of those it is, told while this call holds none of the pair's files, as telling
+// locks them. Backups gone meanwhile were a delete's that has just ended: the library
+// changed under this call, as while a delete runs.
+void ClassifyBackups(const char* dataPath, AppendResult& result) {
+    result.deleteBackups = ClassifyDeleteBackups(dataPath, &result.deleteFiles);
+    if (result.deleteBackups == DeleteBackups::None) {
+        result.deleteBackups = DeleteBackups::Running;
+    }
 }
 
 // The bytes the append adds to a file, from where it starts writing: the evening first, then
@@ -247,7 +258,10 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
         return Refusal(AppendRefusal::Full, namesPath);
     }
     AppendResult result = Refusal(AppendRefusal::Busy, dataPath);
-    if (DeleteBackupStands(dataPath, result)) return result;
+    if (DeleteBackupStands(dataPath, result)) {
+        ClassifyBackups(dataPath, result);
+        return result;
+    }
     result = AppendResult{};
     result.outcome = AppendOutcome::Appended;
     return result;
@@ -295,9 +309,9 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     if (DeleteBackupStands(dataPath, result) || InterruptedAppendStands(dataPath, nullptr, 0)) {
         Release(nameFile, false);
         Release(data, false);
-        return refuse(result.deleteBackup[0] != '\0' ? AppendRefusal::Busy
-                                                     : AppendRefusal::Interrupted,
-                      dataPath);
+        if (result.deleteBackup[0] == '\0') return refuse(AppendRefusal::Interrupted, dataPath);
+        ClassifyBackups(dataPath, result);
+        return refuse(AppendRefusal::Busy, dataPath);
     }
     if (target == AppendTarget::NewPair) {
         if (data.lengthBefore != 0 || nameFile.lengthBefore != 0) {

@@ -6,6 +6,7 @@
 
 #include "common/program.h"
 #include "library/interrupted_append.h"
+#include "library/interrupted_delete.h"
 
 enum class AppendOutcome {
     Appended,  // every record is in both files, on storage
@@ -35,8 +36,12 @@ struct AppendResult {
     // The refused file: dataPath or namesPath as passed in, so valid as long as they are.
     const char* file = nullptr;
     // Busy: the backup a delete of the pair left beside it (X.DA$ or X.NA$, as the file
-    // system spells it); empty otherwise. Loading the library in ArtWheel settles it.
+    // system spells it); empty otherwise. Then what the files under backup names are (a
+    // delete running, one cut short for a load to settle, or strays no delete left), and
+    // those files, as ClassifyDeleteBackups found them once this call held none of the pair.
     char deleteBackup[kPathCapacity] = {};
+    DeleteBackups deleteBackups = DeleteBackups::None;
+    InterruptedDelete deleteFiles;
     // How the pair was evened before the new records went in.
     bool pictureCompleted = false;  // a partial last picture record got its missing bytes
     bool nameCompleted = false;     // a partial last name record of a picture got its bytes

@@ -21,6 +21,7 @@
 #include "library/load_library_command.h"
 #include "library/path_rules.h"
 #include "library/picture_library.h"
+#include "library/settle_interrupted_append.h"
 #include "library/settle_interrupted_delete.h"
 #include "platform/dos.h"
 
@@ -420,6 +421,10 @@ int16_t DeleteCurrentClip(HWND window) {
         Repaint(window);
         return 0;
     }
+    // What a killed append left is undone or kept, and said, before the picture is looked
+    // at: a delete never copies half an append's records. Remains that cannot be settled
+    // (an append still running, files this user may not change) stop it.
+    if (!PairWholeAfter(SettleInterruptedAppendShown(window, gLibrary.dataPath))) return 0;
     // A names file shorter than one record names no picture to delete.
     if (gLibrary.currentIndex >= gLibrary.pictureCount) {
         ShowUnnamedRefusal(window);

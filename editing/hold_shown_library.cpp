@@ -93,8 +93,8 @@ const char* RefusalReason(HoldRefusal refusal) {
             return "You may not create, rename or remove files in the folder of %s, so the "
                    "library was left as it was.";
         case HoldRefusal::Busy:
-            return "Another program is changing %s. Nothing was changed; try again once it is "
-                   "done.";
+            return "Another program is changing %s. Nothing was changed; try again when it "
+                   "ends.";
         case HoldRefusal::Changed:
             return "The library changed on disk after it was loaded: %s no longer holds the "
                    "picture on show as it was read. Nothing was changed; load the library "

@@ -13,6 +13,7 @@
 #include "common/picture_records.h"
 #include "common/program.h"
 #include "editing/append_pictures.h"
+#include "editing/hold_shown_library.h"
 #include "editing/is_bilingual_library.h"
 #include "editing/message_text.h"
 #include "editing/save_export_refusal.h"
@@ -63,7 +64,7 @@ const char* RefusalReason(AppendRefusal refusal) {
         case AppendRefusal::FolderNotWritable:
             return "You may not create files in its folder.";
         case AppendRefusal::Busy:
-            return "Another program is changing this library; try again once it is done.";
+            return "Another program is changing this library; try again when it ends.";
         case AppendRefusal::Changed:
             return "Another program replaced this file just now; try again.";
         case AppendRefusal::Exists:
@@ -88,15 +89,17 @@ void AppendSettleLine(char* text, size_t size, const AppendResult& result, const
 }
 
 void ShowRefusal(HWND window, const AppendResult& result) {
+    // Files under a delete's backup names: strays, a delete cut short or one running, each
+    // told in the words Del and Change Text use.
+    if (result.deleteBackup[0] != '\0') {
+        char action[kPathCapacity + 16];
+        std::snprintf(action, sizeof action, "save to %s", result.file);
+        ShowBackupsRefusal(window, action, result.deleteBackups, result.deleteFiles);
+        return;
+    }
     char text[kEditMessageSize] = {};
     AppendToMessage(text, sizeof text, "Unable to save to %s.\n", result.file);
-    if (result.deleteBackup[0] != '\0') {
-        AppendToMessage(text, sizeof text,
-                        "A delete of this library was interrupted or is still running: %s "
-                        "stands beside it. Loading the library in ArtWheel finishes or undoes "
-                        "that delete.",
-                        result.deleteBackup);
-    } else if (result.refusal == AppendRefusal::Interrupted) {
+    if (result.refusal == AppendRefusal::Interrupted) {
         AppendSettleLine(text, sizeof text, result, "");
     } else {
         AppendToMessage(text, sizeof text, "%s", RefusalReason(result.refusal));

@@ -2,7 +2,9 @@
 // overwrite question, the sheet's writing and the message that says how it went.
 #include "export/export_library_to_bmp.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "common/buffers.h"
 #include "common/library_state.h"
@@ -10,6 +12,7 @@
 #include "common/program.h"
 #include "editing/save_export_refusal.h"
 #include "export/write_contact_sheet.h"
+#include "library/interrupted_append.h"
 #include "library/file_dialog.h"
 #include "library/path_rules.h"
 #include "library/path_too_long.h"
@@ -59,6 +62,16 @@ void AppendLine(int length, const char* format, const char* text) {
                   text);
 }
 
+// What settling a killed append's remains did before the sheet read the library: a line
+// "First, ..." after a sheet that was written, the reason itself after one that was not.
+void AppendSettleLine(int length, const SheetDetails& details, bool written) {
+    if (details.appendSettle == AppendSettle::None) return;
+    char line[2 * kPathCapacity];
+    DescribeAppendSettle(details.appendSettle, details.appended, line, sizeof line);
+    if (!written) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    AppendLine(length, written ? "\nFirst, %s." : "\n%s.", line);
+}
+
 // A sheet in place whose folder could not be synced is saved, with a note. A sheet that
 // failed and whose unfinished file could not be removed names that file, so the user can
 // remove it.
@@ -68,13 +81,15 @@ void ShowOutcome(HWND window, const char* sheetPath, SheetResult result,
     const int length = std::snprintf(
         gSharedText, sizeof gSharedText,
         written ? "File %s Successfully saved." : "Unable to save file %s.", sheetPath);
+    AppendSettleLine(length, details, written);
+    const int settled = static_cast<int>(std::strlen(gSharedText));
     if (details.unremovedPath[0] != '\0') {
-        AppendLine(length, "\nThe unfinished file %s could not be removed.",
+        AppendLine(settled, "\nThe unfinished file %s could not be removed.",
                    details.unremovedPath);
     } else if (result == SheetResult::NotDurable) {
-        AppendLine(length, "%s", "\nThe new sheet is in place, but a power cut may undo it.");
+        AppendLine(settled, "%s", "\nThe new sheet is in place, but a power cut may undo it.");
     } else if (RefusalLine(result) != nullptr) {
-        AppendLine(length, "%s", RefusalLine(result));
+        AppendLine(settled, "%s", RefusalLine(result));
     }
     MessageBox(window, gSharedText, kDefaultCaption, written ? MB_ICONINFORMATION : MB_ICONHAND);
 }

@@ -17,6 +17,7 @@
 #include "common/names_table.h"
 #include "export/sheet_bands.h"
 #include "export/sheet_target.h"
+#include "library/interrupted_append.h"
 #include "library/library_files.h"
 #include "platform/dos.h"
 
@@ -96,18 +97,40 @@ void CloseLibrary(SheetFiles& files) {
     }
 }
 
+// What a killed append left is undone or kept before the pair is locked here, as a shared
+// lock would keep the settle out; false when it could not be settled. An attempt that finds
+// nothing keeps what an earlier one's settle did, for the caller's message.
+bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
+    if (library.format != OldPrintShop) return true;
+    InterruptedAppend appended;
+    const AppendSettle settle =
+        SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
+    if (settle == AppendSettle::None) return true;
+    files.details.appendSettle = settle;
+    files.details.appended = appended;
+    return PairWholeAfter(settle);
+}
+
+// An intent record beside a pair locked shared is what an append killed since the settle
+// left, or one that has just ended leaves a moment: the next attempt settles it.
+bool AppendRecordStands(const SheetLibrary& library) {
+    return library.format == OldPrintShop &&
+           InterruptedAppendStands(library.dataPath, nullptr, 0);
+}
+
 // Both files locked, in the order an edit locks them, and then seen to be the files the
 // paths name: a file replaced before its lock was had is one of another state of the
 // library, and both are opened again.
 SheetResult OpenLibrary(const SheetLibrary& library, SheetFiles& files) {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (!SettleAppendFirst(library, files)) return SheetResult::AppendUnsettled;
         SheetResult result = OpenLocked(library.dataPath, SheetResult::DataNotOpened, &files.data);
         if (result == SheetResult::Written) {
             result = OpenLocked(library.namesPath, SheetResult::NamesNotOpened, &files.names);
         }
         if (result != SheetResult::Written) return result;
         if (StillNamed(files.data, library.dataPath) &&
-            StillNamed(files.names, library.namesPath)) {
+            StillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
             return SheetResult::Written;
         }
         CloseLibrary(files);

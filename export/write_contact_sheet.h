@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/library_state.h"
+#include "library/interrupted_append.h"
 #include "platform/windows.h"
 
 // The library a sheet is made of, read afresh from its files.
@@ -28,6 +29,10 @@ struct SheetDetails {
     char failure[128] = {};
     // The new file of a failed sheet that could not be removed; empty when none stays.
     char unremovedPath[kPathCapacity] = {};
+    // What settling a killed append's remains did before the library was read (None when
+    // no intent record stood), and the record's files, for the caller's message.
+    AppendSettle appendSettle = AppendSettle::None;
+    InterruptedAppend appended;
 };
 
 // The buffers a sheet is written through, owned by the caller: the program passes its work
@@ -46,6 +51,7 @@ enum class SheetResult : int16_t {
     DataNotOpened,
     LibraryBusy,       // another program holds the library's files to change them
     LibraryChanged,    // the library's files were replaced again and again while opened
+    AppendUnsettled,   // a killed append's remains could not be settled (details say why)
     NamesTooLarge,     // the names file is longer than any library's
     OutputIsLibrary,   // the output leads to a library file, which no sheet replaces
     OutputNotBmp,      // the output leads to a file that is not a BMP file
@@ -69,7 +75,9 @@ enum class SheetResult : int16_t {
 //
 // The library's files are read under a shared lock, so that no edit changes them meanwhile,
 // and only once the paths are seen to name the files locked (a library replaced meanwhile is
-// opened again); the plan and every read come from those open files.
+// opened again); the plan and every read come from those open files. What a killed append
+// left beside an "Old PrintShop" pair is settled first (undone, or kept when it was whole);
+// remains that cannot be settled are never drawn as a library.
 // The sheet goes to a new file beside outputPath (beside the file it leads to, when it is a
 // link), with no name where the file system allows, which is synced and only then put in
 // outputPath's place in one step, with the mode of the file it replaces; then the folder is

@@ -410,7 +410,11 @@ DeleteBackups ClassifyDeleteBackups(const char* libraryPath, InterruptedDelete* 
 
 const char* DeleteBackupsProblem(const char* libraryPath) {
     InterruptedDelete files;
-    switch (ClassifyDeleteBackups(libraryPath, &files)) {
+    return DeleteBackupsText(ClassifyDeleteBackups(libraryPath, &files));
+}
+
+const char* DeleteBackupsText(DeleteBackups backups) {
+    switch (backups) {
         case DeleteBackups::Interrupted:
             return "an interrupted delete stands here; loading the library in ArtWheel "
                    "finishes or undoes it";

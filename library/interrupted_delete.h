@@ -79,6 +79,8 @@ DeleteBackups ClassifyDeleteBackups(const char* libraryPath, InterruptedDelete* 
 // backup stood, as the backups stand now (a delete that was running and has just ended
 // counts as running: the library changed under the program).
 const char* DeleteBackupsProblem(const char* libraryPath);
+// The same words for backups already classified (None counts as running).
+const char* DeleteBackupsText(DeleteBackups backups);
 
 // The files under backup names that stand after (files.after), "X.DA$", "X.NA$" or "X.DA$
 // and X.NA$", into text (capacity bytes, cut rather than overrun), for a message.

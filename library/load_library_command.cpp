@@ -9,6 +9,7 @@
 #include "library/picture_library.h"
 #include "library/interrupted_delete.h"
 #include "library/load_library_command.h"
+#include "library/settle_interrupted_append.h"
 #include "library/settle_interrupted_delete.h"
 #include "library/show_next_picture.h"
 #include "platform/dos.h"
@@ -40,6 +41,13 @@ int16_t LoadLibraryCommand(HWND window) {
     if (!LibraryWholeAfter(SettleInterruptedDelete(window, gDialogFileName))) {
         // What the files hold is not the library as it was or as it should be: nothing of
         // it is shown, and the previous library is closed as by a failed open.
+        CloseLibrary();
+        RepaintNow(window);
+        return 0;
+    }
+    // What a killed append left is undone or kept before the pictures are counted, so that
+    // no picture of it is shown without its name.
+    if (!PairWholeAfter(SettleInterruptedAppendShown(window, gDialogFileName))) {
         CloseLibrary();
         RepaintNow(window);
         return 0;

@@ -8,6 +8,7 @@
 #include "common/names_table.h"
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "library/interrupted_append.h"
 #include "library/interrupted_delete.h"
 #include "library/library_files.h"
 #include "library/library_paths.h"
@@ -77,9 +78,26 @@ LibraryRead HoldPair(LibraryReading& reading, OpenPair& pair, bool& changed) {
     if (DosLock(pair.data, kDosLockShared) != 0 || StreamLock(pair.names, kDosLockShared) != 0) {
         return LibraryRead::Locked;
     }
+    // An intent record beside a pair locked shared is what an append killed since the settle
+    // left, or one that has just ended leaves a moment: the next try settles it.
     changed = !DescriptorStillNamed(pair.data, reading.dataPath) ||
-              !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading);
+              !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading) ||
+              (reading.format == OldPrintShop &&
+               InterruptedAppendStands(reading.dataPath, nullptr, 0));
     return changed ? LibraryRead::Locked : LibraryRead::Done;
+}
+
+// What a killed append left is undone or kept before the pair is locked here, as a shared
+// lock would keep the settle out; false when it could not be settled. A try that finds
+// nothing keeps what an earlier try's settle did, for the caller's message.
+bool SettleAppendFirst(LibraryReading& reading) {
+    InterruptedAppend appended;
+    const AppendSettle settle =
+        SettleInterruptedAppend(reading.dataPath, reading.namesPath, &appended);
+    if (settle == AppendSettle::None) return true;
+    reading.appendSettle = settle;
+    reading.appended = appended;
+    return PairWholeAfter(settle);
 }
 
 // One try: the count comes from the names file open here, measured once both files are
@@ -88,6 +106,7 @@ LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading
                                  bool& changed) {
     changed = false;
     if (reading.format == OldPrintShop) {
+        if (!SettleAppendFirst(reading)) return LibraryRead::InterruptedAppend;
         const DeleteBeside beside = WaitForDeleteBeside(reading.dataPath, reading.backupPath,
                                                         sizeof reading.backupPath);
         if (beside == DeleteBeside::Running) return LibraryRead::Locked;

@@ -6,6 +6,7 @@
 
 #include "common/library_state.h"
 #include "common/program.h"
+#include "library/interrupted_append.h"
 #include "platform/windows.h"
 
 // The library being read, as ReadLibraryPictures found it before its first picture.
@@ -17,6 +18,10 @@ struct LibraryReading {
     // end or to the first picture the viewer refuses.
     uint32_t pictureCount = 0;
     char backupPath[kPathCapacity] = {};  // the backup of an interrupted delete, when one stands
+    // What settling a killed append's remains did before the reading (None when no intent
+    // record stood), and the record's files, for the caller's message.
+    AppendSettle appendSettle = AppendSettle::None;
+    InterruptedAppend appended;
 };
 
 // One picture as the window shows it, at its stored size.
@@ -36,6 +41,8 @@ enum class LibraryRead : int16_t {
     Stopped,          // the caller asked to stop
     PathTooLong,
     InterruptedDelete,  // a delete's backup stands beside the library (backupPath)
+    InterruptedAppend,  // a killed append's remains stand and could not be settled
+                        // (appendSettle says why): the pair is not read half appended
     Locked,  // another program holds the library's files for a change, or kept replacing them
     DataNotOpened,    // the picture-data file, or the .GPH file
     NamesNotOpened,
@@ -56,7 +63,10 @@ using PictureSink = bool (*)(const LibraryReading& library, const LibraryPicture
 // library gives one picture per record of its names file; what the picture-data file does
 // not hold comes white. Its files are read under shared locks, so an edit of ArtWheel's
 // never lands halfway through; one that a delete left halfway is refused, as only the
-// program finishes or undoes it, and one still running is waited for. The count and the
+// program finishes or undoes it, and one still running is waited for. What a killed append
+// left is settled first (undone, or kept when it was whole); remains that cannot be settled
+// (by a user who may not change the files, or while an append runs) are never read as a
+// library, and neither is a pair beside an intent record once locked. The count and the
 // pictures come from the same open files, proved after locking to be the files the paths
 // name: a library replaced or rewritten by a delete before the first picture is read afresh,
 // and Locked when it changed at every try. Memory does not grow with the library.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/append_pictures.h"
+#include "library/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"
@@ -388,6 +390,86 @@ TEST_P(OtherDeleteTest, DelStopsAfterTellingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, OtherDeleteTest, testing::ValuesIn(kOtherDeletes), ParamName());
+
+// Another program's append to the library on show, killed at each of its file calls in
+// turn: Del settles what it left before it looks at the picture, says so when a record stood,
+// and deletes the picture on show from the pair as before or as after that append, so that
+// every other picture stays once with its own name and nothing stands beside the pair.
+TEST_F(DeleteTest, AnotherProgramsKilledAppendIsSettledFirst) {
+    const Bytes pictures = Concatenated({PatternedSmallPicture(70), PatternedSmallPicture(71)});
+    const Bytes newNames = NamesFileBytes({"EMU", "YAK"}, 0);
+    const auto append = [&](const SmallLibraryPaths& target) {
+        AppendPictures(target.dataPath.c_str(), target.namesPath.c_str(), pictures.data(),
+                       newNames.data(), 2);
+    };
+    SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const Bytes before = ReadFileBytes(library.dataPath);
+    const Bytes beforeNames = ReadFileBytes(library.namesPath);
+    ClearFileFaults();
+    append(library);
+    const int calls = FileCallCount();
+    const Bytes after = ReadFileBytes(library.dataPath);
+    const Bytes afterNames = ReadFileBytes(library.namesPath);
+    ASSERT_GT(calls, 3);
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(crashAt));
+        ClearFileFaults();
+        library = LoadAnimalsAt(1);
+        ClearFileFaults();
+        InjectFileCrash(crashAt);
+        append(library);
+        ClearFileFaults();
+        const bool recordStands = InterruptedAppendStands(library.dataPath.c_str(), nullptr, 0);
+        const bool whole =
+            ReadFileBytes(library.dataPath) == after && ReadFileBytes(library.namesPath) == afterNames;
+        Run();
+        const std::vector<size_t> kept = whole ? std::vector<size_t>{0, 2, 3, 4}
+                                               : std::vector<size_t>{0, 2};
+        EXPECT_EQ(ReadFileBytes(library.dataPath),
+                  Records(whole ? after : before, kSmallPictureSize, kept));
+        EXPECT_EQ(ReadFileBytes(library.namesPath),
+                  Records(whole ? afterNames : beforeNames, kNameRecordSize, kept));
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+        std::vector<std::string> texts = NewBoxTexts();
+        ASSERT_EQ(texts.size(), recordStands ? 3u : 2u);
+        if (recordStands) {
+            EXPECT_EQ(texts[0].rfind(library.dataPath + ":\nan interrupted append", 0), 0u)
+                << texts[0];
+            EXPECT_EQ(NewBoxes()[0].flags, MB_OK | MB_ICONINFORMATION);
+            texts.erase(texts.begin());
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{kQuestion, kDeleted}));
+        EXPECT_EQ(gLibrary.pictureCount, whole ? 4 : 2);
+    }
+}
+
+// An append still running holds its record: Del leaves the pair to it, asks nothing, and the
+// library stays on show as it is.
+TEST_F(DeleteTest, ARunningAppendStopsDelBeforeTheQuestion) {
+    const SmallLibraryPaths library = LoadAnimalsAt(1);
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(data_.size());
+    intent.namesBefore = static_cast<int32_t>(names_.size());
+    intent.dataAfter = intent.dataBefore;
+    intent.namesAfter = intent.namesBefore;
+    DosIdentifyFile(library.dataPath.c_str(), &intent.dataFile);
+    DosIdentifyFile(library.namesPath.c_str(), &intent.namesFile);
+    AppendFailure failure;
+    DosStream* running =
+        WriteAppendIntent(directory_.File("ANIMALS.AP$").c_str(), intent, failure);
+    ASSERT_NE(running, nullptr);
+    Run();
+    StreamClose(running);
+    const std::vector<SimMessageBox> boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, library.dataPath +
+                                 ":\nanother program is appending to this library; try again "
+                                 "when it ends.");
+    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONHAND);
+    ExpectUntouched(library);
+    EXPECT_EQ(gLibrary.loaded, 1);
+    EXPECT_EQ(gLibrary.currentIndex, 1);
+}
 
 // ---- Failures told truly ---------------------------------------------------------------------
 

@@ -179,7 +179,7 @@ TEST_F(EditOnShowTest, ALibraryAnotherProgramHoldsRefusesTheEdit) {
     DosStream* other = StreamOpen(library.namesPath.c_str(), "rb");
     ASSERT_EQ(StreamLock(other, kDosLockShared), 0);
     const std::string busy = ".\nAnother program is changing " + library.namesPath +
-                             ". Nothing was changed; try again once it is done.";
+                             ". Nothing was changed; try again when it ends.";
     Delete();
     EXPECT_EQ(LastMessage(), "Unable to delete the picture" + busy);
     StreamClose(other);

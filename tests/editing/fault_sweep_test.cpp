@@ -166,7 +166,7 @@ protected:
             } else {
                 // A lock not had refuses, naming the file; any other failure is taken back.
                 const std::string busy =
-                    ".\nAnother program is changing this library; try again once it is done.";
+                    ".\nAnother program is changing this library; try again when it ends.";
                 const bool failed =
                     message.rfind("Unable to save file " + dataTarget + ".", 0) == 0;
                 EXPECT_TRUE(failed ||

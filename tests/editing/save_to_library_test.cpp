@@ -409,26 +409,47 @@ TEST_F(SaveToLibraryTest, WithoutASmallPictureLibraryTheSaveIsRefused) {
     }
 }
 
-// A delete's backup beside the target, in any letter case: the pair is the delete's to finish
-// or undo, so the save is refused before the question and nothing in the folder changes.
-TEST_F(SaveToLibraryTest, ATargetADeleteLeftBackupsBesideIsRefused) {
-    for (const char* backup : {"BIRDS.DA$", "birds.na$"}) {
-        SCOPED_TRACE(backup);
+// Files under a delete's backup names beside the target, in any letter case: the save is
+// refused before the question and nothing in the folder changes, and the message tells what
+// they are, as Del's does: a delete cut short (for a load to settle), one still running (its
+// files' locks not had), or strays that no delete of the pair left.
+TEST_F(SaveToLibraryTest, ATargetBesideADeletesBackupsIsRefusedSayingWhatTheyAre) {
+    struct Case {
+        const char* what;
+        const char* backup;
+        Bytes bytes;
+        bool running;
+        const char* reason;  // @ for the backup
+    };
+    const Case cases[] = {
+        {"cut short", "BIRDS.DA$", SmallPicture(7), false,
+         "An interrupted delete left @ beside the library. Nothing was changed; load the library "
+         "again to finish or undo that delete."},
+        {"still running", "BIRDS.DA$", SmallPicture(7), true,
+         "Another program is changing this library; try again when it ends."},
+        {"a stray", "birds.na$", SmallPicture(7), false,
+         "@ stands beside the library under a delete's backup name but is no backup of it. "
+         "Nothing was changed; move it elsewhere to edit the library."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const SmallLibraryPaths target = WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop,
                                                            {SmallPicture(7)}, {"ROBIN"});
-        WriteFileBytes(targets_.File(backup), SmallPicture(7));
+        WriteFileBytes(targets_.File(c.backup), c.bytes);
         LoadAnimalsAt(1);
+        if (c.running) InjectFileFault(FileOp::Lock, 1, FaultKind::Fail);
         SaveAs(target.dataPath);
-        ExpectOneBox("Unable to save to " + target.dataPath +
-                         ".\nA delete of this library was interrupted or is still running: " +
-                         targets_.File(backup) +
-                         " stands beside it. Loading the library in ArtWheel finishes or "
-                         "undoes that delete.",
+        ClearFileFaults();
+        std::string reason = c.reason;
+        if (reason.find('@') != std::string::npos) {
+            reason.replace(reason.find('@'), 1, targets_.File(c.backup));
+        }
+        ExpectOneBox("Unable to save to " + target.dataPath + ".\n" + reason,
                      MB_OK | MB_ICONHAND);
         EXPECT_EQ(ReadFileBytes(target.dataPath), SmallPicture(7));
         EXPECT_EQ(ReadFileBytes(target.namesPath), NameRecord("ROBIN"));
         EXPECT_EQ(targets_.List().size(), 3u);
-        std::filesystem::remove(targets_.File(backup));
+        std::filesystem::remove(targets_.File(c.backup));
     }
 }
 

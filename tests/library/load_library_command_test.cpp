@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 #include "common/program.h"
 #include "common/library_state.h"
+#include "common/names_table.h"
+#include "editing/append_pictures.h"
+#include "library/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "platform/file_faults.h"
@@ -172,6 +176,93 @@ TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens
         std::filesystem::remove(directory_.File("ANIMALS.NAM"));
     }
 
+}
+
+// The name the loaded names table gives the picture at index.
+std::string LoadedName(uint16_t index) {
+    const char* record = reinterpret_cast<const char*>(gLibrary.namesTable + NameRecordOffset(index));
+    return std::string(record, strnlen(record, kNameRecordSize));
+}
+
+// The remains of an append killed at each of its file calls in turn are settled before the
+// library opens: it opens as before the append or as after it, each picture once with its own
+// name, nothing stands beside it, and a message says which only when a record stood.
+TEST_F(LoadLibraryCommandTest, AKilledAppendIsSettledBeforeTheLibraryOpens) {
+    const std::string data = directory_.File("ANIMALS.DAT");
+    const std::string names = directory_.File("ANIMALS.NAM");
+    const Bytes before = DataFileBytes(OldPrintShop, ThreePatternedPictures());
+    const Bytes beforeNames = NamesFileBytes({"CAT", "DOG", "OWL"}, 0);
+    const Bytes pictures = Concatenated({PatternedSmallPicture(70), PatternedSmallPicture(71)});
+    const Bytes newNames = NamesFileBytes({"EMU", "YAK"}, 0);
+    const auto fresh = [&] {
+        ClearFileFaults();
+        WriteFileBytes(data, before);
+        WriteFileBytes(names, beforeNames);
+    };
+    const auto append = [&] {
+        AppendPictures(data.c_str(), names.c_str(), pictures.data(), newNames.data(), 2);
+    };
+    fresh();
+    append();
+    const int calls = FileCallCount();
+    const Bytes after = ReadFileBytes(data);
+    const Bytes afterNames = ReadFileBytes(names);
+    ASSERT_GT(calls, 3);
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(crashAt));
+        fresh();
+        InjectFileCrash(crashAt);
+        append();
+        ClearFileFaults();
+        const bool recordStands = InterruptedAppendStands(data.c_str(), nullptr, 0);
+        const size_t boxes = SimMessageBoxes().size();
+        LoadThroughCommand(data);
+        const bool whole = ReadFileBytes(data) == after && ReadFileBytes(names) == afterNames;
+        EXPECT_TRUE(whole || (ReadFileBytes(data) == before && ReadFileBytes(names) == beforeNames));
+        ASSERT_EQ(gLibrary.loaded, 1);
+        const std::vector<std::string> expected =
+            whole ? std::vector<std::string>{"CAT", "DOG", "OWL", "EMU", "YAK"}
+                  : std::vector<std::string>{"CAT", "DOG", "OWL"};
+        std::vector<std::string> shown;
+        for (uint16_t i = 0; i < gLibrary.pictureCount; ++i) shown.push_back(LoadedName(i));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+        ASSERT_EQ(SimMessageBoxes().size(), boxes + (recordStands ? 1 : 0));
+        if (!recordStands) continue;
+        const SimMessageBox& box = SimMessageBoxes().back();
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(box.text.rfind(data + ":\nan interrupted append", 0), 0u) << box.text;
+        EXPECT_NE(box.text.find(whole ? "the library is as after it." : "the library is as before it."),
+                  std::string::npos)
+            << box.text;
+    }
+}
+
+// A record that a running append holds is left to it: nothing is opened, the previous library
+// is closed as by a failed open, and the stop icon says why.
+TEST_F(LoadLibraryCommandTest, ALibraryARunningAppendHoldsIsNotOpened) {
+    ShowAnimalsAtSecondPicture();
+    const std::string data = directory_.File("ANIMALS.DAT");
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(ReadFileBytes(data).size());
+    intent.namesBefore = static_cast<int32_t>(ReadFileBytes(directory_.File("ANIMALS.NAM")).size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
+    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    DosIdentifyFile(data.c_str(), &intent.dataFile);
+    DosIdentifyFile(directory_.File("ANIMALS.NAM").c_str(), &intent.namesFile);
+    AppendFailure failure;
+    DosStream* running = WriteAppendIntent(directory_.File("ANIMALS.AP$").c_str(), intent, failure);
+    ASSERT_NE(running, nullptr);
+    const size_t boxes = SimMessageBoxes().size();
+    LoadThroughCommand(data);
+    ASSERT_EQ(SimMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(SimMessageBoxes().back().text,
+              data + ":\nanother program is appending to this library; try again when it ends.");
+    EXPECT_EQ(SimMessageBoxes().back().flags, MB_OK | MB_ICONHAND);
+    EXPECT_EQ(gLibrary.loaded, 0);
+    EXPECT_EQ(CoreWindowText(window_), kDefaultCaption);
+    EXPECT_TRUE(SplashShownAt(window_, gOriginX, gOriginY));
+    StreamClose(running);
 }
 
 // What the load tells of the files it found beside the library, and whether it opens it:

@@ -2,17 +2,22 @@
 // format and for the files the viewer also meets (fewer pictures than names, a record cut
 // short, trailing bytes, a picture of another type), and which files its results name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/names_table.h"
 #include "common/picture_records.h"
+#include "editing/append_pictures.h"
+#include "library/interrupted_append.h"
 #include "library/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -203,6 +208,117 @@ TEST_F(ReadBesideAnotherProgramTest, ADeleteStillRunningIsWaitedForNotTakenAsInt
     EXPECT_EQ(interrupted.result, LibraryRead::InterruptedDelete);
     EXPECT_EQ(std::string(interrupted.library.backupPath), backup);
     EXPECT_TRUE(interrupted.pictures.empty());
+}
+
+// ---- What a killed append left ---------------------------------------------------------
+
+std::vector<std::string> NamesOf(const Reading& reading) {
+    std::vector<std::string> names;
+    for (const HandedPicture& picture : reading.pictures) names.push_back(picture.name);
+    return names;
+}
+
+// The record and the half picture an append killed in its pictures' write leaves, written by
+// hand beside the pair at dataPath and namesPath.
+void LeaveKilledAppend(const std::string& dataPath, const std::string& namesPath) {
+    const Bytes picture = PatternedSmallPicture(90);
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(ReadFileBytes(dataPath).size());
+    intent.namesBefore = static_cast<int32_t>(ReadFileBytes(namesPath).size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
+    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    intent.pictures = 1;
+    intent.dataHash = AppendedBytesHash(kAppendHashStart, picture.data(), picture.size());
+    DosIdentifyFile(dataPath.c_str(), &intent.dataFile);
+    DosIdentifyFile(namesPath.c_str(), &intent.namesFile);
+    char record[kPathCapacity];
+    ASSERT_TRUE(BuildAppendIntentPath(dataPath.c_str(), record, sizeof record));
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(record, intent, failure));
+    WriteFileBytes(dataPath, Concatenated({ReadFileBytes(dataPath), Truncated(picture, 300)}));
+}
+
+// An append killed at each of its file calls in turn, then read as artwheel-extract reads:
+// the remains are settled first, and the reading hands on the library as before the append
+// or as after it, each picture once with its own name, and says what the settle did.
+TEST_F(ReadBesideAnotherProgramTest, AKilledAppendIsSettledBeforeTheReading) {
+    const Bytes before = ReadFileBytes(library_.dataPath);
+    const Bytes beforeNames = ReadFileBytes(library_.namesPath);
+    const Bytes pictures = Concatenated({PatternedSmallPicture(70), PatternedSmallPicture(71)});
+    const Bytes names = NamesFileBytes({"EMU", "YAK"}, 0);
+    const auto append = [&] {
+        AppendPictures(library_.dataPath.c_str(), library_.namesPath.c_str(), pictures.data(),
+                       names.data(), 2);
+    };
+    append();
+    const int calls = FileCallCount();
+    const Reading appended = Read(library_.dataPath);
+    ASSERT_EQ(appended.result, LibraryRead::Done);
+    const std::vector<std::string> afterNames = NamesOf(appended);
+    const std::vector<std::string> beforeNamesRead = {afterNames.begin(), afterNames.begin() + 3};
+    ASSERT_EQ(afterNames.size(), 5u);
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(crashAt));
+        WriteFileBytes(library_.dataPath, before);
+        WriteFileBytes(library_.namesPath, beforeNames);
+        ClearFileFaults();
+        InjectFileCrash(crashAt);
+        append();
+        ClearFileFaults();
+        const bool recordStands = InterruptedAppendStands(library_.dataPath.c_str(), nullptr, 0);
+        const Reading reading = Read(library_.dataPath);
+        ASSERT_EQ(reading.result, LibraryRead::Done);
+        EXPECT_EQ(reading.library.appendSettle != AppendSettle::None, recordStands);
+        EXPECT_TRUE(PairWholeAfter(reading.library.appendSettle));
+        const bool whole = reading.pictures.size() == 5;
+        EXPECT_EQ(NamesOf(reading), whole ? afterNames : beforeNamesRead);
+        if (whole) {
+            EXPECT_EQ(reading.pictures[3].rows, PatternedSmallPicture(70));
+            EXPECT_EQ(reading.pictures[4].rows, PatternedSmallPicture(71));
+        } else {
+            EXPECT_EQ(ReadFileBytes(library_.dataPath), before);
+            EXPECT_EQ(ReadFileBytes(library_.namesPath), beforeNames);
+        }
+        EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+    }
+}
+
+// An append killed after the reading's settle found nothing and before its locks were had
+// leaves its record beside the pair once it is locked: the reading starts afresh, settles
+// it, and hands on the library as before that append.
+TEST_F(ReadBesideAnotherProgramTest, AnAppendKilledBeforeTheLocksIsSettledByTheNextTry) {
+    const Reading whole = Read(library_.dataPath);
+    ASSERT_EQ(whole.result, LibraryRead::Done);
+    ClearFileFaults();
+    InjectFileAct(FileOp::Lock, 1,
+                  [this] { LeaveKilledAppend(library_.dataPath, library_.namesPath); });
+    const Reading reading = Read(library_.dataPath);
+    EXPECT_EQ(reading.result, LibraryRead::Done);
+    EXPECT_EQ(reading.library.appendSettle, AppendSettle::Undone);
+    EXPECT_EQ(NamesOf(reading), NamesOf(whole));
+    EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+}
+
+// A user who may not change the library's files cannot settle what a killed append left: the
+// pair is then not read at all, never as a library with half a picture, and nothing changes.
+TEST_F(ReadBesideAnotherProgramTest, RemainsTheUserMayNotSettleAreNotRead) {
+    LeaveKilledAppend(library_.dataPath, library_.namesPath);
+    const Bytes data = ReadFileBytes(library_.dataPath);
+    ASSERT_TRUE(GiveToUnprivilegedUser(directory_.path()));
+    ASSERT_EQ(chmod(library_.dataPath.c_str(), 0444), 0);
+    const std::string record = directory_.File("ANIMALS.AP$");
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const Reading reading = Read(library_.dataPath);
+        char text[2 * kPathCapacity];
+        DescribeAppendSettle(reading.library.appendSettle, reading.library.appended, text,
+                             sizeof text);
+        return reading.result == LibraryRead::InterruptedAppend && reading.pictures.empty() &&
+               reading.library.appendSettle == AppendSettle::Forbidden &&
+               std::string(text) == "an interrupted append left " + record +
+                                        ", and you may not change the files it would undo";
+    }));
+    EXPECT_EQ(ReadFileBytes(library_.dataPath), data);
+    EXPECT_TRUE(FileOnDisk(record));
 }
 
 }  // namespace
