@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "common/picture_records.h"
 #include "platform/dos.h"
 #include "tests/support/command_runs.h"
+#include "tests/support/killed_append.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/png_images.h"
@@ -440,6 +442,38 @@ TEST_F(ExtractCommandTest, RefusesALibraryBesideADeletesBackups) {
         EXPECT_EQ(run.err, Problem(library_.File("animals.da$"), c.reason));
         EXPECT_TRUE(out_.List().empty());
         EXPECT_EQ(library_.List().size(), 3u);
+    }
+}
+
+// What a killed append left beside the library is settled before it is read: undone, or
+// kept when it was whole, with a note that says which, and every picture is extracted once
+// with its own name.
+TEST_F(ExtractCommandTest, SettlesWhatAKilledAppendLeftAndSaysSo) {
+    struct Case {
+        const char* what;
+        KilledAt at;
+        const char* note;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"half a picture", KilledAt::Pictures,
+         "an interrupted append of 1 picture was undone: the library is as before it",
+         {"0-CAT.png", "1-DOG.png", "2-OWL.png", "index.csv"}},
+        {"the whole append", KilledAt::AfterNames,
+         "an interrupted append of 1 picture had been written whole: the library is as after "
+         "it",
+         {"0-CAT.png", "1-DOG.png", "2-OWL.png", "3-KIWI.png", "index.csv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : out_.List()) std::filesystem::remove(Out(name));
+        const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+        LeaveKilledAppend(library.dataPath, library.namesPath, c.at);
+        const CommandRun run = Run({library.dataPath, Out()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, Problem(library.dataPath, c.note));
+        EXPECT_EQ(out_.List(), c.files);
+        EXPECT_EQ(library_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "tests/export/export_test_fixture.h"
 #include "tests/support/command_runs.h"
+#include "tests/support/killed_append.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 
@@ -334,5 +335,22 @@ TEST_P(SheetAsExportTest, WritesTheSheetThatExportWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetAsExportTest, testing::ValuesIn(kSmallFormats),
                          ParamName());
+
+// Half a picture that a killed append left is undone before the sheet reads the library:
+// the note says so, and the sheet draws the library as before that append.
+TEST_F(SheetCommandTest, UndoesWhatAKilledAppendLeftAndSaysSo) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const Bytes data = ReadFileBytes(library.dataPath);
+    LeaveKilledAppend(library.dataPath, library.namesPath, KilledAt::Pictures);
+    const CommandRun run = Run({library.dataPath});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, Problem(library.dataPath, "an interrupted append of 1 picture was "
+                                                 "undone: the library is as before it"));
+    EXPECT_EQ(run.out, directory_.File("ANIMALS.BMP") + ": 3 pictures from " +
+                           library.dataPath + "\n");
+    EXPECT_EQ(ReadFileBytes(library.dataPath), data);
+    EXPECT_EQ(directory_.List(),
+              (std::vector<std::string>{"ANIMALS.BMP", "ANIMALS.DAT", "ANIMALS.NAM"}));
+}
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/program.h"
+#include "editing/append_pictures.h"
 #include "export/sheet_bands.h"
 #include "export/write_contact_sheet.h"
+#include "library/interrupted_append.h"
 #include "platform/byte_layout.h"
 #include "platform/file_faults.h"
 #include "tests/support/contact_sheets.h"
@@ -321,6 +323,79 @@ TEST_F(WriteContactSheetTest, NamesTheNewFileOnlyWhenItCouldNotBeRemoved) {
         EXPECT_EQ(directory_.Has("SHEET.$00"), removeFails);
     }
     ClearFileFaults();
+}
+
+// An append killed at each of its file calls in turn, then drawn: the sheet settles the
+// remains before it locks the pair and draws the library as before the append or as after it,
+// each picture once in its cell with its own name, and says what the settle did.
+TEST_F(WriteContactSheetTest, AKilledAppendIsSettledBeforeTheSheetReads) {
+    const std::vector<Bytes> pictures = Pictures(5);
+    const std::vector<std::string> names = Names(5);
+    const std::vector<Bytes> firstThree(pictures.begin(), pictures.begin() + 3);
+    const std::vector<std::string> firstNames(names.begin(), names.begin() + 3);
+    const Bytes added = Concatenated({pictures[3], pictures[4]});
+    const Bytes addedNames = NamesFileBytes({names[3], names[4]});
+    SmallLibraryPaths paths;
+    const auto fresh = [&] {
+        ClearFileFaults();
+        paths = WriteSmallLibrary(directory_.path(), "LIB", OldPrintShop, firstThree, firstNames);
+    };
+    const auto append = [&] {
+        AppendPictures(paths.dataPath.c_str(), paths.namesPath.c_str(), added.data(),
+                       addedNames.data(), 2);
+    };
+    fresh();
+    append();
+    const int calls = FileCallCount();
+    ASSERT_GT(calls, 3);
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at file call " + std::to_string(crashAt));
+        fresh();
+        const SheetLibrary library{OldPrintShop, kCountTheNamesFile, paths.dataPath.c_str(),
+                                   paths.namesPath.c_str()};
+        InjectFileCrash(crashAt);
+        append();
+        ClearFileFaults();
+        const bool recordStands = InterruptedAppendStands(paths.dataPath.c_str(), nullptr, 0);
+        SheetDetails details;
+        ASSERT_EQ(WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str(), &details),
+                  SheetResult::Written);
+        EXPECT_EQ(details.appendSettle != AppendSettle::None, recordStands);
+        EXPECT_TRUE(PairWholeAfter(details.appendSettle));
+        const size_t shown = details.pictureCount;
+        ASSERT_TRUE(shown == 3 || shown == 5) << shown;
+        EXPECT_EQ(details.recordCount, shown);
+        EXPECT_EQ(BandOf(Sheet(), 1), ExpectedPictureBand(font_, Cells(pictures, names, 0, shown)));
+        EXPECT_EQ(directory_.List(),
+                  (std::vector<std::string>{"LIB.DAT", "LIB.NAM", "SHEET.BMP"}));
+    }
+}
+
+// Remains that a running append holds are not drawn: no sheet is written, and the details
+// say why.
+TEST_F(WriteContactSheetTest, RemainsARunningAppendHoldsAreNotDrawn) {
+    const SmallLibraryPaths paths =
+        WriteSmallLibrary(directory_.path(), "LIB", OldPrintShop, Pictures(2), Names(2));
+    WriteFileBytes(paths.dataPath,
+                   Concatenated({ReadFileBytes(paths.dataPath), Truncated(Pictures(3)[2], 100)}));
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(2 * kSmallPictureSize);
+    intent.namesBefore = static_cast<int32_t>(2 * kNameRecordSize);
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
+    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
+    DosIdentifyFile(paths.dataPath.c_str(), &intent.dataFile);
+    DosIdentifyFile(paths.namesPath.c_str(), &intent.namesFile);
+    AppendFailure failure;
+    DosStream* running = WriteAppendIntent(directory_.File("LIB.AP$").c_str(), intent, failure);
+    ASSERT_NE(running, nullptr);
+    const SheetLibrary library{OldPrintShop, kCountTheNamesFile, paths.dataPath.c_str(),
+                               paths.namesPath.c_str()};
+    SheetDetails details;
+    EXPECT_EQ(WriteContactSheet(library, buffers_.Buffers(), SheetPath().c_str(), &details),
+              SheetResult::AppendUnsettled);
+    StreamClose(running);
+    EXPECT_EQ(details.appendSettle, AppendSettle::Busy);
+    EXPECT_FALSE(FileOnDisk(SheetPath()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "library/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
+#include "tests/support/killed_append.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/unprivileged_child.h"
@@ -218,26 +219,6 @@ std::vector<std::string> NamesOf(const Reading& reading) {
     return names;
 }
 
-// The record and the half picture an append killed in its pictures' write leaves, written by
-// hand beside the pair at dataPath and namesPath.
-void LeaveKilledAppend(const std::string& dataPath, const std::string& namesPath) {
-    const Bytes picture = PatternedSmallPicture(90);
-    AppendIntent intent;
-    intent.dataBefore = static_cast<int32_t>(ReadFileBytes(dataPath).size());
-    intent.namesBefore = static_cast<int32_t>(ReadFileBytes(namesPath).size());
-    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kSmallPictureSize);
-    intent.namesAfter = intent.namesBefore + static_cast<int32_t>(kNameRecordSize);
-    intent.pictures = 1;
-    intent.dataHash = AppendedBytesHash(kAppendHashStart, picture.data(), picture.size());
-    DosIdentifyFile(dataPath.c_str(), &intent.dataFile);
-    DosIdentifyFile(namesPath.c_str(), &intent.namesFile);
-    char record[kPathCapacity];
-    ASSERT_TRUE(BuildAppendIntentPath(dataPath.c_str(), record, sizeof record));
-    AppendFailure failure;
-    StreamClose(WriteAppendIntent(record, intent, failure));
-    WriteFileBytes(dataPath, Concatenated({ReadFileBytes(dataPath), Truncated(picture, 300)}));
-}
-
 // An append killed at each of its file calls in turn, then read as artwheel-extract reads:
 // the remains are settled first, and the reading hands on the library as before the append
 // or as after it, each picture once with its own name, and says what the settle did.
@@ -290,8 +271,9 @@ TEST_F(ReadBesideAnotherProgramTest, AnAppendKilledBeforeTheLocksIsSettledByTheN
     const Reading whole = Read(library_.dataPath);
     ASSERT_EQ(whole.result, LibraryRead::Done);
     ClearFileFaults();
-    InjectFileAct(FileOp::Lock, 1,
-                  [this] { LeaveKilledAppend(library_.dataPath, library_.namesPath); });
+    InjectFileAct(FileOp::Lock, 1, [this] {
+        LeaveKilledAppend(library_.dataPath, library_.namesPath, KilledAt::Pictures);
+    });
     const Reading reading = Read(library_.dataPath);
     EXPECT_EQ(reading.result, LibraryRead::Done);
     EXPECT_EQ(reading.library.appendSettle, AppendSettle::Undone);
@@ -302,7 +284,7 @@ TEST_F(ReadBesideAnotherProgramTest, AnAppendKilledBeforeTheLocksIsSettledByTheN
 // A user who may not change the library's files cannot settle what a killed append left: the
 // pair is then not read at all, never as a library with half a picture, and nothing changes.
 TEST_F(ReadBesideAnotherProgramTest, RemainsTheUserMayNotSettleAreNotRead) {
-    LeaveKilledAppend(library_.dataPath, library_.namesPath);
+    LeaveKilledAppend(library_.dataPath, library_.namesPath, KilledAt::Pictures);
     const Bytes data = ReadFileBytes(library_.dataPath);
     ASSERT_TRUE(GiveToUnprivilegedUser(directory_.path()));
     ASSERT_EQ(chmod(library_.dataPath.c_str(), 0444), 0);
