@@ -19,6 +19,7 @@
 #include "platform/file_faults.h"
 #include "tests/export/export_test_fixture.h"
 #include "tests/support/app_session.h"
+#include "tests/support/killed_append.h"
 #include "tests/support/param_name.h"
 
 namespace {
@@ -302,6 +303,31 @@ TEST_F(ExportCommandTest, ReportsASheetThatCouldNotBeWritten) {
     ExpectOnlyMessage(Export(directory_.File("SHEET")), NotSaved(directory_.File("SHEET.BMP")),
                       MB_ICONHAND);
     EXPECT_EQ(directory_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.NAM"}));
+}
+
+// Another program's append to the library on show, killed, is settled before the sheet reads
+// the files: half a picture is undone and the message says so after the sheet's success; a
+// running append's remains are not drawn, and the message says why.
+TEST_F(ExportCommandTest, SettlesAnotherProgramsKilledAppendFirstAndSaysSo) {
+    LoadAnimals();
+    const Bytes data = ReadFileBytes(library_.dataPath);
+    LeaveKilledAppend(library_.dataPath, library_.namesPath, KilledAt::Pictures);
+    ExpectOnlyMessage(Export(directory_.File("SHEET")),
+                      Saved(directory_.File("SHEET.BMP")) +
+                          "\nFirst, an interrupted append of 1 picture was undone: the library "
+                          "is as before it.",
+                      MB_ICONINFORMATION);
+    EXPECT_EQ(ReadFileBytes(library_.dataPath), data);
+    DosStream* running =
+        LeaveKilledAppend(library_.dataPath, library_.namesPath, KilledAt::Pictures, true);
+    ASSERT_NE(running, nullptr);
+    ExpectOnlyMessage(Export(directory_.File("OTHER")),
+                      NotSaved(directory_.File("OTHER.BMP")) +
+                          "\nAnother program is appending to this library; try again when it "
+                          "ends.",
+                      MB_ICONHAND);
+    StreamClose(running);
+    EXPECT_FALSE(directory_.Has("OTHER.BMP"));
 }
 
 // A sheet that failed and whose unfinished file could not be removed either: the message
