@@ -5,6 +5,7 @@
 #include "library/library_files.h"
 #include "library/picture_library.h"
 #include "common/names_table.h"
+#include "library/interrupted_append.h"
 #include "library/interrupted_delete.h"
 #include "library/library_paths.h"
 #include "library/locked_reads.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr char kUnopenable[] = "Error! Unable to open %s.";
 constexpr char kUnreadable[] = "Error! Unable to read %s.";
 constexpr char kBusy[] = "Error! Another program is changing %s; try again when it ends.";
+constexpr char kAppendStands[] =
+    "Error! An interrupted append stands beside %s; load the library again to settle it.";
 
 void CloseOpenedFiles() {
     if (gLibrary.dataFile != -1) {
@@ -130,6 +133,16 @@ Opening LoadLockedNames(int16_t dataLock, bool lastTry) {
             return Opening::Again;
         }
         return Busy(dataNamed ? gLibrary.namesPath : gLibrary.dataPath);
+    }
+    // An intent record beside the pair once it is locked is what an append killed since the
+    // load's settle left, or one that has just ended leaves a moment: the pair is not taken
+    // as it stands, and the next load settles what stays.
+    if (gLibrary.format == OldPrintShop &&
+        InterruptedAppendStands(gLibrary.dataPath, nullptr, 0)) {
+        CloseOpenedFiles();
+        if (!lastTry) return Opening::Again;
+        ShowFileMessage(nullptr, kAppendStands, gLibrary.dataPath);
+        return Opening::Refused;
     }
     // An open file always has its identity.
     DosIdentifyDescriptor(gLibrary.dataFile, &gLibrary.dataIdentity);

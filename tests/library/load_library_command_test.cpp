@@ -19,6 +19,7 @@
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"
 #include "tests/support/app_session.h"
+#include "tests/support/killed_append.h"
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/view_desktop.h"
@@ -236,6 +237,35 @@ TEST_F(LoadLibraryCommandTest, AKilledAppendIsSettledBeforeTheLibraryOpens) {
                   std::string::npos)
             << box.text;
     }
+}
+
+// An append killed after the load's settle found nothing and before the open's locks were
+// had: the pair it left is not taken as the library, and the next load settles it.
+TEST_F(LoadLibraryCommandTest, AnAppendKilledBeforeTheOpensLocksIsSettledByTheNextLoad) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
+    const Bytes data = ReadFileBytes(library.dataPath);
+    ClearFileFaults();
+    InjectFileAct(FileOp::Lock, 1, [&] {
+        LeaveKilledAppend(library.dataPath, library.namesPath, KilledAt::Pictures);
+    });
+    const size_t boxes = SimMessageBoxes().size();
+    LoadThroughCommand(library.dataPath);
+    ClearFileFaults();
+    ASSERT_EQ(SimMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(SimMessageBoxes().back().text, "Error! An interrupted append stands beside " +
+                                                 library.dataPath +
+                                                 "; load the library again to settle it.");
+    EXPECT_EQ(gLibrary.loaded, 0);
+
+    LoadThroughCommand(library.dataPath);
+    ASSERT_EQ(SimMessageBoxes().size(), boxes + 2);
+    EXPECT_EQ(SimMessageBoxes().back().text,
+              library.dataPath +
+                  ":\nan interrupted append of 1 picture was undone: the library is as before "
+                  "it.");
+    EXPECT_EQ(gLibrary.loaded, 1);
+    EXPECT_EQ(gLibrary.pictureCount, 3);
+    EXPECT_EQ(ReadFileBytes(library.dataPath), data);
 }
 
 // A record that a running append holds is left to it: nothing is opened, the previous library
