@@ -254,12 +254,14 @@ struct BackupCase {
     const char* name;
     const char* backup;  // the delete's backup beside the pair, as the file system spells it
     bool pairStands;     // a kill after both renames leaves only the backups
+    DeleteBackups backups;  // what they are, for the message
 };
 
 const BackupCase kBackups[] = {
-    {"data_backup", "BIRDS.DA$", true},
-    {"names_backup_in_lower_case", "birds.na$", true},
-    {"backups_alone", "BIRDS.DA$", false},
+    {"data_backup", "BIRDS.DA$", true, DeleteBackups::Interrupted},
+    // Pictures under the names backup's name: no backup of this pair.
+    {"names_backup_in_lower_case", "birds.na$", true, DeleteBackups::Stray},
+    {"backups_alone", "BIRDS.DA$", false, DeleteBackups::Interrupted},
 };
 
 class DeleteBackupTest : public AppendPicturesTest,
@@ -281,6 +283,7 @@ TEST_P(DeleteBackupTest, RefusesThePairUntouched) {
         EXPECT_EQ(std::string(result.file), Data());
         EXPECT_EQ(std::string(result.deleteBackup),
                   dir_.File(c.pairStands ? c.backup : "BIRDS.DA$"));
+        EXPECT_EQ(result.deleteBackups, c.backups);
     }
     EXPECT_EQ(FolderContents(dir_), before);
 }
@@ -351,6 +354,8 @@ TEST_F(AppendPicturesTest, ADeleteBackupThatAppearsBeforeTheLocksAreHadRefusesTh
     EXPECT_EQ(result.outcome, AppendOutcome::Refused);
     EXPECT_EQ(result.refusal, AppendRefusal::Busy);
     EXPECT_EQ(std::string(result.deleteBackup), dir_.File("BIRDS.DA$"));
+    // Told once the append let go of the pair: its own locks would read as a running delete.
+    EXPECT_EQ(result.deleteBackups, DeleteBackups::Interrupted);
     EXPECT_EQ(ReadFileBytes(Data()), kTwo);
     EXPECT_EQ(ReadFileBytes(Names()), kTwoNames);
     EXPECT_EQ(ReadFileBytes(dir_.File("BIRDS.DA$")), kTwo);
