@@ -257,9 +257,18 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
             << "\nafter: " << Described(after) << "\n" << said;
         EXPECT_TRUE(!Contains(said, "the delete was undone") || asBefore) << said;
         EXPECT_TRUE(!Contains(said, "the delete was finished") || asAfter) << said;
+        // A killed save's remains, settled by the load, are told truly. A record cut short
+        // was being written: the pair holds no byte of the save, but an empty file the save
+        // had made for it may stand, as after a kill before the record.
+        EXPECT_TRUE(!Contains(said, "of 1 picture was undone: the library is as before it") ||
+                    asBefore)
+            << said;
+        EXPECT_TRUE(!Contains(said, "the library is as after it") || shown == after) << said;
         // Only a pair that did not stand before may be refused, for a file that is missing.
         for (const std::string& message : load.messages) {
             EXPECT_TRUE(Contains(message, "the delete was") ||
+                        (c.edit == Edit::Save &&
+                         message.rfind(Edited(".DAT") + ":\nan interrupted append", 0) == 0) ||
                         (!before.loaded && message.rfind("Error! Unable to open ", 0) == 0))
                 << message;
         }
