@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "common/program.h"
+#include "library/file_dialog.h"
 #include "library/library_paths.h"
+#include "library/path_rules.h"
 
 AppendSettle SettleInterruptedAppendShown(HWND owner, const char* libraryPath) {
     InterruptedAppend settled;
@@ -13,8 +15,20 @@ AppendSettle SettleInterruptedAppendShown(HWND owner, const char* libraryPath) {
     if (settle == AppendSettle::None) return settle;
     char line[2 * kPathCapacity];
     DescribeAppendSettle(settle, settled, line, sizeof line);
+    // The data file as the file system spells it, whichever file of the library was chosen.
+    LibraryFormat format = OldPrintShop;
+    char data[kPathCapacity];
+    char names[kPathCapacity];
+    char stored[kDosNameCapacity];
+    const char* named = libraryPath;
+    if (DeriveLibraryPaths(libraryPath, &format, data, names)) {
+        named = data;
+        if (FileExists(data, stored) == 1) {
+            BuildPath(data, sizeof data, data, PathFolderLength(data), stored);
+        }
+    }
     char text[4 * kPathCapacity];
-    std::snprintf(text, sizeof text, "%s:\n%s.", libraryPath, line);
+    std::snprintf(text, sizeof text, "%s:\n%s.", named, line);
     MessageBox(owner, text, kDefaultCaption,
                (PairWholeAfter(settle) ? MB_ICONINFORMATION : MB_ICONHAND) | MB_OK);
     return settle;

@@ -240,7 +240,8 @@ TEST_F(LoadLibraryCommandTest, AKilledAppendIsSettledBeforeTheLibraryOpens) {
 }
 
 // An append killed after the load's settle found nothing and before the open's locks were
-// had: the pair it left is not taken as the library, and the next load settles it.
+// had: the pair it left is not taken as the library, and the next load settles it, naming the
+// data file as the file system spells it.
 TEST_F(LoadLibraryCommandTest, AnAppendKilledBeforeTheOpensLocksIsSettledByTheNextLoad) {
     const SmallLibraryPaths library = WriteAnimalsLibrary(directory_.path());
     const Bytes data = ReadFileBytes(library.dataPath);
@@ -257,7 +258,8 @@ TEST_F(LoadLibraryCommandTest, AnAppendKilledBeforeTheOpensLocksIsSettledByTheNe
                                                  "; load the library again to settle it.");
     EXPECT_EQ(gLibrary.loaded, 0);
 
-    LoadThroughCommand(library.dataPath);
+    // Chosen by its names file in another letter case, the library is named by its data file.
+    LoadThroughCommand(directory_.File("animals.nam"));
     ASSERT_EQ(SimMessageBoxes().size(), boxes + 2);
     EXPECT_EQ(SimMessageBoxes().back().text,
               library.dataPath +
