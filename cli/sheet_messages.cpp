@@ -47,7 +47,8 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
             return ReportProblem(library.dataPath, "the library's files were replaced while "
                                                    "they were read; no sheet written");
         case SheetResult::AppendUnsettled:
-            return ReportProblem(library.dataPath, AppendSettleText(details) + "; no sheet written");
+            return ReportProblem(library.dataPath,
+                                 AppendSettleText(details) + "; no sheet written");
         case SheetResult::NamesTooLarge:
             return ReportProblem(library.namesPath, "too large to be a picture library names file");
         case SheetResult::OutputIsLibrary:

@@ -420,8 +420,8 @@ TEST_F(DeleteTest, AnotherProgramsKilledAppendIsSettledFirst) {
         append(library);
         ClearFileFaults();
         const bool recordStands = InterruptedAppendStands(library.dataPath.c_str(), nullptr, 0);
-        const bool whole =
-            ReadFileBytes(library.dataPath) == after && ReadFileBytes(library.namesPath) == afterNames;
+        const bool whole = ReadFileBytes(library.dataPath) == after &&
+                           ReadFileBytes(library.namesPath) == afterNames;
         Run();
         const std::vector<size_t> kept = whole ? std::vector<size_t>{0, 2, 3, 4}
                                                : std::vector<size_t>{0, 2};

@@ -181,7 +181,8 @@ TEST_F(LoadLibraryCommandTest, AnInterruptedDeleteIsSettledBeforeTheLibraryOpens
 
 // The name the loaded names table gives the picture at index.
 std::string LoadedName(uint16_t index) {
-    const char* record = reinterpret_cast<const char*>(gLibrary.namesTable + NameRecordOffset(index));
+    const char* record =
+        reinterpret_cast<const char*>(gLibrary.namesTable + NameRecordOffset(index));
     return std::string(record, strnlen(record, kNameRecordSize));
 }
 
@@ -219,7 +220,8 @@ TEST_F(LoadLibraryCommandTest, AKilledAppendIsSettledBeforeTheLibraryOpens) {
         const size_t boxes = SimMessageBoxes().size();
         LoadThroughCommand(data);
         const bool whole = ReadFileBytes(data) == after && ReadFileBytes(names) == afterNames;
-        EXPECT_TRUE(whole || (ReadFileBytes(data) == before && ReadFileBytes(names) == beforeNames));
+        EXPECT_TRUE(whole ||
+                    (ReadFileBytes(data) == before && ReadFileBytes(names) == beforeNames));
         ASSERT_EQ(gLibrary.loaded, 1);
         const std::vector<std::string> expected =
             whole ? std::vector<std::string>{"CAT", "DOG", "OWL", "EMU", "YAK"}
@@ -233,9 +235,8 @@ TEST_F(LoadLibraryCommandTest, AKilledAppendIsSettledBeforeTheLibraryOpens) {
         const SimMessageBox& box = SimMessageBoxes().back();
         EXPECT_EQ(box.flags, MB_OK | MB_ICONINFORMATION);
         EXPECT_EQ(box.text.rfind(data + ":\nan interrupted append", 0), 0u) << box.text;
-        EXPECT_NE(box.text.find(whole ? "the library is as after it." : "the library is as before it."),
-                  std::string::npos)
-            << box.text;
+        const char* said = whole ? "the library is as after it." : "the library is as before it.";
+        EXPECT_NE(box.text.find(said), std::string::npos) << box.text;
     }
 }
 
