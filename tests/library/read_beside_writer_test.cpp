@@ -4,8 +4,6 @@
 // takes the library whole, as before or as after the change, and every picture with its
 // own name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,19 +13,17 @@
 #include "common/library_state.h"
 #include "common/names_table.h"
 #include "common/picture_records.h"
-#include "editing/delete_current_clip.h"
 #include "library/picture_library.h"
 #include "library/read_library_pictures.h"
 #include "library/small_picture_reads.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/support/deleting_program.h"
 #include "tests/support/param_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kDeleted = "Picture Deleted";
 
 // What a reader took the library to hold: each name with its picture, in file order.
 struct Taken {
@@ -110,63 +106,6 @@ Taken ReadWith(Reader reader, const std::string& path) {
     return reader == Reader::Extract ? ReadAsExtractDoes(path) : OpenAsTheViewerDoes(path);
 }
 
-// Another desktop program with the library loaded at picture 2, which presses Del once told
-// to go. Its delete may stop at the entry of its nth file call until told to go on.
-class DeletingProgram {
-public:
-    ~DeletingProgram() { Finish(); }
-
-    template <class Delete>
-    void Start(Delete del, int pauseAt) {
-        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        child_ = fork();
-        if (child_ != 0) {
-            close(toChild_[0]);
-            close(fromChild_[1]);
-            return;
-        }
-        close(toChild_[1]);
-        close(fromChild_[0]);
-        ClearFileFaults();  // its calls are its own
-        char go = 0;
-        if (read(toChild_[0], &go, 1) != 1) _exit(1);
-        if (pauseAt > 0) {
-            InjectFileAct(pauseAt, [this] {
-                char on = 0;
-                if (write(fromChild_[1], "p", 1) != 1 || read(toChild_[0], &on, 1) != 1) _exit(1);
-            });
-        }
-        const char deleted = del() ? 'd' : 'n';
-        _exit(write(fromChild_[1], &deleted, 1) == 1 ? 0 : 1);
-    }
-    void Tell() {
-        if (child_ > 0 && write(toChild_[1], "g", 1) != 1) ADD_FAILURE() << "child gone";
-    }
-    // 'p' when it stopped at its call, then 'd' once it deleted the picture or 'n' when not.
-    char Hear() {
-        char said = 0;
-        return child_ > 0 && read(fromChild_[0], &said, 1) == 1 ? said : 0;
-    }
-    // A program still waiting to be told is told no more: it ends, having done nothing more.
-    void Finish() {
-        if (child_ <= 0) return;
-        close(toChild_[1]);
-        int status = 0;
-        EXPECT_EQ(waitpid(child_, &status, 0), child_);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        close(fromChild_[0]);
-        child_ = -1;
-    }
-
-private:
-    pid_t child_ = -1;
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-};
-
 class ReadBesideWriterTest : public editing_test::EditingTest {
 protected:
     void SetUp() override {
@@ -182,14 +121,7 @@ protected:
     // program.
     void StartDeletingProgram(int pauseAt) {
         LoadAt(library_.dataPath, 2);
-        deleting_.Start(
-            [this] {
-                DeleteCurrentClip(window_);  // the question is answered Yes
-                SimRunUntilIdle();
-                const std::vector<std::string> texts = NewBoxTexts();
-                return !texts.empty() && texts.back() == kDeleted;
-            },
-            pauseAt);
+        deleting_.Start([this] { return DeleteShownPicture(window_); }, pauseAt);
         CloseLibrary();
     }
     // Another program writes a pair of its own beside the library and renames it over both
