@@ -12,8 +12,8 @@
 #include "common/program.h"
 #include "editing/save_export_refusal.h"
 #include "export/write_contact_sheet.h"
-#include "library/interrupted_append.h"
 #include "library/file_dialog.h"
+#include "library/interrupted_append.h"
 #include "library/path_rules.h"
 #include "library/path_too_long.h"
 
