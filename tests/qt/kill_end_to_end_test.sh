@@ -175,16 +175,16 @@ save_watched() {
     load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
     save_into_copy
 }
-# In a save's call log $1, the call that each kill point names: the intent record's write,
+# The call that the kill point named $1 is in the save's call log $2: the intent record's write,
 # the name's write (the picture's is the one before it) and the removal of the record.
 f9_point() {
     local name="$1" log="$2"
     awk -v name="$name" '
-        $2 == "open" && $3 ~ /COPY\.AP\$$/ { record = 1; next }
+        $2 == "open" && $0 ~ /\/COPY\.AP\$$/ { record = 1; next }
         record && $2 == "fwrite" { ++writes }
         name == "writing_the_intent_record" && writes == 1 { print $1; exit }
         name == "between_the_picture_and_the_name" && writes == 3 { print $1; exit }
-        name == "after_the_last_sync" && $2 == "unlink" && $3 ~ /COPY\.AP\$$/ { print $1; exit }
+        name == "after_the_last_sync" && $2 == "unlink" && $0 ~ /\/COPY\.AP\$$/ { print $1; exit }
     ' "$log"
 }
 fresh_library
