@@ -8,10 +8,11 @@
 set -euo pipefail
 pack="$(realpath "$1")"
 extract="$(realpath "$2")"
-preload="$(realpath "$3")"
 samples="$(realpath "$4")"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${preload_folder:-}"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/preload_copy.sh"
+copy_preload "$3" "$work"
 # A preloaded library must not be told apart from the program's own by the sanitizers.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 

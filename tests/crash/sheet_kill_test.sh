@@ -8,10 +8,11 @@
 # Usage: sheet_kill_test.sh ARTWHEEL_SHEET KILL_PRELOAD SAMPLES_DIR
 set -euo pipefail
 sheet="$(realpath "$1")"
-preload="$(realpath "$2")"
 samples="$(realpath "$3")"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${preload_folder:-}"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/preload_copy.sh"
+copy_preload "$2" "$work"
 
 fail() {
     echo "FAILED: $*" >&2
@@ -71,7 +72,8 @@ for ((at = 1; at <= calls; at++)); do
     # stands, for the retry to remove.
     temporary=""
     for ((before = 0; before < at - 1; before++)); do
-        path="${counted[before]##* }"
+        path="${counted[before]#* }"
+        path="${path#* }"
         [[ "$path" =~ /DEMO\.\$[0-9][0-9]$ ]] && temporary="$path"
     done
     if [[ "$expected" == "rename $library/DEMO.BMP" && -n "$temporary" ]]; then

@@ -12,7 +12,9 @@
 set -euo pipefail
 needed_tools=(xdotool)
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_session.sh" "$@"
-preload="$(realpath "$5")"
+source "$root/tests/crash/preload_copy.sh"
+copy_preload "$5" "$work"
+trap 'stop_session; rm -rf "$work" "$preload_folder"' EXIT
 # A preloaded library must not be told apart from the program's own by the sanitizers.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
@@ -39,11 +41,33 @@ start_watched() {
     start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start"
     unset ARTWHEEL_KILL_DIR ARTWHEEL_KILL_AT ARTWHEEL_CALL_LOG LD_PRELOAD
 }
-# Answers the message box on show with its default button.
+# Answers the message box on show with its default button; answered_box keeps its id.
+answered_box=""
 answer_message() {
     local box
     box="$(wait_for_window "$message_box")" || return 1
+    answered_box="$box"
     press_in "$box" Return
+}
+# Waits for artwheel to end, for at most session_patience seconds, and sets status to its
+# exit code; fails naming the case when it goes on. With $2 "killed", a message box other
+# than the one just answered fails at once: artwheel went on past the call it was to be
+# killed at, and would wait there for an answer. $1: the case.
+wait_for_end() {
+    local deadline=$((SECONDS + session_patience)) box
+    while kill -0 "$artwheel_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$1: artwheel did not end within $session_patience s"
+        if [ "${2:-}" = killed ]; then
+            box="$(xdotool search --onlyvisible --name "$message_box" 2>/dev/null |
+                grep -vx -e "$main_window" -e "${answered_box:-none}" | head -n 1)" || true
+            [ -z "$box" ] || fail "$1: artwheel went on past its kill point and showed" \
+                "'$(xdotool getwindowname "$box" 2>/dev/null)'"
+        fi
+        sleep 0.1
+    done
+    status=0
+    wait "$artwheel_pid" || status=$?
+    artwheel_pid=""
 }
 # Del, answered Yes.
 delete_shown() {
@@ -71,12 +95,11 @@ load_settled() {
     done
     return 1
 }
+# Esc, and artwheel ends well. $1: the case.
 quit() {
     press_in "$main_window" Escape
-    local status=0
-    wait "$artwheel_pid" || status=$?
-    artwheel_pid=""
-    [ "$status" -eq 0 ] || fail "artwheel ended with exit code $status after Esc"
+    wait_for_end "$1, Esc"
+    [ "$status" -eq 0 ] || fail "$1: artwheel ended with exit code $status after Esc"
 }
 
 # One undisturbed delete, counted: the kill points are taken from its calls.
@@ -85,7 +108,7 @@ load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not 
 loaded=$(wc -l <"$work/calls")
 delete_shown
 answer_message || fail "Del showed no result"
-quit
+quit "the counted delete"
 cmp -s "$library/DEMO.DAT" "$work/data_after" || fail "the counted delete did not delete"
 # The Nth call among the delete's own that is of this kind: $1 kind, $2 N.
 call_of() {
@@ -99,14 +122,17 @@ done
 
 for point in "${points[@]}"; do
     fresh_library
-    start_watched "$point" ""
+    rm -f "$work/killed_calls"
+    start_watched "$point" "$work/killed_calls"
     load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' ||
         fail "call $point: F7 did not load DEMO.DAT"
     delete_shown
-    status=0
-    wait "$artwheel_pid" || status=$?
-    artwheel_pid=""
+    wait_for_end "Del killed at call $point" killed
     [ "$status" -eq 137 ] || fail "call $point: artwheel was not killed (exit $status)"
+    # The killed run's own calls show the kill at the counted run's call of that number.
+    [ "$(tail -n 1 "$work/killed_calls")" = "$(sed -n "${point}p" "$work/calls")" ] ||
+        fail "Del call $point: killed at '$(tail -n 1 "$work/killed_calls")'," \
+            "meant '$(sed -n "${point}p" "$work/calls")'"
 
     settled=0
     start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start again"
@@ -123,7 +149,7 @@ for point in "${points[@]}"; do
     leftovers="$(find "$library" -name '*$')"
     [ -z "$leftovers" ] || fail "call $point: backups were left: $leftovers"
     echo "killed at call $point: whole$([ "$settled" -eq 1 ] && echo ", settled on loading")"
-    quit
+    quit "Del killed at call $point, loaded again"
 done
 # F9 into a copy of the library in a folder of its own, which no file dialog lists, so that
 # the calls counted are the save's alone.
@@ -149,16 +175,16 @@ save_watched() {
     load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' || fail "F7 did not load DEMO.DAT"
     save_into_copy
 }
-# In a save's call log $1, the call that each kill point names: the intent record's write,
+# The call that the kill point named $1 is in the save's call log $2: the intent record's write,
 # the name's write (the picture's is the one before it) and the removal of the record.
 f9_point() {
     local name="$1" log="$2"
     awk -v name="$name" '
-        $2 == "open" && $3 ~ /COPY\.AP\$$/ { record = 1; next }
+        $2 == "open" && $0 ~ /\/COPY\.AP\$$/ { record = 1; next }
         record && $2 == "fwrite" { ++writes }
         name == "writing_the_intent_record" && writes == 1 { print $1; exit }
         name == "between_the_picture_and_the_name" && writes == 3 { print $1; exit }
-        name == "after_the_last_sync" && $2 == "unlink" && $3 ~ /COPY\.AP\$$/ { print $1; exit }
+        name == "after_the_last_sync" && $2 == "unlink" && $0 ~ /\/COPY\.AP\$$/ { print $1; exit }
     ' "$log"
 }
 fresh_library
@@ -166,7 +192,7 @@ fresh_copy
 rm -f "$work/calls"
 save_watched 0 "$work/calls"
 answer_message || fail "F9 showed no result"
-quit
+quit "the counted save"
 [ "$(stat -c %s "$shelf/COPY.NAM")" -gt "$(stat -c %s "$samples/DEMO.NAM")" ] ||
     fail "the counted save did not save"
 after_data="$(od -An -tx1 -v "$shelf/COPY.DAT")"
@@ -180,9 +206,7 @@ for name in "${f9_points[@]}"; do
     fresh_copy
     rm -f "$work/killed_calls"
     save_watched "$point" "$work/killed_calls"
-    status=0
-    wait "$artwheel_pid" || status=$?
-    artwheel_pid=""
+    wait_for_end "F9 $name (call $point)" killed
     [ "$status" -eq 137 ] || fail "F9 $name (call $point): artwheel was not killed (exit $status)"
     # The killed run's own calls show the kill where its name says.
     [ "$(f9_point "$name" "$work/killed_calls")" = "$(tail -n 1 "$work/killed_calls" | cut -d' ' -f1)" ] ||
@@ -193,7 +217,7 @@ for name in "${f9_points[@]}"; do
     # F9 again, as the user would.
     save_watched 0 ""
     answer_message || fail "F9 $name: the save again showed no result"
-    quit
+    quit "F9 $name, saved again"
     expected_data="$after_data"
     expected_names="$after_names"
     if [ "$finished" -eq 1 ]; then
