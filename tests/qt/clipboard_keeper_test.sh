@@ -47,6 +47,17 @@ wait_until_ended() {
     done
     return 1
 }
+# Waits until the clipboard offers image/bmp as a BMP file: while another program still owns
+# the clipboard (xclip answers every type with its own text), a paste alone proves nothing.
+# $1: the file the paste goes to.
+paste_program_bmp() {
+    local deadline=$((SECONDS + session_patience))
+    while ((SECONDS < deadline)); do
+        paste_as image/bmp "$1" && [ "$(head -c 2 "$1")" = "BM" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 # Starts artwheel, loads the sample library, copies its first picture with F3 and ends the
 # program with Esc; the clipboard must then be the keeper's.
 copy_and_exit() {
@@ -54,7 +65,7 @@ copy_and_exit() {
         fail "artwheel did not show its window"
     load_library "$main_window" "$samples/DEMO.DAT" "DEMO\\.DAT" || fail "F7 did not load DEMO.DAT"
     press_in "$main_window" F3
-    paste_as image/bmp "$work/before_exit.bmp" || fail "F3 put no image/bmp on the clipboard"
+    paste_program_bmp "$work/before_exit.bmp" || fail "F3 put no image/bmp on the clipboard"
     press_in "$main_window" Escape
     local status=0
     wait "$artwheel_pid" || status=$?
@@ -84,8 +95,12 @@ wait_until_ended "${kept[0]}" || fail "the keeper still runs after another progr
 [ "$(xclip -selection clipboard -o)" = "another program's text" ] ||
     fail "the clipboard does not hold the other program's copy"
 
-# A second keeper ends with the display.
+# A second keeper ends with the display, once it has taken the clipboard.
 copy_and_exit
+paste_program_bmp "$work/second_clip.bmp" ||
+    fail "after the second Esc the clipboard offers no image/bmp"
+cmp "$work/second_clip.bmp" "$work/before_exit.bmp" ||
+    fail "the second kept BMP differs from the program's"
 mapfile -t kept < <(keepers)
 [ "${#kept[@]}" -eq 1 ] || fail "${#kept[@]} keeping processes run after the second copy, not 1"
 kill "$x_server_pid"
