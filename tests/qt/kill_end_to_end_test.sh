@@ -48,6 +48,24 @@ answer_message() {
     box="$(wait_for_window "$message_box")" || return 1
     answered_box="$box"
     press_in "$box" Return
+    wait_for_no_box "the box answered" "$box"
+}
+# Waits until no message box stands over the main window (or, with $2, until that one has
+# gone), so that the next key reaches the main window and not a box that is still closing.
+# $1: what is waited for, for the failure.
+wait_for_no_box() {
+    local deadline=$((SECONDS + session_patience)) boxes
+    while ((SECONDS < deadline)); do
+        boxes="$(xdotool search --onlyvisible --name "$message_box" 2>/dev/null |
+            grep -vx "$main_window")" || true
+        if [ -n "${2:-}" ]; then
+            grep -qx "$2" <<<"$boxes" || return 0
+        else
+            [ -n "$boxes" ] || return 0
+        fi
+        sleep 0.1
+    done
+    fail "$1: a message box still stands after $session_patience s"
 }
 # Waits for artwheel to end, for at most session_patience seconds, and sets status to its
 # exit code; fails naming the case when it goes on. With $2 "killed", a message box other
@@ -97,6 +115,7 @@ load_settled() {
 }
 # Esc, and artwheel ends well. $1: the case.
 quit() {
+    wait_for_no_box "$1, before Esc"
     press_in "$main_window" Escape
     wait_for_end "$1, Esc"
     [ "$status" -eq 0 ] || fail "$1: artwheel ended with exit code $status after Esc"
