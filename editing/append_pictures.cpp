@@ -297,14 +297,21 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     prelude.dataCreated = !data.existed;
     prelude.namesCreated = !nameFile.existed;
     prelude.pictures = count;
-    bool recordStands = false;
     if (!Noted(BuildAppendIntentPath(dataPath, intentPath, sizeof intentPath), result)) {
         return result;
     }
-    DosStream* intent = BeginAppendIntent(intentPath, prelude, result.failure, recordStands);
-    // The record of an append killed since the settle above, or running, is the next settle's.
-    if (recordStands) return refuse(AppendRefusal::Interrupted, dataPath);
-    if (intent == nullptr) return result;
+    DosStream* intent = nullptr;
+    // The record of an append killed since the settle above is the next settle's.
+    switch (BeginAppendIntent(intentPath, prelude, &intent, result.failure)) {
+        case IntentBegun::Begun:
+            break;
+        case IntentBegun::Held:
+            return refuse(AppendRefusal::Busy, dataPath);
+        case IntentBegun::Stands:
+            return refuse(AppendRefusal::Interrupted, dataPath);
+        case IntentBegun::Failed:
+            return result;
+    }
     // Gives up before the first byte: the files this call made go first, then the record.
     const auto abandon = [&](bool removeCreated) {
         Release(nameFile, removeCreated);

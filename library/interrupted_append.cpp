@@ -351,31 +351,30 @@ DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
     return nullptr;
 }
 
-DosStream* BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
-                             AppendFailure& failure, bool& stands) {
-    stands = false;
+IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
+                              DosStream** record, AppendFailure& failure) {
+    *record = nullptr;
     DosStream* stream = StreamOpen(intentPath, "ab");
     if (stream == nullptr) {
         NoteAppendFailure(failure);
-        return nullptr;
+        return IntentBegun::Failed;
     }
-    // Another append's record: running (it holds the lock), or killed since this append's
-    // settle. An empty one unheld is a prelude never begun, and this append's now.
-    if (StreamLock(stream, kDosLockExclusive) != 0 || !StillNamed(stream, intentPath) ||
-        StreamLength(stream) != 0) {
-        stands = true;
+    // An empty record unheld is a prelude never begun, and this append's now.
+    const bool held = StreamLock(stream, kDosLockExclusive) != 0;
+    if (held || !StillNamed(stream, intentPath) || StreamLength(stream) != 0) {
         StreamClose(stream);
-        return nullptr;
+        return held ? IntentBegun::Held : IntentBegun::Stands;
     }
     uint8_t prelude[prelude_record::kSize];
     EncodePrelude(intent, prelude);
     if (WriteRecordPart(stream, prelude, sizeof prelude) && DosSyncFolder(intentPath) == 0) {
-        return stream;
+        *record = stream;
+        return IntentBegun::Begun;
     }
     NoteAppendFailure(failure);
     DosRemove(intentPath);
     StreamClose(stream);
-    return nullptr;
+    return IntentBegun::Failed;
 }
 
 bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole,

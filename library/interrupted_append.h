@@ -54,15 +54,17 @@ struct AppendFailure {
 void NoteAppendFailure(AppendFailure& failure);
 
 // The record in two parts, so that it stands before the append makes any file of the pair:
-// BeginAppendIntent makes the record at intentPath (never over another append's: stands true
-// then), holds its exclusive lock (so that a settle can tell a running append from a dead
-// one), and writes and syncs, with its folder, a prelude of intent's dataCreated,
-// namesCreated and pictures: the files the append is about to make. Once both files are open
-// and locked, CompleteAppendIntent adds and syncs the rest of intent, before the first byte of
-// the pair. Null or false when a call fails (Begin then leaves no record; after a failed
+// BeginAppendIntent makes the record at intentPath, holds its exclusive lock (so that a
+// settle can tell a running append from a dead one), and writes and syncs, with its folder,
+// a prelude of intent's dataCreated, namesCreated and pictures: the files the append is about
+// to make. It never writes over another append's record: Held when a running one holds it,
+// Stands when one killed since this append's settle left it. Once both files are open and
+// locked, CompleteAppendIntent adds and syncs the rest of intent, before the first byte of
+// the pair. Failed or false when a call fails (Begin then leaves no record; after a failed
 // Complete the caller removes it), failure saying why.
-DosStream* BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
-                             AppendFailure& failure, bool& stands);
+enum class IntentBegun { Begun, Held, Stands, Failed };
+IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
+                              DosStream** record, AppendFailure& failure);
 bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole, AppendFailure& failure);
 // Both parts at once, over any record at intentPath, for a caller that made the files itself.
 DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
