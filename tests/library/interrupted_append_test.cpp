@@ -158,4 +158,38 @@ TEST_P(SettleTest, TheDesktopSaysWhatWasDone) {
 
 INSTANTIATE_TEST_SUITE_P(Remains, SettleTest, testing::ValuesIn(kCases), ParamName());
 
+// Killed while its record was written, before the names file it was to make: whatever length
+// of the record stands, the settle leaves the pair as before and no record, and says so.
+TEST(RecordCutTest, EveryLengthSettlesToThePairAsBefore) {
+    SimReset();
+    TempDirectory dir;
+    const std::string data = dir.File("BIRDS.DAT");
+    const std::string names = dir.File("BIRDS.NAM");
+    const std::string record = dir.File("BIRDS.AP$");
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kBefore.size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kPicture.size());
+    intent.namesAfter = static_cast<int32_t>(kBeforeNames.size() + kName.size());
+    intent.namesCreated = true;
+    intent.pictures = 1;
+    intent.dataHash = HashOf(kPicture);
+    intent.namesHash = HashOf(Concatenated({kBeforeNames, kName}));
+    WriteFileBytes(data, kBefore);
+    DosIdentifyFile(data.c_str(), &intent.dataFile);
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(record.c_str(), intent, failure));
+    const Bytes whole = ReadFileBytes(record);
+    ASSERT_FALSE(whole.empty());
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("the record cut to " + std::to_string(cut) + " bytes");
+        WriteFileBytes(record, Truncated(whole, cut));
+        InterruptedAppend settled;
+        EXPECT_EQ(SettleInterruptedAppend(data.c_str(), names.c_str(), &settled),
+                  AppendSettle::Undone);
+        EXPECT_EQ(ReadFileBytes(data), kBefore);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"BIRDS.DAT"});
+    }
+    SimReset();
+}
+
 }  // namespace
