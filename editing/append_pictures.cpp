@@ -85,7 +85,8 @@ struct Target {
 };
 
 // Opens the file without truncating it (creating it when it was missing before the intent
-// record's prelude went in) for reading and writing where it exists, and takes its exclusive lock on the file its path names at that moment.
+// record's prelude went in) for reading and writing where it exists, and takes its exclusive
+// lock on the file its path names at that moment.
 AppendRefusal OpenAndLock(Target& target) {
     target.stream = StreamOpen(target.path, target.existed ? "rb+" : "ab");
     if (target.stream == nullptr) return AppendRefusal::None;  // a failure, not a refusal
