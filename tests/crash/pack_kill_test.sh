@@ -170,5 +170,5 @@ for ((run = 1; run <= 20; run++)); do
     kill_points=$((kill_points + 1))
 done
 echo "all with eight jobs: every worker killed at its Nth call for 20 N, each run again: whole"
-echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in three" \
+echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in five" \
     "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"

@@ -512,6 +512,7 @@ TEST_P(KilledAppendTest, TheRetryGivesEveryPictureOnce) {
         EXPECT_EQ(ReadFileBytes(Names()), finished ? twiceNames : onceNames);
         EXPECT_EQ(dir_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
     }
+    RecordProperty("kill_points", calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledAppendTest, testing::ValuesIn(kKills), ParamName());
