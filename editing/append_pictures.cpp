@@ -84,10 +84,10 @@ struct Target {
     bool touched = false;  // a write reached for it, so a failure must cut it back
 };
 
-// Opens the file without truncating it (creating it when missing) for reading and writing
-// where it exists, and takes its exclusive lock on the file its path names at that moment.
+// Opens the file without truncating it (creating it when it was missing before the intent
+// record's prelude went in) for reading and writing where it exists, and takes its exclusive
+// lock on the file its path names at that moment.
 AppendRefusal OpenAndLock(Target& target) {
-    target.existed = DosIsOrdinaryFile(target.path);
     target.stream = StreamOpen(target.path, target.existed ? "rb+" : "ab");
     if (target.stream == nullptr) return AppendRefusal::None;  // a failure, not a refusal
     if (StreamLock(target.stream, kDosLockExclusive) != 0) return AppendRefusal::Busy;
@@ -289,35 +289,64 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     };
     Target data{dataPath};
     Target nameFile{namesPath};
+    data.existed = DosIsOrdinaryFile(dataPath);
+    nameFile.existed = DosIsOrdinaryFile(namesPath);
+    // The record's prelude stands on storage before either file is made, so that a settle
+    // knows which files were made new whatever call a kill lands on.
+    char intentPath[kPathCapacity];
+    AppendIntent prelude;
+    prelude.dataCreated = !data.existed;
+    prelude.namesCreated = !nameFile.existed;
+    prelude.pictures = count;
+    if (!Noted(BuildAppendIntentPath(dataPath, intentPath, sizeof intentPath), result)) {
+        return result;
+    }
+    DosStream* intent = nullptr;
+    // The record of an append killed since the settle above is the next settle's.
+    switch (BeginAppendIntent(intentPath, prelude, &intent, result.failure)) {
+        case IntentBegun::Begun:
+            break;
+        case IntentBegun::Held:
+            return refuse(AppendRefusal::Busy, dataPath);
+        case IntentBegun::Stands:
+            return refuse(AppendRefusal::Interrupted, dataPath);
+        case IntentBegun::Failed:
+            return result;
+    }
+    // Gives up before the first byte: the files this call made go first, then the record.
+    const auto abandon = [&](bool removeCreated) {
+        Release(nameFile, removeCreated);
+        Release(data, removeCreated);
+        RemoveAppendIntent(intent, intentPath);
+    };
     AppendRefusal refusal = OpenAndLock(data);
-    if (!Noted(data.stream != nullptr, result)) return result;
+    if (!Noted(data.stream != nullptr, result)) {
+        abandon(false);
+        return result;
+    }
     if (refusal != AppendRefusal::None) {
-        Release(data, false);
+        abandon(false);
         return refuse(refusal, dataPath);
     }
     refusal = OpenAndLock(nameFile);
     const bool namesOpened = Noted(nameFile.stream != nullptr, result);
     if (!namesOpened || refusal != AppendRefusal::None) {
         Release(nameFile, false);
-        Release(data, true);
+        abandon(true);
         return namesOpened ? refuse(refusal, namesPath) : result;
     }
     // Looked at again under the locks: a delete moves the pair aside before it creates and
     // locks its new files, so this save may hold those. What this save created stays, empty:
-    // the delete may have it open already, and writes or removes it itself. The record of an
-    // append killed since the settle above is the next settle's.
-    if (DeleteBackupStands(dataPath, result) || InterruptedAppendStands(dataPath, nullptr, 0)) {
-        Release(nameFile, false);
-        Release(data, false);
-        if (result.deleteBackup[0] == '\0') return refuse(AppendRefusal::Interrupted, dataPath);
+    // the delete may have it open already, and writes or removes it itself.
+    if (DeleteBackupStands(dataPath, result)) {
+        abandon(false);
         ClassifyBackups(dataPath, result);
         return refuse(AppendRefusal::Busy, dataPath);
     }
     if (target == AppendTarget::NewPair) {
         if (data.lengthBefore != 0 || nameFile.lengthBefore != 0) {
             const bool dataStood = data.lengthBefore != 0;
-            Release(nameFile, true);
-            Release(data, true);
+            abandon(true);
             return refuse(AppendRefusal::Exists, dataStood ? dataPath : namesPath);
         }
         // Empty files are what a run killed before its first byte made: this run's now.
@@ -327,8 +356,7 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     const EvenPlan plan = PlanEvening(data.lengthBefore, nameFile.lengthBefore, count);
     const bool lengthsKnown = data.lengthBefore >= 0 && nameFile.lengthBefore >= 0;
     if (!lengthsKnown || plan.namesLengthAfter > kMaxNamesFileLength) {
-        Release(nameFile, true);
-        Release(data, true);
+        abandon(true);
         return lengthsKnown ? refuse(AppendRefusal::Full, namesPath) : result;
     }
     result.pictureCompleted = plan.pictureFill != 0;
@@ -337,8 +365,6 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     result.whitePictures = plan.whitePictures;
     result.strayNameBytes = plan.strayNames;
     uint8_t stray[kNameRecordSize] = {};
-    char intentPath[kPathCapacity];
-    DosStream* intent = nullptr;
     const Tail dataTail = DataTail(plan, pictures, count);
     const Tail namesTail = NamesTail(plan, names, count);
     const int32_t namesStart = nameFile.lengthBefore - static_cast<int32_t>(plan.strayNames);
@@ -346,11 +372,9 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     // their names, so a names file never runs ahead.
     bool done =
         Noted(SaveStrayNames(nameFile, plan.strayNames, stray), result) &&
-        Noted(BuildAppendIntentPath(dataPath, intentPath, sizeof intentPath), result) &&
-        (intent = WriteAppendIntent(intentPath,
-                                    IntentOf(data, nameFile, plan, dataTail, namesTail, stray,
-                                             count),
-                                    result.failure)) != nullptr &&
+        CompleteAppendIntent(
+            intent, IntentOf(data, nameFile, plan, dataTail, namesTail, stray, count),
+            result.failure) &&
         Noted(WriteTail(data, data.lengthBefore, dataTail), result) &&
         Noted(WriteTail(nameFile, namesStart, namesTail), result) &&
         Noted(SyncNewEntries(data, nameFile), result);
@@ -369,12 +393,10 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     }
     // A record left where a file could not be cut back lets the next settle do it; one that
     // cannot be removed after a whole append is settled as complete.
-    if (intent != nullptr) {
-        if (result.namesCutBack && result.dataCutBack) {
-            RemoveAppendIntent(intent, intentPath);
-        } else {
-            StreamClose(intent);
-        }
+    if (result.namesCutBack && result.dataCutBack) {
+        RemoveAppendIntent(intent, intentPath);
+    } else {
+        StreamClose(intent);
     }
     result.outcome = done ? AppendOutcome::Appended : AppendOutcome::Failed;
     return result;

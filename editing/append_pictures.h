@@ -76,10 +76,11 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
 // append left. Holds the exclusive lock on both files throughout and refuses, once it holds
 // them, a pair that a delete is rewriting or left half rewritten. Evens the pair first (empty
 // names for unnamed pictures, white pictures for names without one, a partial last record
-// completed). Before the first byte its intent record stands, synced, beside the pair; the
-// pictures go first, then the names, files and folders are synced, and only then is the
-// record removed, so that a kill at any call leaves the pair as before or as after once
-// settled. A failure cuts both files back and removes the files this call created, so a
+// completed). Before it makes a missing file, the first part of its intent record, naming
+// the files it makes, stands synced beside the pair, and the whole record before the first
+// byte; the pictures go first, then the names, files and folders are synced, and only then
+// is the record removed, so that a kill at any call leaves the pair as before or as after
+// once settled. A failure cuts both files back and removes the files this call created, so a
 // failed save to a new pair leaves nothing.
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
                             const uint8_t* names, uint32_t count,

@@ -16,8 +16,18 @@ namespace {
 
 constexpr char kIntentExtension[] = ".AP$";
 
-// The record's bytes: a signature, the fields little-endian, and a hash of all before it, so
-// that a record cut short by a kill is known as one (its append had not written yet).
+// The record has two parts, each with a signature and a hash of all before it in the part,
+// so that a part cut short by a kill is known as one. The prelude, written and synced before
+// the append makes any file, says which files it is about to make; the rest, appended once
+// both files are open and locked, names them and what the append will write.
+namespace prelude_record {
+constexpr uint8_t kSignature[8] = {'A', 'W', 'A', 'P', 'B', 'E', 'G', 'N'};
+constexpr size_t kFlags = 8;
+constexpr size_t kPictures = 9;
+constexpr size_t kCheck = 13;
+constexpr size_t kSize = 17;
+}  // namespace prelude_record
+
 namespace intent_record {
 constexpr uint8_t kSignature[8] = {'A', 'W', 'A', 'P', 'P', 'E', 'N', 'D'};
 constexpr size_t kDataBefore = 8;
@@ -36,6 +46,7 @@ constexpr size_t kNamesDevice = kDataInode + 8;
 constexpr size_t kNamesInode = kNamesDevice + 8;
 constexpr size_t kCheck = kNamesInode + 8;
 constexpr size_t kSize = kCheck + 4;
+// Both parts' flags.
 constexpr uint8_t kDataCreated = 1;
 constexpr uint8_t kNamesCreated = 2;
 }  // namespace intent_record
@@ -51,6 +62,33 @@ uint64_t ReadLe64(const uint8_t* bytes) {
 // The bytes hashed at a time when a file's appended part is checked.
 constexpr uint32_t kHashChunk = 4096;
 
+uint8_t CreatedFlags(const AppendIntent& intent) {
+    return static_cast<uint8_t>((intent.dataCreated ? intent_record::kDataCreated : 0) |
+                                (intent.namesCreated ? intent_record::kNamesCreated : 0));
+}
+
+void EncodePrelude(const AppendIntent& intent, uint8_t* bytes) {
+    using namespace prelude_record;
+    std::memcpy(bytes, kSignature, sizeof kSignature);
+    bytes[kFlags] = CreatedFlags(intent);
+    WriteLe32(bytes + kPictures, intent.pictures);
+    WriteLe32(bytes + kCheck, AppendedBytesHash(kAppendHashStart, bytes, kCheck));
+}
+
+// False for a prelude cut short: the append had made no file yet.
+bool DecodePrelude(const uint8_t* bytes, int32_t length, AppendIntent& intent) {
+    using namespace prelude_record;
+    if (length < static_cast<int32_t>(kSize) ||
+        std::memcmp(bytes, kSignature, sizeof kSignature) != 0 ||
+        ReadLe32(bytes + kCheck) != AppendedBytesHash(kAppendHashStart, bytes, kCheck)) {
+        return false;
+    }
+    intent.dataCreated = (bytes[kFlags] & intent_record::kDataCreated) != 0;
+    intent.namesCreated = (bytes[kFlags] & intent_record::kNamesCreated) != 0;
+    intent.pictures = ReadLe32(bytes + kPictures);
+    return true;
+}
+
 void Encode(const AppendIntent& intent, uint8_t* bytes) {
     using namespace intent_record;
     std::memset(bytes, 0, kSize);
@@ -59,8 +97,7 @@ void Encode(const AppendIntent& intent, uint8_t* bytes) {
     WriteLe32(bytes + kNamesBefore, static_cast<uint32_t>(intent.namesBefore));
     WriteLe32(bytes + kDataAfter, static_cast<uint32_t>(intent.dataAfter));
     WriteLe32(bytes + kNamesAfter, static_cast<uint32_t>(intent.namesAfter));
-    bytes[kFlags] = static_cast<uint8_t>((intent.dataCreated ? kDataCreated : 0) |
-                                         (intent.namesCreated ? kNamesCreated : 0));
+    bytes[kFlags] = CreatedFlags(intent);
     bytes[kStrayCount] = static_cast<uint8_t>(intent.strayCount);
     std::memcpy(bytes + kStray, intent.stray, kNameRecordSize);
     WriteLe32(bytes + kPictures, intent.pictures);
@@ -194,15 +231,37 @@ AppendSettle Undo(HeldFile& data, HeldFile& names, const AppendIntent& intent,
     return done ? AppendSettle::Undone : AppendSettle::Failed;
 }
 
+// What the prelude alone says: the append had written no byte, but may have made the files
+// it names as new. Such a file that stands empty is its own and goes again; one that holds
+// bytes came from elsewhere, as the append writes nothing before its record is whole.
+AppendSettle UndoMade(HeldFile& data, HeldFile& names, const AppendIntent& prelude,
+                      InterruptedAppend& settled) {
+    const auto filled = [](const HeldFile& file, bool made) {
+        return made && file.stream != nullptr && file.length != 0;
+    };
+    if (filled(data, prelude.dataCreated) || filled(names, prelude.namesCreated)) {
+        return AppendSettle::Replaced;
+    }
+    const bool done = (!prelude.namesCreated || RemoveMade(names)) &&
+                      (!prelude.dataCreated || RemoveMade(data));
+    if (!done) NoteFailure(settled);
+    return done ? AppendSettle::Undone : AppendSettle::Failed;
+}
+
 AppendSettle Decide(HeldFile& data, HeldFile& names, DosStream* record,
                     InterruptedAppend& settled) {
-    uint8_t bytes[intent_record::kSize + 1];
+    constexpr int32_t kPreludeSize = static_cast<int32_t>(prelude_record::kSize);
+    uint8_t bytes[prelude_record::kSize + intent_record::kSize + 1];
     const int32_t length = ReadWhole(record, bytes, sizeof bytes);
+    AppendIntent prelude;
+    // A prelude cut short was being written: the append had made no file yet.
+    if (!DecodePrelude(bytes, length, prelude)) return AppendSettle::Undone;
+    settled.pictures = prelude.pictures;
+    settled.madePair = prelude.dataCreated && prelude.namesCreated;
     AppendIntent intent;
-    // A record cut short was being written: the append had not touched the pair yet.
-    if (!Decode(bytes, length, intent)) return AppendSettle::Undone;
-    settled.pictures = intent.pictures;
-    settled.madePair = intent.dataCreated && intent.namesCreated;
+    if (!Decode(bytes + kPreludeSize, length - kPreludeSize, intent)) {
+        return UndoMade(data, names, prelude, settled);
+    }
     // A file that stands but is not the one appended to was put there since, whole.
     const auto replaced = [](const HeldFile& file, const DosFileIdentity& appended) {
         return file.stream != nullptr && !(file.identity == appended);
@@ -216,6 +275,19 @@ AppendSettle Decide(HeldFile& data, HeldFile& names, DosStream* record,
         return AppendSettle::Completed;
     }
     return Undo(data, names, intent, settled);
+}
+
+// Writes a part of the record at its end and puts it on storage.
+bool WriteRecordPart(DosStream* stream, const uint8_t* bytes, size_t size) {
+    return StreamWrite(bytes, 1, size, stream) == size && StreamSync(stream) == 0;
+}
+
+// The record's stream is the file its path names: a settle did not remove it before the lock.
+bool StillNamed(DosStream* stream, const char* path) {
+    DosFileIdentity locked;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
+           locked == named;
 }
 
 }  // namespace
@@ -263,11 +335,13 @@ DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
         NoteAppendFailure(failure);
         return nullptr;
     }
+    uint8_t prelude[prelude_record::kSize];
     uint8_t bytes[intent_record::kSize];
+    EncodePrelude(intent, prelude);
     Encode(intent, bytes);
     if (StreamLock(stream, kDosLockExclusive) == 0 &&
-        StreamWrite(bytes, 1, sizeof bytes, stream) == sizeof bytes && StreamSync(stream) == 0 &&
-        DosSyncFolder(intentPath) == 0) {
+        WriteRecordPart(stream, prelude, sizeof prelude) && DosSyncFolder(intentPath) == 0 &&
+        WriteRecordPart(stream, bytes, sizeof bytes)) {
         return stream;
     }
     // Asked before the clean-up's own calls change it.
@@ -275,6 +349,41 @@ DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
     DosRemove(intentPath);
     StreamClose(stream);
     return nullptr;
+}
+
+IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
+                              DosStream** record, AppendFailure& failure) {
+    *record = nullptr;
+    DosStream* stream = StreamOpen(intentPath, "ab");
+    if (stream == nullptr) {
+        NoteAppendFailure(failure);
+        return IntentBegun::Failed;
+    }
+    // An empty record unheld is a prelude never begun, and this append's now.
+    const bool held = StreamLock(stream, kDosLockExclusive) != 0;
+    if (held || !StillNamed(stream, intentPath) || StreamLength(stream) != 0) {
+        StreamClose(stream);
+        return held ? IntentBegun::Held : IntentBegun::Stands;
+    }
+    uint8_t prelude[prelude_record::kSize];
+    EncodePrelude(intent, prelude);
+    if (WriteRecordPart(stream, prelude, sizeof prelude) && DosSyncFolder(intentPath) == 0) {
+        *record = stream;
+        return IntentBegun::Begun;
+    }
+    NoteAppendFailure(failure);
+    DosRemove(intentPath);
+    StreamClose(stream);
+    return IntentBegun::Failed;
+}
+
+bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole,
+                          AppendFailure& failure) {
+    uint8_t bytes[intent_record::kSize];
+    Encode(whole, bytes);
+    if (WriteRecordPart(intent, bytes, sizeof bytes)) return true;
+    NoteAppendFailure(failure);
+    return false;
 }
 
 int RemoveAppendIntent(DosStream* intent, const char* intentPath) {
@@ -289,18 +398,18 @@ AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath
     if (!InterruptedAppendStands(dataPath, settled->intent, sizeof settled->intent)) {
         return AppendSettle::None;
     }
-    // The pair first, then the record, in the order an append takes them.
+    // The record first, then the pair, in the order an append takes them.
+    HeldFile record{settled->intent};
     HeldFile data{dataPath};
     HeldFile names{namesPath};
-    HeldFile record{settled->intent};
-    for (HeldFile* file : {&data, &names}) {
-        const AppendSettle held = Hold(*file, *settled);
-        if (held != AppendSettle::None) return held;
-    }
     const AppendSettle heldRecord = Hold(record, *settled);
     if (heldRecord != AppendSettle::None) return heldRecord;
     // The append that wrote it removed it before this settle had its lock.
     if (record.stream == nullptr) return AppendSettle::None;
+    for (HeldFile* file : {&data, &names}) {
+        const AppendSettle held = Hold(*file, *settled);
+        if (held != AppendSettle::None) return held;
+    }
     if (!DosMayChangeFolder(settled->intent)) return AppendSettle::Forbidden;
     const AppendSettle settle = Decide(data, names, record.stream, *settled);
     if (settle == AppendSettle::Failed) return settle;

@@ -53,10 +53,20 @@ struct AppendFailure {
 };
 void NoteAppendFailure(AppendFailure& failure);
 
-// For the append itself: makes the intent record at intentPath, holds its exclusive lock (so
-// that a settle can tell a running append from a dead one), writes and syncs it and its
-// folder. Null when any of that fails (nothing is left then; the pair is untouched), failure
-// saying why.
+// The record in two parts, so that it stands before the append makes any file of the pair:
+// BeginAppendIntent makes the record at intentPath, holds its exclusive lock (so that a
+// settle can tell a running append from a dead one), and writes and syncs, with its folder,
+// a prelude of intent's dataCreated, namesCreated and pictures: the files the append is about
+// to make. It never writes over another append's record: Held when a running one holds it,
+// Stands when one killed since this append's settle left it. Once both files are open and
+// locked, CompleteAppendIntent adds and syncs the rest of intent, before the first byte of
+// the pair. Failed or false when a call fails (Begin then leaves no record; after a failed
+// Complete the caller removes it), failure saying why.
+enum class IntentBegun { Begun, Held, Stands, Failed };
+IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
+                              DosStream** record, AppendFailure& failure);
+bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole, AppendFailure& failure);
+// Both parts at once, over any record at intentPath, for a caller that made the files itself.
 DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
                              AppendFailure& failure);
 // Removes the record once the append is whole or cut back, and releases it. 0 on success.
@@ -81,9 +91,11 @@ struct InterruptedAppend {
 };
 
 // Settles the remains of a killed append to the pair dataPath/namesPath: under exclusive
-// locks on both files and the record, a pair that holds the whole append keeps it; any other
+// locks on the record and both files, a pair that holds the whole append keeps it; any other
 // is cut back to its lengths before the append, the names it covered put back, and a file the
-// append made removed; then the record goes. Every step can be repeated, so a kill during the
+// append made removed. A record with its prelude alone was killed before the append wrote a
+// byte: the files it names as new are removed when they stand empty. Then the record goes.
+// Every step can be repeated, so a kill during the
 // settling changes nothing of the outcome. Readers call it before they take their own locks;
 // an append calls it first. Calls nothing of the desktop.
 AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath,

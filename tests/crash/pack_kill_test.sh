@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # artwheel-pack killed (SIGKILL) at the entry of each of its file calls on the library's
 # folder, then run again as a user would: onto a library of three pictures, into a new
-# library, and a folder run with --all (one job, every call; eight jobs, 20 calls). After the retry every library is whole, every picture
+# library, onto a names file or a picture file standing alone, and a folder run with --all
+# (one job, every call; eight jobs, 20 calls). Before the retry a read settles what the
+# killed run left: the files are exactly as before it or as after it, as the read says.
+# After the retry every library is whole, every picture
 # in it once with its own name (twice only where the killed run had finished), and nothing
 # else stands beside it. Each killed run's own call log shows it was killed at the call meant.
 # Usage: pack_kill_test.sh ARTWHEEL_PACK ARTWHEEL_EXTRACT KILL_PRELOAD SAMPLES_DIR
@@ -35,8 +38,10 @@ libraries="$work/libraries"
 prepare() {
     rm -rf "$libraries"
     mkdir "$libraries"
-    if [ "$1" = onto_three ]; then
+    if [ "$1" = onto_three ] || [ "$1" = pictures_alone ]; then
         head -c $((3 * picture_bytes)) "$samples/DEMO.DAT" >"$libraries/LIB.DAT"
+    fi
+    if [ "$1" = onto_three ] || [ "$1" = names_alone ]; then
         head -c $((3 * name_bytes)) "$samples/DEMO.NAM" >"$libraries/LIB.NAM"
     fi
 }
@@ -61,7 +66,7 @@ contents() {
 }
 
 kill_points=0
-for case in onto_three new_library all; do
+for case in onto_three new_library names_alone pictures_alone all; do
     prepare "$case"
     rm -f "$work/calls"
     before="$(contents)"
@@ -95,6 +100,20 @@ for case in onto_three new_library all; do
         killed="$(contents)"
         finished=0
         [ "$(echo "$killed" | grep -v '\.AP\$$')" = "$after" ] && finished=1
+        # A read settles the killed run's remains first: the folder is then exactly as before
+        # (no file the run made left, empty or not) or as after, and the message says which.
+        if [ "$case" != all ]; then
+            "$extract" "$libraries/LIB.DAT" "$work/read" >/dev/null 2>"$work/read.err" || true
+            rm -rf "$work/read"
+            settled="$(contents)"
+            [ "$settled" = "$before" ] || [ "$settled" = "$after" ] ||
+                fail "$case call $at: a read left the library neither as before nor as after:" \
+                    "$(ls "$libraries"); $(cat "$work/read.err")"
+            ! grep -q "as before it" "$work/read.err" || [ "$settled" = "$before" ] ||
+                fail "$case call $at: said as before, but is not: $(cat "$work/read.err")"
+            ! grep -q "as after it" "$work/read.err" || [ "$settled" = "$after" ] ||
+                fail "$case call $at: said as after, but is not: $(cat "$work/read.err")"
+        fi
         status=0
         run_case "$case" >/dev/null 2>"$work/retry.err" || status=$?
         now="$(contents)"
@@ -152,5 +171,5 @@ for ((run = 1; run <= 20; run++)); do
     kill_points=$((kill_points + 1))
 done
 echo "all with eight jobs: every worker killed at its Nth call for 20 N, each run again: whole"
-echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in three" \
+echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in five" \
     "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"

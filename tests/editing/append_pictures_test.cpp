@@ -431,6 +431,8 @@ struct KillCase {
 const KillCase kKills[] = {
     {"onto_a_pair", kTwo, kTwoNames, false},
     {"a_new_pair", std::nullopt, std::nullopt, false},
+    {"onto_names_alone", std::nullopt, kTwoNames, false},
+    {"onto_pictures_alone", kTwo, std::nullopt, false},
     {"onto_unnamed_pictures", kTwo, Name("ROBIN"), false},
     {"over_stray_name_bytes", Picture(1), Concatenated({Name("ROBIN"), Bytes(5, 'x')}), false},
     {"on_a_full_disk", kTwo, kTwoNames, true},
@@ -446,7 +448,12 @@ protected:
         WriteTarget(GetParam().data, GetParam().names);
     }
     void FailNamesWrite() {
-        if (GetParam().namesNoRoom) InjectFileFault(FileOp::Write, 3, FaultKind::NoRoom);
+        if (GetParam().namesNoRoom) InjectFileFault(FileOp::Write, 4, FaultKind::NoRoom);
+    }
+    // The file as it stands, nothing when it is missing.
+    static std::optional<Bytes> Held(const std::string& path) {
+        if (!FileOnDisk(path)) return std::nullopt;
+        return ReadFileBytes(path);
     }
 };
 
@@ -477,6 +484,26 @@ TEST_P(KilledAppendTest, TheRetryGivesEveryPictureOnce) {
         const bool finished =
             ReadFileBytes(Data()) == onceData && ReadFileBytes(Names()) == onceNames;
         const bool recordStands = InterruptedAppendStands(Data().c_str(), nullptr, 0);
+        // What a load finds once it has settled: the files exactly as before the append (a
+        // file it made gone again) or as after it, and the settle says which.
+        InterruptedAppend settled;
+        const AppendSettle settle = SettleInterruptedAppend(Data().c_str(), Names().c_str(),
+                                                            &settled);
+        const bool asBefore = Held(Data()) == GetParam().data &&
+                              Held(Names()) == GetParam().names;
+        const bool asAfter = Held(Data()) == onceData && Held(Names()) == onceNames;
+        EXPECT_EQ(settle != AppendSettle::None, recordStands);
+        EXPECT_TRUE(settle == AppendSettle::None || settle == AppendSettle::Undone ||
+                    settle == AppendSettle::Completed);
+        EXPECT_TRUE(settle != AppendSettle::Undone || asBefore);
+        EXPECT_TRUE(settle != AppendSettle::Completed || asAfter);
+        EXPECT_TRUE(asBefore || asAfter);
+        EXPECT_FALSE(InterruptedAppendStands(Data().c_str(), nullptr, 0));
+        Fresh();
+        FailNamesWrite();
+        InjectFileCrash(crashAt);
+        Append();
+        ClearFileFaults();
         const AppendResult retry = Append();
         EXPECT_EQ(retry.outcome, AppendOutcome::Appended);
         EXPECT_EQ(retry.settle != AppendSettle::None, recordStands);
@@ -485,6 +512,7 @@ TEST_P(KilledAppendTest, TheRetryGivesEveryPictureOnce) {
         EXPECT_EQ(ReadFileBytes(Names()), finished ? twiceNames : onceNames);
         EXPECT_EQ(dir_.List(), (std::vector<std::string>{"BIRDS.DAT", "BIRDS.NAM"}));
     }
+    RecordProperty("kill_points", calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledAppendTest, testing::ValuesIn(kKills), ParamName());
@@ -492,15 +520,17 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledAppendTest, testing::ValuesIn(kKills), Par
 struct SyncCase {
     const char* name;
     bool pairStands;
-    int nth;  // the sync that fails: the record, its folder, the pictures, the names, then
-              // the new files' folder, once for each
+    int nth;  // the sync that fails: the record's prelude, its folder, the whole record, the
+              // pictures, the names, then the new files' folder, once for each
 };
 
 const SyncCase kSyncs[] = {
+    {"the_records_prelude", false, 1},
     {"the_records_folder", true, 2},
-    {"the_names", true, 4},
-    {"the_new_pictures_folder", false, 5},
-    {"the_new_names_folder", false, 6},
+    {"the_whole_record", false, 3},
+    {"the_names", true, 5},
+    {"the_new_pictures_folder", false, 6},
+    {"the_new_names_folder", false, 7},
 };
 
 class AppendSyncTest : public AppendPicturesTest, public testing::WithParamInterface<SyncCase> {};

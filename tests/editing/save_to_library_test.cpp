@@ -317,7 +317,8 @@ TEST_F(SaveToLibraryTest, ATargetThatCannotBeCutBackIsNamed) {
     const SmallLibraryPaths target =
         WriteSmallLibrary(targets_.path(), "BIRDS", OldPrintShop, {SmallPicture(7)}, {"ROBIN"});
     LoadAnimalsAt(1);
-    InjectFileFault(FileOp::Write, 3, FaultKind::Fail);  // the record, the picture, the name
+    // The record's two parts, the picture, the name.
+    InjectFileFault(FileOp::Write, 4, FaultKind::Fail);
     InjectFileFault(FileOp::Truncate, 2, FaultKind::Fail);  // names first, then the pictures
     SaveAs(target.dataPath);
     EXPECT_EQ(NewBoxTexts().back(), "Unable to save file " + target.dataPath +

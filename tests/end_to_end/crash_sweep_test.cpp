@@ -87,18 +87,10 @@ std::string Described(const ShownLibrary& shown) {
     return text.empty() ? "(empty)" : text;
 }
 
-// A save evens the pair before it appends, a record at a time: every picture that was shown
-// still is, with its name, and the first of those that had no name or no picture have an
-// empty name or a white picture (as the whole evened pair has them).
-bool PartlyEvened(const ShownLibrary& shown, const ShownLibrary& before,
-                  const ShownLibrary& evened) {
-    const size_t count = shown.names.size();
-    if (!shown.loaded || !evened.loaded || count < before.names.size() ||
-        count > evened.names.size()) {
-        return false;
-    }
-    return shown.names == FirstOf(evened.names, count) &&
-           shown.pictures == FirstOf(evened.pictures, count);
+// The file as it stands, nothing when it is missing.
+std::optional<Bytes> Held(const std::string& path) {
+    if (!FileOnDisk(path)) return std::nullopt;
+    return ReadFileBytes(path);
 }
 
 class CrashSweep : public testing::TestWithParam<CrashCase> {
@@ -222,12 +214,6 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
     const Bytes sheet = ReadFileBytes(directory_.File("SHEET.BMP"));
     ExpectAfterRight(before, after);
     ASSERT_GT(calls, 0);
-    // A save may leave the pair evened, in part or whole, but without the new picture.
-    ShownLibrary evened = after;
-    if (c.edit == Edit::Save && evened.loaded) {
-        evened.pictures.pop_back();
-        evened.names.pop_back();
-    }
     // A save run again after one that had written everything appends the picture twice.
     const Bytes afterData = ReadFileBytes(Edited(".DAT"));
     const Bytes afterNames = ReadFileBytes(Edited(".NAM"));
@@ -248,8 +234,14 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
         const FreshLoad load = LoadAfresh(Edited(".DAT"));
         const ShownLibrary& shown = load.shown;
         const bool asBefore = shown == before;
-        const bool asAfter =
-            shown == after || (c.edit == Edit::Save && PartlyEvened(shown, before, evened));
+        const bool asAfter = shown == after;
+        // A save's target, once the load settled its remains, is byte for byte as before (a
+        // file the save made gone again) or as after: never evened in part, never an empty
+        // file beside a pair that stood without it.
+        const bool filesBefore =
+            Held(Edited(".DAT")) == c.targetData && Held(Edited(".NAM")) == c.targetNames;
+        const bool filesAfter =
+            Held(Edited(".DAT")) == afterData && Held(Edited(".NAM")) == afterNames;
         std::string said;
         for (const std::string& message : load.messages) said += message + "\n";
         EXPECT_TRUE(asBefore || asAfter)
@@ -257,13 +249,16 @@ TEST_P(CrashSweep, EveryLibraryIsWholeAfterAKillAtAnyFileCall) {
             << "\nafter: " << Described(after) << "\n" << said;
         EXPECT_TRUE(!Contains(said, "the delete was undone") || asBefore) << said;
         EXPECT_TRUE(!Contains(said, "the delete was finished") || asAfter) << said;
-        // A killed save's remains, settled by the load, are told truly. A record cut short
-        // was being written: the pair holds no byte of the save, but an empty file the save
-        // had made for it may stand, as after a kill before the record.
-        EXPECT_TRUE(!Contains(said, "of 1 picture was undone: the library is as before it") ||
-                    asBefore)
-            << said;
-        EXPECT_TRUE(!Contains(said, "the library is as after it") || shown == after) << said;
+        // A killed save's remains, settled by the load, are told truly.
+        if (c.edit == Edit::Save) {
+            EXPECT_TRUE(filesBefore || filesAfter) << said;
+            EXPECT_TRUE(!Contains(said, "was undone: the library is as before it") ||
+                        (asBefore && filesBefore))
+                << said;
+            EXPECT_TRUE(!Contains(said, "the library is as after it") ||
+                        (asAfter && filesAfter))
+                << said;
+        }
         // Only a pair that did not stand before may be refused, for a file that is missing.
         for (const std::string& message : load.messages) {
             EXPECT_TRUE(Contains(message, "the delete was") ||

@@ -1,7 +1,8 @@
 // What a killed append left, settled from its intent record alone: a pair that holds the whole
 // append keeps it, any other goes back to its lengths before (the names it covered put back,
-// a file it made removed), a record cut short or one whose files were replaced since changes
-// nothing; and the desktop's message on opening the library says which.
+// a file it made removed), a record cut short before the append wrote a byte removes the files
+// it was making when they stand empty, one whose files were replaced since changes nothing;
+// and the desktop's message on opening the library says which.
 #include "library/interrupted_append.h"
 
 #include <gtest/gtest.h>
@@ -35,32 +36,51 @@ struct SettleCase {
     const char* name;
     std::optional<Bytes> data;  // the pair as the kill left it; nothing when missing
     std::optional<Bytes> names;
-    bool made;      // the append made the pair
-    bool stray;     // the names file ended in stray bytes that the append covered
-    bool torn;      // the record was cut short while it was written
-    bool replaced;  // the files stand, but are not those appended to (a delete rewrote them)
+    bool dataMade;   // the append was making the picture file
+    bool namesMade;  // and the names file
+    bool stray;      // the names file ended in stray bytes that the append covered
+    int32_t cut;     // the bytes of the record left by a kill while it was written; 0: whole
+    bool replaced;   // the files stand, but are not those appended to (a delete rewrote them)
     AppendSettle settle;
     std::optional<Bytes> dataAfter;  // the pair once settled
     std::optional<Bytes> namesAfter;
+    bool counted;  // what is left of the record still says how many pictures were appended
 };
+
+// Cut within the record's prelude, and after it (the files it was making are named).
+constexpr int32_t kInPrelude = 10;
+constexpr int32_t kAfterPrelude = 40;
 
 const SettleCase kCases[] = {
     {"picture_without_its_name", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
-     false, false, AppendSettle::Undone, kBefore, kBeforeNames},
+     false, 0, false, AppendSettle::Undone, kBefore, kBeforeNames, true},
     {"half_a_picture", Concatenated({kBefore, Truncated(kPicture, 100)}), kBeforeNames, false,
-     false, false, false, AppendSettle::Undone, kBefore, kBeforeNames},
+     false, false, 0, false, AppendSettle::Undone, kBefore, kBeforeNames, true},
     {"the_whole_append", Concatenated({kBefore, kPicture}), Concatenated({kBeforeNames, kName}),
-     false, false, false, false, AppendSettle::Completed, Concatenated({kBefore, kPicture}),
-     Concatenated({kBeforeNames, kName})},
+     false, false, false, 0, false, AppendSettle::Completed, Concatenated({kBefore, kPicture}),
+     Concatenated({kBeforeNames, kName}), true},
     {"a_name_over_stray_bytes", Concatenated({kBefore, kPicture}),
-     Concatenated({kBeforeNames, Truncated(kName, 8)}), false, true, false, false,
-     AppendSettle::Undone, kBefore, Concatenated({kBeforeNames, kStray})},
-    {"a_new_pair_half_written", kPicture, Bytes{}, true, false, false, false,
-     AppendSettle::Undone, std::nullopt, std::nullopt},
-    {"a_record_cut_short", kBefore, kBeforeNames, false, false, true, false,
-     AppendSettle::Undone, kBefore, kBeforeNames},
+     Concatenated({kBeforeNames, Truncated(kName, 8)}), false, false, true, 0, false,
+     AppendSettle::Undone, kBefore, Concatenated({kBeforeNames, kStray}), true},
+    {"a_new_pair_half_written", kPicture, Bytes{}, true, true, false, 0, false,
+     AppendSettle::Undone, std::nullopt, std::nullopt, true},
+    {"a_record_cut_short", kBefore, kBeforeNames, false, false, false, kInPrelude, false,
+     AppendSettle::Undone, kBefore, kBeforeNames, false},
+    {"a_new_pair_under_a_prelude_cut_short", std::nullopt, std::nullopt, true, true, false,
+     kInPrelude, false, AppendSettle::Undone, std::nullopt, std::nullopt, false},
+    {"a_new_pair_made_under_a_record_cut_short", Bytes{}, Bytes{}, true, true, false,
+     kAfterPrelude, false, AppendSettle::Undone, std::nullopt, std::nullopt, true},
+    {"pictures_made_beside_names_alone", Bytes{}, kBeforeNames, true, false, false,
+     kAfterPrelude, false, AppendSettle::Undone, std::nullopt, kBeforeNames, true},
+    {"names_made_beside_pictures_alone", kBefore, Bytes{}, false, true, false, kAfterPrelude,
+     false, AppendSettle::Undone, kBefore, std::nullopt, true},
+    {"names_not_yet_made_beside_pictures_alone", kBefore, std::nullopt, false, true, false,
+     kAfterPrelude, false, AppendSettle::Undone, kBefore, std::nullopt, true},
+    {"a_file_to_make_filled_by_another_program", kPicture, Bytes{}, true, true, false,
+     kAfterPrelude, false, AppendSettle::Replaced, kPicture, Bytes{}, true},
     {"a_pair_replaced_since", Concatenated({kBefore, kPicture}), kBeforeNames, false, false,
-     false, true, AppendSettle::Replaced, Concatenated({kBefore, kPicture}), kBeforeNames},
+     false, 0, true, AppendSettle::Replaced, Concatenated({kBefore, kPicture}), kBeforeNames,
+     true},
 };
 
 class SettleTest : public testing::TestWithParam<SettleCase> {
@@ -72,15 +92,16 @@ protected:
     void Prepare() {
         const SettleCase& c = GetParam();
         AppendIntent intent;
-        intent.dataBefore = c.made ? 0 : static_cast<int32_t>(kBefore.size());
-        intent.namesBefore = c.made ? 0 : static_cast<int32_t>(kBeforeNames.size());
+        intent.dataBefore = c.dataMade ? 0 : static_cast<int32_t>(kBefore.size());
+        intent.namesBefore = c.namesMade ? 0 : static_cast<int32_t>(kBeforeNames.size());
         if (c.stray) intent.namesBefore += static_cast<int32_t>(kStray.size());
         intent.strayCount = c.stray ? static_cast<uint32_t>(kStray.size()) : 0;
         std::copy(kStray.begin(), kStray.end(), intent.stray);
         intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kPicture.size());
-        intent.namesAfter = (c.made ? 0 : static_cast<int32_t>(kBeforeNames.size())) +
+        intent.namesAfter = (c.namesMade ? 0 : static_cast<int32_t>(kBeforeNames.size())) +
                             static_cast<int32_t>(kName.size());
-        intent.dataCreated = intent.namesCreated = c.made;
+        intent.dataCreated = c.dataMade;
+        intent.namesCreated = c.namesMade;
         intent.pictures = 1;
         intent.dataHash = HashOf(kPicture);
         intent.namesHash = HashOf(kName);
@@ -91,7 +112,7 @@ protected:
         if (c.replaced) intent.namesFile.inode += 1;
         AppendFailure failure;
         StreamClose(WriteAppendIntent(Record().c_str(), intent, failure));
-        if (c.torn) std::filesystem::resize_file(Record(), 20);
+        if (c.cut != 0) std::filesystem::resize_file(Record(), static_cast<uintmax_t>(c.cut));
     }
     std::string Data() const { return dir_.File("BIRDS.DAT"); }
     std::string Names() const { return dir_.File("BIRDS.NAM"); }
@@ -112,7 +133,7 @@ TEST_P(SettleTest, LeavesThePairAsBeforeOrAsAfterAndNoRecord) {
     EXPECT_EQ(OnDisk(Data()), c.dataAfter);
     EXPECT_EQ(OnDisk(Names()), c.namesAfter);
     EXPECT_FALSE(FileOnDisk(Record()));
-    EXPECT_EQ(settled.pictures, c.torn ? 0u : 1u);
+    EXPECT_EQ(settled.pictures, c.counted ? 1u : 0u);
     // Settled once, it is gone: the next settle finds nothing.
     EXPECT_EQ(SettleInterruptedAppendOf(Data().c_str(), &settled), AppendSettle::None);
 }
@@ -124,7 +145,7 @@ TEST_P(SettleTest, TheDesktopSaysWhatWasDone) {
     EXPECT_EQ(SettleInterruptedAppendShown(nullptr, Data().c_str()), c.settle);
     ASSERT_EQ(SimMessageBoxes().size(), 1u);
     const std::string what =
-        c.torn ? "an interrupted append" : "an interrupted append of 1 picture";
+        c.counted ? "an interrupted append of 1 picture" : "an interrupted append";
     const std::string done =
         c.settle == AppendSettle::Completed ? " had been written whole: the library is as after it."
         : c.settle == AppendSettle::Replaced
@@ -136,5 +157,39 @@ TEST_P(SettleTest, TheDesktopSaysWhatWasDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Remains, SettleTest, testing::ValuesIn(kCases), ParamName());
+
+// Killed while its record was written, before the names file it was to make: whatever length
+// of the record stands, the settle leaves the pair as before and no record, and says so.
+TEST(RecordCutTest, EveryLengthSettlesToThePairAsBefore) {
+    SimReset();
+    TempDirectory dir;
+    const std::string data = dir.File("BIRDS.DAT");
+    const std::string names = dir.File("BIRDS.NAM");
+    const std::string record = dir.File("BIRDS.AP$");
+    AppendIntent intent;
+    intent.dataBefore = static_cast<int32_t>(kBefore.size());
+    intent.dataAfter = intent.dataBefore + static_cast<int32_t>(kPicture.size());
+    intent.namesAfter = static_cast<int32_t>(kBeforeNames.size() + kName.size());
+    intent.namesCreated = true;
+    intent.pictures = 1;
+    intent.dataHash = HashOf(kPicture);
+    intent.namesHash = HashOf(Concatenated({kBeforeNames, kName}));
+    WriteFileBytes(data, kBefore);
+    DosIdentifyFile(data.c_str(), &intent.dataFile);
+    AppendFailure failure;
+    StreamClose(WriteAppendIntent(record.c_str(), intent, failure));
+    const Bytes whole = ReadFileBytes(record);
+    ASSERT_FALSE(whole.empty());
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("the record cut to " + std::to_string(cut) + " bytes");
+        WriteFileBytes(record, Truncated(whole, cut));
+        InterruptedAppend settled;
+        EXPECT_EQ(SettleInterruptedAppend(data.c_str(), names.c_str(), &settled),
+                  AppendSettle::Undone);
+        EXPECT_EQ(ReadFileBytes(data), kBefore);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"BIRDS.DAT"});
+    }
+    SimReset();
+}
 
 }  // namespace
