@@ -369,10 +369,26 @@ private:
         const bool before = now == edited0_;
         if (Contains(said, "the delete was undone") && !before) Broke("an undone delete is not");
         if (Contains(said, "the delete was finished") && before) Broke("a finished delete is not");
+        if (input_.command == kSave) ExpectTargetAsBeforeOrAfter();
         if (before) return;
         if (input_.command == kSave) ExpectSavedOrEvened(now);
         if (input_.command == kChangeText) ExpectRenamed(now);
         if (input_.command == kDelete) ExpectDeleted(now);
+    }
+
+    // Once the load has settled what the killed save left, the target's files are byte for
+    // byte those before the save (a file it lacked still missing) or those after it.
+    void ExpectTargetAsBeforeOrAfter() {
+        const std::optional<Bytes> data1 = FileContents(targetData_);
+        const std::optional<Bytes> names1 = FileContents(targetNames_);
+        if (data1 == targetData0_ && names1 == targetNames0_) return;
+        const EvenedPair evened =
+            Evened(targetData0_.value_or(Bytes{}), targetNames0_.value_or(Bytes{}));
+        if (data1 == Concatenated({evened.data, raw_}) &&
+            names1 == Concatenated({evened.names, TableRecord(names0_, shown_)})) {
+            return;
+        }
+        Broke("after the kill, the target is neither as before the save nor as after it");
     }
 
     // Every picture the target showed still shows with its name (one it lacked becomes
