@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -124,17 +125,32 @@ bool IsClipboardKeeperCall(int argc, char** argv) {
     return fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
 }
 
-int RunClipboardKeeper(int argc, char** argv) {
-    const std::optional<std::vector<BYTE>> block = ReadHandOver(STDIN_FILENO);
-    if (!block) return 1;
-    WaitForProgramEnd(STDIN_FILENO);
+namespace {
+
+// Qt ends the process when it cannot open the display, which a loaded X server may refuse
+// for a moment just after the program's own connection closed. So the display is opened in a
+// child, started again while it fails; the child serves only once this process has gone, so
+// that one keeper stands whatever the number of tries.
+constexpr int kKeeperStarts = 10;
+constexpr useconds_t kKeeperRetryMicroseconds = 200000;
+
+// The child's part: tells started once Qt holds the display, waits until its parent has
+// ended (alive reaches its end), then offers the picture until another program copies.
+int ServeClipboard(int argc, char** argv, const std::vector<BYTE>& block, int started,
+                   int alive) {
     // The program was on X11, whatever chose it (an option, the environment).
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
+    const BYTE ready = 1;
+    const bool told = WriteWhole(started, &ready, 1);
+    close(started);
+    if (!told) return 1;
+    WaitForProgramEnd(alive);
+    close(alive);
     QClipboard* clipboard = QGuiApplication::clipboard();
     // A clipboard manager, or a program that copied since, has the clipboard now.
     if (!ClipboardHoldsNothing(clipboard)) return 0;
-    QMimeData* offer = PictureOffer(*block);
+    QMimeData* offer = PictureOffer(block);
     if (offer == nullptr) return 1;
     clipboard->setMimeData(offer);
     if (!clipboard->ownsClipboard()) return 0;
@@ -146,6 +162,53 @@ int RunClipboardKeeper(int argc, char** argv) {
                      });
     // Qt ends the process itself when the display's connection breaks.
     return QGuiApplication::exec();
+}
+
+// One start of the child: true once its Qt holds the display (this process may then end);
+// otherwise the child has ended and exitStatus says how (-1 when a signal ended it).
+bool StartServing(int argc, char** argv, const std::vector<BYTE>& block, int& exitStatus) {
+    int started[2];
+    int alive[2];
+    if (pipe2(started, O_CLOEXEC) != 0) return false;
+    if (pipe2(alive, O_CLOEXEC) != 0) {
+        close(started[0]);
+        close(started[1]);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(started[0]);
+        close(alive[1]);
+        _exit(ServeClipboard(argc, argv, block, started[1], alive[0]));
+    }
+    close(started[1]);
+    close(alive[0]);
+    BYTE ready = 0;
+    const bool up = child > 0 && ReadWhole(started[0], &ready, 1);
+    close(started[0]);
+    // Held open to this process's end, which lets the serving child go on.
+    if (up) return true;
+    close(alive[1]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    exitStatus = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
+}  // namespace
+
+int RunClipboardKeeper(int argc, char** argv) {
+    const std::optional<std::vector<BYTE>> block = ReadHandOver(STDIN_FILENO);
+    if (!block) return 1;
+    WaitForProgramEnd(STDIN_FILENO);
+    for (int start = 0; start < kKeeperStarts; ++start) {
+        int exitStatus = -1;
+        if (StartServing(argc, argv, *block, exitStatus)) return 0;
+        // A child that ended by itself decided so; one that Qt stopped is started again.
+        if (exitStatus >= 0) return exitStatus;
+        usleep(kKeeperRetryMicroseconds);
+    }
+    return 1;
 }
 
 void HandClipboardToKeeper() {
