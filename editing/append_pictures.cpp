@@ -145,20 +145,14 @@ void AddRepeated(Tail& tail, const uint8_t* record, uint32_t size, uint32_t time
     for (uint32_t i = 0; i < times; ++i) tail.bytes.insert(tail.bytes.end(), record, record + size);
 }
 
-Tail DataTail(const EvenPlan& plan, const uint8_t* pictures, uint32_t count) {
+// What one file gets: the rest of its partial last record and the blank records that even
+// the pair (each filled from blank, a record of recordSize bytes), then the count new ones.
+Tail RecordTail(const uint8_t* blank, uint32_t recordSize, uint32_t fill, uint32_t blanks,
+                const uint8_t* records, uint32_t count) {
     Tail tail;
-    AddRepeated(tail, kWhitePicture, plan.pictureFill, plan.pictureFill ? 1 : 0);
-    AddRepeated(tail, kWhitePicture, kSmallPictureSize, plan.whitePictures);
-    tail.bytes.insert(tail.bytes.end(), pictures, pictures + size_t{count} * kSmallPictureSize);
-    tail.hash = AppendedBytesHash(tail.hash, tail.bytes.data(), tail.bytes.size());
-    return tail;
-}
-
-Tail NamesTail(const EvenPlan& plan, const uint8_t* names, uint32_t count) {
-    Tail tail;
-    AddRepeated(tail, kEmptyName, plan.nameFill, plan.nameFill ? 1 : 0);
-    AddRepeated(tail, kEmptyName, kNameRecordSize, plan.emptyNames);
-    tail.bytes.insert(tail.bytes.end(), names, names + size_t{count} * kNameRecordSize);
+    AddRepeated(tail, blank, fill, fill ? 1 : 0);
+    AddRepeated(tail, blank, recordSize, blanks);
+    tail.bytes.insert(tail.bytes.end(), records, records + size_t{count} * recordSize);
     tail.hash = AppendedBytesHash(tail.hash, tail.bytes.data(), tail.bytes.size());
     return tail;
 }
@@ -365,8 +359,10 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     result.whitePictures = plan.whitePictures;
     result.strayNameBytes = plan.strayNames;
     uint8_t stray[kNameRecordSize] = {};
-    const Tail dataTail = DataTail(plan, pictures, count);
-    const Tail namesTail = NamesTail(plan, names, count);
+    const Tail dataTail = RecordTail(kWhitePicture, kSmallPictureSize, plan.pictureFill,
+                                     plan.whitePictures, pictures, count);
+    const Tail namesTail = RecordTail(kEmptyName, kNameRecordSize, plan.nameFill,
+                                      plan.emptyNames, names, count);
     const int32_t namesStart = nameFile.lengthBefore - static_cast<int32_t>(plan.strayNames);
     // The record stands on storage before the first byte; the pictures reach storage before
     // their names, so a names file never runs ahead.
