@@ -7,17 +7,17 @@
 #include <set>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
-#include "library/file_dialog.h"
-#include "library/interrupted_append.h"
-#include "library/interrupted_delete.h"
-#include "library/library_paths.h"
-#include "library/path_rules.h"
-#include "library/read_library_pictures.h"
+#include "core/file_exists.h"
+#include "core/interrupted_append.h"
+#include "core/interrupted_delete.h"
+#include "core/library_paths.h"
+#include "core/path_rules.h"
+#include "core/read_library_pictures.h"
+#include "platform/code_page.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <utility>
 
-#include "common/picture_records.h"
-#include "library/library_paths.h"
-#include "library/path_rules.h"
+#include "core/library_formats.h"
+#include "core/library_paths.h"
+#include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/library_state.h"
+#include "core/library_formats.h"
 
 struct FolderLibrary {
     std::string file;  // the first of its files in name order

@@ -8,9 +8,7 @@
 #include "cli/sheet_options.h"
 #include "cli/write_folder_sheets.h"
 #include "cli/write_library_sheet.h"
-#include "common/buffers.h"
-#include "common/program.h"
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ SheetBuffers MakeSheetBuffers() {
     static BYTE workBuffer[kWorkBufferSize];
     static BYTE headerTemplate[kBitmapHeaderSize];
     InitialiseDisplayHeader(headerTemplate);
-    return {workBuffer, headerTemplate};
+    return {workBuffer, headerTemplate, kSheetFont};
 }
 
 }  // namespace
@@ -48,7 +46,6 @@ int main(int argc, char** argv) {
         case SheetOptions::WriteFolder:
             break;
     }
-    gFontData = kSheetFont;
     const SheetBuffers buffers = MakeSheetBuffers();
     const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
     const bool written =

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "cli/command_messages.h"
-#include "library/path_rules.h"
+#include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {

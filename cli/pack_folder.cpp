@@ -11,8 +11,8 @@
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/pack_library.h"
-#include "common/picture_records.h"
-#include "library/path_rules.h"
+#include "core/library_formats.h"
+#include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {

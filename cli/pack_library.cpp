@@ -6,18 +6,17 @@
 #include <map>
 
 #include "cli/batch_run.h"
-#include "platform/code_page.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/png_decode.h"
-#include "common/picture_records.h"
-#include "common/program.h"
-#include "editing/append_pictures.h"
-#include "editing/is_bilingual_library.h"
-#include "library/interrupted_delete.h"
-#include "library/library_files.h"
-#include "library/library_paths.h"
-#include "library/path_rules.h"
+#include "core/append_pictures.h"
+#include "core/interrupted_delete.h"
+#include "core/is_bilingual_library.h"
+#include "core/library_formats.h"
+#include "core/library_paths.h"
+#include "core/path_rules.h"
+#include "core/read_whole.h"
+#include "platform/code_page.h"
 #include "platform/dos.h"
 
 namespace {

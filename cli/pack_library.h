@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/append_pictures.h"
+#include "core/append_pictures.h"
 
 // The longest file read as an image: far beyond any PNG of 88 x 52 pixels.
 inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;

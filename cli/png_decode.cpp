@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "common/picture_records.h"
+#include "core/library_formats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // built into the program.
 #pragma once
 
-#include "export/render_font_text.h"
+#include "core/render_font_text.h"
 #include "platform/windows.h"
 
 extern const BYTE* const kSheetFont;  // kFontSize bytes

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 
 // Reports why WriteContactSheet gave result, naming the file it concerns; a failed write
 // says "is the disk full?" only when details says the disk was full, and otherwise gives

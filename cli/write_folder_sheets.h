@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 
 // Writes one sheet for each small-picture library in folder into sheetFolder (folder when
 // empty), up to jobs at once (each job with buffers of its own); a PrintPartner library is

@@ -7,13 +7,12 @@
 
 #include "cli/command_messages.h"
 #include "cli/sheet_messages.h"
-#include "common/program.h"
-#include "export/sheet_target.h"
-#include "export/write_contact_sheet.h"
-#include "library/file_dialog.h"
-#include "library/interrupted_delete.h"
-#include "library/library_paths.h"
-#include "library/path_rules.h"
+#include "core/file_exists.h"
+#include "core/interrupted_delete.h"
+#include "core/library_paths.h"
+#include "core/path_rules.h"
+#include "core/sheet_target.h"
+#include "core/write_contact_sheet.h"
 #include "platform/dos.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/batch_run.h"
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 
 // The name the sheet of the library whose picture-data file is dataPath gets by default:
 // that file's name as the file system stores it, with ".BMP" in place of its extension, as

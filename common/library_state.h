@@ -1,23 +1,13 @@
-// The one record of the open library and the four library formats. Opening and closing
-// are in library/; only CloseLibrary resets the record, and dataPath and namesPath survive it.
+// The one record of the open library. Opening and closing are in library/; only
+// CloseLibrary resets the record, and dataPath and namesPath survive it.
 #pragma once
 
 #include <cstdint>
 
+#include "common/library_format.h"
 #include "common/program.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
-
-enum LibraryFormat : int16_t {
-    OldPrintShop = 0,
-    NewPrintShop = 1,
-    OldPrintMaster = 2,
-    PrintPartner = 3,
-};
-
-inline bool IsSmallPictureFormat(LibraryFormat format) {
-    return format == OldPrintShop || format == NewPrintShop || format == OldPrintMaster;
-}
 
 struct LibraryState {
     int16_t loaded = 0;

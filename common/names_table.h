@@ -5,15 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "platform/windows.h"
-
-// The longest names file whose length fits the table's 16-bit length; a longer one is refused.
-constexpr int32_t kMaxNamesFileLength = 0xFFFF;
-
-// A name as text: at most one record's bytes and a terminator.
-constexpr size_t kPictureNameSize = kNameRecordSize + 1;
 
 // Gives the open library a zeroed names table of length bytes (a block of 1 byte when the
 // file is empty); false, with nothing allocated, when memory is short.

@@ -1,5 +1,5 @@
-// The layout of a PrintPartner .GPH file (its signature, the byte that ends the preamble,
-// the 24-byte header in front of every picture) and the header of the picture on show.
+// The layout of a PrintPartner .GPH file (its signature, the byte that ends the preamble
+// and the 24-byte header in front of every picture).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,3 @@ constexpr size_t kRows = 22;         // unsigned
 constexpr size_t kBytesPerRow = 23;  // unsigned; the picture is 8 pixels a byte wide
 constexpr uint8_t kUncompressed = 1;
 }  // namespace partner_header
-
-// The header of the PrintPartner picture on show, read by the reader in library/ and drawn by
-// the view; its name is zero-terminated once the picture is read.
-extern BYTE gPartnerHeader[partner_header::kSize];
-const char* CurrentPartnerName();

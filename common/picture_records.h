@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/library_state.h"
+#include "common/library_format.h"
 
 // One small picture: 88 x 52 one-bit pixels, top row first, bit 7 leftmost, a set bit black.
 constexpr uint32_t kSmallPictureWidth = 88;
@@ -18,6 +18,12 @@ static_assert(kSmallPictureSize == 572);
 
 // One name record: up to 16 bytes of text, padded at its end.
 constexpr uint32_t kNameRecordSize = 16;
+
+// The longest names file whose length fits the table's 16-bit length; a longer one is refused.
+constexpr int32_t kMaxNamesFileLength = 0xFFFF;
+
+// A name as text: at most one record's bytes and a terminator.
+constexpr size_t kPictureNameSize = kNameRecordSize + 1;
 
 // What each container puts around the pictures; its content is never used.
 constexpr uint32_t kNewPrintShopHeaderSize = 10;   // once, at the start of a .POG file

@@ -1,5 +1,5 @@
 // The program-wide handles, the drawing origin, the shared text buffer and the fixed texts
-// that name the program and its maker.
+// that name the program.
 #include "common/program.h"
 
 HINSTANCE gInstance = nullptr;
@@ -12,7 +12,5 @@ int16_t gOriginX = 0;
 int16_t gOriginY = 0;
 char gSharedText[kSharedTextSize];
 
-const char* const kMakerCompany = "Wheelwright Picture Workshop";
-const char* const kMakerWebAddress = "https://example.com/artwheel";
 const char* const kDefaultCaption = "ARTWHEEL - a viewer for classic monochrome clip art";
 const char* const kMemoryAllocationError = "Memory Allocation Error!";

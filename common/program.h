@@ -1,17 +1,17 @@
 // Program-wide values that the start-up creates and the teardown destroys: the handles,
 // the drawing origin of the picture area, the font, the shared text buffer and the captions.
 //
-// Every Part reads these; only app/ sets them.
+// The desktop program's own: app/ sets them at start-up; the window-free core never reads
+// them, and the command-line programs have none of their own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/maker.h"
+#include "common/path_capacity.h"
 #include "platform/windows.h"
 
-// Host paths are longer than DOS ones: every path buffer holds this many bytes, terminator
-// included, and a path that does not fit is refused with a message, never cut.
-constexpr size_t kPathCapacity = 1024;
 
 // The text buffer that commands use in turn; large enough for a message around a full path.
 constexpr size_t kSharedTextSize = 384 + kPathCapacity;
@@ -27,10 +27,6 @@ extern const BYTE* gFontData;  // 4,096 bytes of MYFONT glyphs, or null
 extern int16_t gOriginX;       // top-left corner of the picture area in client coordinates
 extern int16_t gOriginY;
 extern char gSharedText[kSharedTextSize];
-
-// The maker, named once; every message that points to the maker uses these.
-extern const char* const kMakerCompany;
-extern const char* const kMakerWebAddress;
 
 // "ARTWHEEL" and the credit line: the main window's title while no library is open and
 // the caption of the program's message boxes.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/program.h"
-#include "editing/is_bilingual_library.h"
+#include "editing/bilingual_refusal.h"
 #include "editing/lesson_plan_refusal.h"
 
 namespace {

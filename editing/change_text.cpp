@@ -6,15 +6,17 @@
 #include <cstring>
 
 #include "common/library_state.h"
-#include "common/name_trimming.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "core/is_bilingual_library.h"
+#include "core/name_trimming.h"
+#include "core/read_whole.h"
+#include "editing/bilingual_refusal.h"
 #include "editing/hold_shown_library.h"
-#include "editing/is_bilingual_library.h"
 #include "editing/lesson_plan_refusal.h"
 #include "editing/save_export_refusal.h"
 #include "editing/text_entry_proc.h"
-#include "library/library_files.h"
+#include "library/show_file_message.h"
 #include "platform/dos.h"
 
 namespace {

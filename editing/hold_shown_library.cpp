@@ -10,8 +10,9 @@
 #include "common/names_table.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "core/name_trimming.h"
+#include "core/read_whole.h"
 #include "editing/message_text.h"
-#include "library/library_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // picture on show.
 #pragma once
 
-#include "library/interrupted_delete.h"
+#include "core/interrupted_delete.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 

@@ -10,11 +10,12 @@
 #include "common/library_state.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "core/file_exists.h"
+#include "core/interrupted_append.h"
+#include "core/path_rules.h"
+#include "core/write_contact_sheet.h"
 #include "editing/save_export_refusal.h"
-#include "export/write_contact_sheet.h"
 #include "library/file_dialog.h"
-#include "library/interrupted_append.h"
-#include "library/path_rules.h"
 #include "library/path_too_long.h"
 
 namespace {
@@ -107,7 +108,7 @@ int16_t ExportLibraryToBmp(HWND window) {
                                gLibrary.namesPath};
     // The pictures pass through the work buffer; the header comes from the template the
     // start-up copied from the display header.
-    const SheetBuffers buffers{gWorkBuffer, gExportHeaderTemplate};
+    const SheetBuffers buffers{gWorkBuffer, gExportHeaderTemplate, gFontData};
     SheetDetails details;
     const SheetResult result = WriteContactSheet(library, buffers, sheetPath, &details);
     ShowOutcome(window, sheetPath, result, details);

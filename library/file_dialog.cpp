@@ -1,9 +1,10 @@
 // The program's one open-file dialog record and its buffers, prepared for Load Library,
 // Save to Library or the BMP export.
-#include "common/program.h"
-#include "library/file_dialog.h"
 #include "common/library_state.h"
-#include "library/path_rules.h"
+#include "common/program.h"
+#include "core/file_exists.h"
+#include "core/path_rules.h"
+#include "library/file_dialog.h"
 
 OPENFILENAME gFileDialog;
 char gDialogFileName[kPathCapacity];

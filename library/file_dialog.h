@@ -1,5 +1,4 @@
-// The program's one open-file dialog record, prepared for one of three uses, and the test
-// for an existing ordinary file that also gives its stored name.
+// The program's one open-file dialog record, prepared for one of three uses.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +16,3 @@ extern OPENFILENAME gFileDialog;
 extern char gDialogFileName[];  // the chosen full path after GetOpenFileName
 
 void PrepareFileDialog(HWND owner, FileDialogMode mode);
-// 1 when path names an existing ordinary file; its stored name (no directory) goes to
-// foundName, a buffer of kDosNameCapacity bytes, when one is given.
-int16_t FileExists(const char* path, char* foundName);

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "common/cursor.h"
-#include "common/program.h"
-#include "library/file_dialog.h"
 #include "common/library_state.h"
-#include "library/picture_library.h"
-#include "library/interrupted_delete.h"
+#include "common/program.h"
+#include "core/file_exists.h"
+#include "core/interrupted_delete.h"
+#include "library/file_dialog.h"
 #include "library/load_library_command.h"
+#include "library/picture_library.h"
 #include "library/settle_interrupted_append.h"
 #include "library/settle_interrupted_delete.h"
 #include "library/show_next_picture.h"

@@ -4,7 +4,7 @@
 
 #include "common/buffers.h"
 #include "common/library_state.h"
-#include "common/partner_header.h"
+#include "common/partner_on_show.h"
 #include "library/partner_reader.h"
 #include "platform/dos.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/partner_pictures.h"
+#include "core/partner_pictures.h"
 
 // kPartnerReadDone when the next picture is in the display bitmap, kPartnerRefused when the
 // bytes hold no picture the display can take, kPartnerReadFailed when the file cannot be read.

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "common/program.h"
-#include "library/file_dialog.h"
-#include "library/library_paths.h"
-#include "library/path_rules.h"
+#include "core/file_exists.h"
+#include "core/library_paths.h"
+#include "core/path_rules.h"
 
 AppendSettle SettleInterruptedAppendShown(HWND owner, const char* libraryPath) {
     InterruptedAppend settled;

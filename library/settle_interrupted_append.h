@@ -2,7 +2,7 @@
 // Save to Library or artwheel-pack left is undone or kept, and a message says which.
 #pragma once
 
-#include "library/interrupted_append.h"
+#include "core/interrupted_append.h"
 #include "platform/windows.h"
 
 // Settles the remains of a killed append beside the library that libraryPath names and tells

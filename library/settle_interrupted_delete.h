@@ -2,7 +2,7 @@
 // finished or undone from the files alone, and a message says what was done and where.
 #pragma once
 
-#include "library/interrupted_delete.h"
+#include "core/interrupted_delete.h"
 #include "platform/windows.h"
 
 // Recovers the delete whose backups stand beside the library that libraryPath names, and

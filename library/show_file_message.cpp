@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/program.h"
-#include "library/library_files.h"
+#include "library/show_file_message.h"
 #include "platform/windows.h"
 
 namespace {

@@ -9,17 +9,30 @@ import re
 import sys
 
 # The program's folders, bottom first, and the program folders each may include besides
-# itself. The README's table says the same.
+# itself. The README's table says the same. Two worlds stand on common/: the window-free
+# core, core/, and above it the desktop program; the command-line programs of cli/ stand on
+# the core alone.
 PROGRAM_USES = {
     "common": [],
-    "view": ["common"],
-    "library": ["view", "common"],
-    "clipboard": ["common"],
-    "editing": ["library", "view", "common"],
-    "export": ["editing", "library", "view", "common"],
-    "app": ["export", "editing", "clipboard", "library", "view", "common"],
-    # The command-line programs stand beside the desktop program, not on it.
-    "cli": ["export", "editing", "clipboard", "library", "view", "common"],
+    "core": ["common"],
+    "view": ["core", "common"],
+    "library": ["view", "core", "common"],
+    "clipboard": ["core", "common"],
+    "editing": ["library", "view", "core", "common"],
+    "export": ["editing", "library", "view", "core", "common"],
+    "app": ["export", "editing", "clipboard", "library", "view", "core", "common"],
+    "cli": ["core"],
+}
+
+# Of common/, the core sees only the vocabulary both worlds share, never the desktop
+# program's own state (its handles, buffers and open library).
+COMMON_VOCABULARY = {
+    "common/buffer_layout.h",
+    "common/library_format.h",
+    "common/maker.h",
+    "common/partner_header.h",
+    "common/path_capacity.h",
+    "common/picture_records.h",
 }
 
 # The platform headers the program sees. file_faults.h is public too, but for tests only.
@@ -59,6 +72,8 @@ def allowed_quoted(folder, target):
     if folder in PLATFORM_USES:
         own = [folder] + PLATFORM_USES[folder]
         return target in PUBLIC_PLATFORM_HEADERS or any(target.startswith(f + "/") for f in own)
+    if folder == "core" and target.startswith("common/"):
+        return target in COMMON_VOCABULARY
     if folder in PROGRAM_USES:
         own = [folder] + PROGRAM_USES[folder]
         return target in PROGRAM_PLATFORM_HEADERS or any(target.startswith(f + "/") for f in own)

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "common/buffers.h"
-#include "common/program.h"
 #include "common/library_state.h"
 #include "common/names_table.h"
-#include "common/partner_header.h"
+#include "common/partner_on_show.h"
+#include "common/program.h"
 #include "view/picture_view.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "common/library_state.h"
 #include "common/program.h"
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 #include "tests/benchmarks/counting_allocator.h"
@@ -47,9 +47,8 @@ struct SheetBench {
         library = {format, count, paths.dataPath.c_str(), paths.namesPath.c_str()};
         sheet = directory.File("BENCH.BMP");
         font = ReadProgramResource("MYFONT", RT_RCDATA).value_or(std::vector<uint8_t>{});
-        gFontData = font.data();
+        buffers.font = font.data();
     }
-    ~SheetBench() { gFontData = nullptr; }
 };
 
 void BM_WriteContactSheet(benchmark::State& state) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/library_state.h"
-#include "export/contact_sheet_layout.h"
+#include "core/contact_sheet_layout.h"
 #include "tests/support/library_files.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 
 #include "cli/command_messages.h"
 #include "cli/pack_library.h"
-#include "common/name_trimming.h"
 #include "common/picture_records.h"
+#include "core/name_trimming.h"
 #include "platform/file_faults.h"
 #include "tests/support/command_runs.h"
 #include "tests/support/library_files.h"

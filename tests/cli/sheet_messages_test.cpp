@@ -216,12 +216,12 @@ class SheetFailureTest : public testing::TestWithParam<FailureCase> {
 protected:
     void SetUp() override {
         font_ = PatternedFont();
-        gFontData = font_.data();
+        buffers_.font = font_.data();
         SetCommandName("artwheel-sheet");
     }
     void TearDown() override {
         ClearFileFaults();
-        gFontData = nullptr;
+        buffers_.font = nullptr;
     }
 
     Bytes font_;

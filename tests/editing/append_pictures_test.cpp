@@ -2,7 +2,7 @@
 // so every picture keeps its own name, a target the user may not write or another program
 // holds is refused untouched, and so is one a delete is rewriting; a failed append leaves
 // both files as they were, and a file it made is gone again.
-#include "editing/append_pictures.h"
+#include "core/append_pictures.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 
 #include "common/names_table.h"
 #include "common/picture_records.h"
-#include "library/interrupted_append.h"
+#include "core/interrupted_append.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/library_files.h"

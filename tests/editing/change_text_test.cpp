@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/name_trimming.h"
+#include "core/name_trimming.h"
 #include "editing/text_entry_proc.h"
 #include "library/load_library_command.h"
 #include "library/picture_library.h"

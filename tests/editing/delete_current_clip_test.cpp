@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/append_pictures.h"
-#include "library/interrupted_append.h"
+#include "core/append_pictures.h"
+#include "core/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"

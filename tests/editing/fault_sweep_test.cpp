@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/names_table.h"
+#include "core/name_trimming.h"
 #include "editing/change_text.h"
 #include "editing/delete_current_clip.h"
 #include "editing/save_to_library.h"

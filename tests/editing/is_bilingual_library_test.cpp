@@ -1,9 +1,10 @@
 // The bilingual-library guard: the marker names anywhere in the path and in any case, the
 // companion files beside the library in their order, and what does not count as one.
-#include "editing/is_bilingual_library.h"
+#include "core/is_bilingual_library.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,18 +66,16 @@ TEST(GuardWithoutFiles, AnEmptyPathIsNotGuarded) {
     EXPECT_EQ(gSharedText[0], 'x');  // nothing was copied, nothing looked up
 }
 
-// The work copy is left holding the last companion tried, which shows where the test stopped.
-TEST(GuardWithoutFiles, TriesTheExtensionsInOrderAndStopsAtTheFirstFound) {
+// The guard works on a copy of its own: the shared text, where a command may hold the
+// message it is building, is the same after a look that found a companion and one that
+// found none.
+TEST(GuardWithoutFiles, LeavesTheSharedTextAlone) {
     TempDirectory directory;
     directory.Write("ANIMALS.ARF", "");
-    directory.Write("ANIMALS.TXE", "");
+    std::snprintf(gSharedText, kSharedTextSize, "a message being built");
     ASSERT_EQ(IsBilingualLibrary(directory.File("animals.dat").c_str()), 1);
-    const std::string tried = gSharedText;
-    EXPECT_EQ(tried.substr(tried.size() - 12), "/ANIMALS.ARF");
-
     ASSERT_EQ(IsBilingualLibrary(directory.File("other.dat").c_str()), 0);
-    const std::string last = gSharedText;
-    EXPECT_EQ(last.substr(last.size() - 10), "/OTHER.TXE");
+    EXPECT_STREQ(gSharedText, "a message being built");
 }
 
 }  // namespace

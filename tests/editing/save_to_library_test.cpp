@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/names_table.h"
-#include "library/interrupted_append.h"
+#include "core/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "platform/file_faults.h"
 #include "tests/editing/editing_fixture.h"

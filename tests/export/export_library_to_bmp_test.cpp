@@ -11,7 +11,7 @@
 
 #include "common/buffers.h"
 #include "common/library_state.h"
-#include "export/sheet_bands.h"
+#include "core/sheet_bands.h"
 #include "library/picture_library.h"
 #include "library/show_next_picture.h"
 #include "platform/byte_layout.h"

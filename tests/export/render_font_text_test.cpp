@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/program.h"
-#include "export/render_font_text.h"
+#include "core/render_font_text.h"
 #include "platform/windows.h"
 #include "tests/support/contact_sheets.h"
 #include "tests/support/param_name.h"
@@ -30,12 +30,10 @@ class RenderFontTextTest : public testing::Test {
 protected:
     void SetUp() override {
         font_ = PatternedFont();
-        gFontData = font_.data();
         memory_.assign(kGuard, kGuardByte);
         memory_.insert(memory_.end(), kBandSize, kUntouched);
         memory_.insert(memory_.end(), kGuard, kGuardByte);
     }
-    void TearDown() override { gFontData = nullptr; }
 
     BYTE* Band() { return memory_.data() + kGuard; }
     uint8_t At(uint32_t row, uint32_t column) { return Band()[row * kStride + column]; }
@@ -43,7 +41,7 @@ protected:
         return font_[static_cast<uint8_t>(c) * 16 + row];
     }
     int32_t Draw(const char* text, int32_t position) {
-        RenderFontText(text, Band(), kBandSize, position, kStride);
+        RenderFontText(font_.empty() ? nullptr : font_.data(), text, Band(), kBandSize, position, kStride);
         return position;
     }
     // Every byte of the band other than those at (row, column) in drawn is kUntouched.
@@ -130,7 +128,7 @@ TEST_F(RenderFontTextTest, SpaceOfTheProgramsFontTurnsItsCellWhiteOverBlack) {
     const std::optional<Bytes> myFont = ReadProgramResource("MYFONT", RT_RCDATA);
     ASSERT_TRUE(myFont.has_value());
     ASSERT_EQ(myFont->size(), kFontSize);
-    gFontData = myFont->data();
+    font_ = *myFont;
     std::memset(Band(), 0xFF, kBandSize);
     Draw(" ", 20 * kStride + 2);
     for (uint32_t row = 0; row < kRows; ++row) {
@@ -188,7 +186,7 @@ TEST_P(BandEdgeTest, DrawsOnlyTheRowsInsideTheBand) {
 INSTANTIATE_TEST_SUITE_P(Anchors, BandEdgeTest, testing::ValuesIn(kEdgeCases), ParamName());
 
 TEST_F(RenderFontTextTest, WithoutTheFontDrawsNothingButMovesOn) {
-    gFontData = nullptr;
+    font_.clear();
     EXPECT_EQ(Draw("AB", 2643), 267);
     EXPECT_TRUE(OnlyTouched({}));
 }

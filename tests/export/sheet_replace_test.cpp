@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/program.h"
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/contact_sheets.h"
@@ -29,13 +29,10 @@ class SheetReplaceTest : public testing::Test {
 protected:
     void SetUp() override {
         font_ = PatternedFont();
-        gFontData = font_.data();
+        buffers_.font = font_.data();
         paths_ = WriteAnimalsLibrary(directory_.path());
     }
-    void TearDown() override {
-        ClearFileFaults();
-        gFontData = nullptr;
-    }
+    void TearDown() override { ClearFileFaults(); }
 
     SheetResult WriteTo(const std::string& sheet) {
         const SheetLibrary library{OldPrintShop, 3, paths_.dataPath.c_str(),

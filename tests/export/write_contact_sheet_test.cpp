@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/program.h"
-#include "editing/append_pictures.h"
-#include "export/sheet_bands.h"
-#include "export/write_contact_sheet.h"
-#include "library/interrupted_append.h"
+#include "core/append_pictures.h"
+#include "core/interrupted_append.h"
+#include "core/sheet_bands.h"
+#include "core/write_contact_sheet.h"
 #include "platform/byte_layout.h"
 #include "platform/file_faults.h"
 #include "tests/support/contact_sheets.h"
@@ -25,9 +25,8 @@ class WriteContactSheetTest : public testing::Test {
 protected:
     void SetUp() override {
         font_ = PatternedFont();
-        gFontData = font_.data();
+        buffers_.font = font_.data();
     }
-    void TearDown() override { gFontData = nullptr; }
 
     SheetResult Write(LibraryFormat format, uint16_t pictureCount, const SmallLibraryPaths& paths) {
         const SheetLibrary library{format, pictureCount, paths.dataPath.c_str(),
@@ -274,7 +273,7 @@ TEST_F(WriteContactSheetTest, RefusesWhatItCannotDrawWithoutTouchingTheOutput) {
     const SmallLibraryPaths paths = WriteAnimalsLibrary(directory_.path());
     directory_.Write("SHEET.BMP", "earlier");
     EXPECT_EQ(Write(PrintPartner, 3, paths), SheetResult::NotSmallPictures);
-    gFontData = nullptr;
+    buffers_.font = nullptr;
     EXPECT_EQ(Write(OldPrintShop, 3, paths), SheetResult::NoFont);
     EXPECT_EQ(directory_.Read("SHEET.BMP"), "earlier");
 }

@@ -19,7 +19,7 @@
 #include "common/library_state.h"
 #include "common/picture_records.h"
 #include "common/program.h"
-#include "export/contact_sheet_layout.h"
+#include "core/contact_sheet_layout.h"
 #include "platform/byte_layout.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"

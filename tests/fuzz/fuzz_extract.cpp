@@ -19,7 +19,7 @@
 #include "cli/command_messages.h"
 #include "cli/extract_library.h"
 #include "common/picture_records.h"
-#include "library/read_library_pictures.h"
+#include "core/read_library_pictures.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
 #include "tests/support/png_images.h"

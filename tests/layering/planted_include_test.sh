@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 plant() {  # folder-relative file, include line, what the report must name
     local file="$1" line="$2" expected="$3"
     rm -rf "$work/tree" && mkdir "$work/tree"
-    for dir in common view library clipboard editing export app cli platform; do
+    for dir in common core view library clipboard editing export app cli platform; do
         [[ -d "$root/$dir" ]] && cp -r "$root/$dir" "$work/tree/"
     done
     printf '%s\n' "$line" >>"$work/tree/$file"
@@ -27,10 +27,14 @@ plant() {  # folder-relative file, include line, what the report must name
 plant common/program.h '#include "library/picture_library.h"' 'common/program.h:'
 plant view/clear_window.cpp '#include "library/picture_library.h"' 'view/clear_window.cpp:'
 plant clipboard/dib_copy.cpp '#include "app/main_window.h"' 'clipboard/dib_copy.cpp:'
-plant library/path_rules.cpp '#include "platform/core/records.h"' 'library/path_rules.cpp:'
-plant library/path_rules.cpp '#include "platform/file_faults.h"' 'library/path_rules.cpp:'
+plant core/path_rules.cpp '#include "platform/core/records.h"' 'core/path_rules.cpp:'
+plant core/path_rules.cpp '#include "platform/file_faults.h"' 'core/path_rules.cpp:'
+plant core/path_rules.cpp '#include "library/picture_library.h"' 'core/path_rules.cpp:'
+plant core/read_whole.cpp '#include "common/program.h"' 'core/read_whole.cpp:'
+plant cli/main.cpp '#include "library/picture_library.h"' 'cli/main.cpp:'
+plant cli/main.cpp '#include "common/picture_records.h"' 'cli/main.cpp:'
 plant view/clear_window.cpp '#include <QWidget>' 'view/clear_window.cpp:'
-plant export/sheet_bands.cpp '#include "app/main_window.h"' 'export/sheet_bands.cpp:'
+plant core/sheet_bands.cpp '#include "export/export_library_to_bmp.h"' 'core/sheet_bands.cpp:'
 plant cli/main.cpp '#include "app/main_window.h"' 'cli/main.cpp:'
 plant cli/main.cpp '#include <QCoreApplication>' 'cli/main.cpp:'
 plant platform/core/dib.cpp '#include "platform/sim/sim.h"' 'platform/core/dib.cpp:'

@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/program.h"
-#include "library/file_dialog.h"
 #include "common/library_state.h"
+#include "common/program.h"
+#include "core/file_exists.h"
+#include "library/file_dialog.h"
 #include "library/picture_library.h"
 #include "platform/dos.h"
 #include "platform/sim/sim.h"

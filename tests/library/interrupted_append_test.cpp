@@ -3,7 +3,7 @@
 // a file it made removed), a record cut short before the append wrote a byte removes the files
 // it was making when they stand empty, one whose files were replaced since changes nothing;
 // and the desktop's message on opening the library says which.
-#include "library/interrupted_append.h"
+#include "core/interrupted_append.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the middle of a delete is finished or undone with no picture lost and every picture under
 // its own name; files no delete can have left are left alone; and the detector the
 // command-line programs refuse such a library by.
-#include "library/interrupted_delete.h"
+#include "core/interrupted_delete.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/program.h"
 #include "common/library_state.h"
 #include "common/names_table.h"
-#include "editing/append_pictures.h"
-#include "library/interrupted_append.h"
+#include "common/program.h"
+#include "core/append_pictures.h"
+#include "core/interrupted_append.h"
 #include "library/load_library_command.h"
 #include "library/show_next_picture.h"
 #include "platform/file_faults.h"

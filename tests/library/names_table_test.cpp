@@ -1,6 +1,7 @@
 // Trimming name records as they are loaded, and the name handed out for a picture: never
 // more than its record, and empty where the library has no record.
 #include "common/names_table.h"
+#include "core/name_trimming.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/library_state.h"
-#include "library/picture_library.h"
 #include "common/names_table.h"
 #include "common/partner_header.h"
-#include "library/path_rules.h"
 #include "common/picture_records.h"
+#include "core/path_rules.h"
+#include "library/picture_library.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
 #include "tests/support/param_name.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/partner_header.h"
+#include "common/partner_on_show.h"
 #include "platform/file_faults.h"
 #include "tests/library/library_test_fixture.h"
 #include "tests/support/param_name.h"

@@ -1,6 +1,6 @@
 // The path rules: where a file name's extension starts, case-blind comparison of ASCII
 // letters only, and building a path that must fit its buffer.
-#include "library/path_rules.h"
+#include "core/path_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 
 #include "common/names_table.h"
 #include "common/picture_records.h"
-#include "editing/append_pictures.h"
-#include "library/interrupted_append.h"
-#include "library/read_library_pictures.h"
+#include "core/append_pictures.h"
+#include "core/interrupted_append.h"
+#include "core/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/killed_append.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/program.h"
-#include "export/write_contact_sheet.h"
+#include "core/write_contact_sheet.h"
 #include "platform/windows.h"
 #include "tests/support/library_files.h"
 #include "tests/support/resource_bytes.h"
@@ -26,7 +26,6 @@ bool Black(const QImage& image, int x, int y) { return image.pixelColor(x, y) ==
 TEST(ContactSheetImage, DecodesWithEveryPictureNameAndRuleInPlace) {
     std::optional<std::vector<uint8_t>> font = ReadProgramResource("MYFONT", RT_RCDATA);
     ASSERT_TRUE(font.has_value());
-    gFontData = font->data();
     TempDirectory directory;
     std::vector<Bytes> pictures;
     std::vector<std::string> names;
@@ -40,8 +39,8 @@ TEST(ContactSheetImage, DecodesWithEveryPictureNameAndRuleInPlace) {
     const SheetLibrary library{OldPrintMaster, 13, paths.dataPath.c_str(),
                                paths.namesPath.c_str()};
     OwnSheetBuffers buffers;
+    buffers.font = font->data();
     ASSERT_EQ(WriteContactSheet(library, buffers.Buffers(), sheet.c_str()), SheetResult::Written);
-    gFontData = nullptr;
 
     const QImage image(QString::fromStdString(sheet), "BMP");
     ASSERT_FALSE(image.isNull());

@@ -5,7 +5,7 @@
 #include "common/names_table.h"
 #include "common/picture_records.h"
 #include "common/program.h"
-#include "library/interrupted_append.h"
+#include "core/interrupted_append.h"
 #include "tests/support/library_files.h"
 
 DosStream* LeaveKilledAppend(const std::string& dataPath, const std::string& namesPath,

@@ -1,0 +1,370 @@
+// The contact sheet's writing: the headers, the new file's whole length reserved, then each
+// band composed once, a few at a time in one buffer, and written once to its place. Calls
+// nothing of the desktop, so that the command-line programs can use it.
+#include "core/write_contact_sheet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/buffer_layout.h"
+#include "common/path_capacity.h"
+#include "common/picture_records.h"
+#include "core/contact_sheet_layout.h"
+#include "core/interrupted_append.h"
+#include "core/read_whole.h"
+#include "core/sheet_bands.h"
+#include "core/sheet_target.h"
+#include "platform/dos.h"
+
+using namespace contact_sheet;
+
+namespace {
+
+// Bands are composed and written this many at a time: fewer, larger writes, in memory that
+// stays the same whatever the library's size.
+constexpr uint32_t kBandsPerWrite = 8;
+
+// A library replaced while it is opened is opened again this many times in all, so that a
+// run of edits in another program cannot keep the sheet waiting for ever.
+constexpr int kOpenAttempts = 3;
+
+// The files of one export: the library's two files, read from their starts under a shared
+// lock, and the new file the sheet goes to until it takes the place of the output path (or,
+// when that is a link, of the file it leads to).
+struct SheetFiles {
+    DosStream* names = nullptr;
+    DosStream* data = nullptr;
+    DosStream* sheet = nullptr;
+    SheetTarget target;
+    char sheetPath[kPathCapacity] = {};  // the new file's name; empty while it has none
+    SheetDetails details;
+};
+
+struct SheetWork {
+    const SheetLibrary& library;
+    const SheetBuffers& buffers;
+    uint32_t pictureBands;
+    BYTE* band;
+    SheetFiles& files;
+};
+
+// A failure of the new file's calls, with the system's reason asked at once, before any
+// other file call changes it.
+SheetResult Failed(SheetFiles& files, SheetResult result) {
+    files.details.noRoom = DosFailureIsNoRoom();
+    std::snprintf(files.details.failure, sizeof files.details.failure, "%s", DosFailureText());
+    return result;
+}
+
+enum class Read { Whole, End, Error };
+
+// A read that stops at the end of the file is not an error; one that fails before it is.
+Read ReadExactly(DosStream* stream, void* buffer, uint32_t count) {
+    const int32_t read = ReadWhole(stream, buffer, count);
+    if (read < 0) return Read::Error;
+    return static_cast<uint32_t>(read) == count ? Read::Whole : Read::End;
+}
+
+bool WriteAll(DosStream* stream, const void* bytes, size_t count) {
+    return StreamWrite(bytes, 1, count, stream) == count;
+}
+
+// The library's file, opened to be read while no edit changes it.
+SheetResult OpenLocked(const char* path, SheetResult notOpened, DosStream** stream) {
+    *stream = StreamOpen(path, "rb");
+    if (*stream == nullptr) return notOpened;
+    return StreamLock(*stream, kDosLockShared) == 0 ? SheetResult::Written
+                                                    : SheetResult::LibraryBusy;
+}
+
+// Whether the file open on stream is still the one path names.
+bool StillNamed(DosStream* stream, const char* path) {
+    DosFileIdentity locked;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
+           locked == named;
+}
+
+void CloseLibrary(SheetFiles& files) {
+    for (DosStream** stream : {&files.data, &files.names}) {
+        if (*stream != nullptr) StreamClose(*stream);
+        *stream = nullptr;
+    }
+}
+
+// What a killed append left is undone or kept before the pair is locked here, as a shared
+// lock would keep the settle out; false when it could not be settled. An attempt that finds
+// nothing keeps what an earlier one's settle did, for the caller's message.
+bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
+    if (library.format != OldPrintShop) return true;
+    InterruptedAppend appended;
+    const AppendSettle settle =
+        SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
+    if (settle == AppendSettle::None) return true;
+    files.details.appendSettle = settle;
+    files.details.appended = appended;
+    return PairWholeAfter(settle);
+}
+
+// An intent record beside a pair locked shared is what an append killed since the settle
+// left, or one that has just ended leaves a moment: the next attempt settles it.
+bool AppendRecordStands(const SheetLibrary& library) {
+    return library.format == OldPrintShop &&
+           InterruptedAppendStands(library.dataPath, nullptr, 0);
+}
+
+// Both files locked, in the order an edit locks them, and then seen to be the files the
+// paths name: a file replaced before its lock was had is one of another state of the
+// library, and both are opened again.
+SheetResult OpenLibrary(const SheetLibrary& library, SheetFiles& files) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (!SettleAppendFirst(library, files)) return SheetResult::AppendUnsettled;
+        SheetResult result = OpenLocked(library.dataPath, SheetResult::DataNotOpened, &files.data);
+        if (result == SheetResult::Written) {
+            result = OpenLocked(library.namesPath, SheetResult::NamesNotOpened, &files.names);
+        }
+        if (result != SheetResult::Written) return result;
+        if (StillNamed(files.data, library.dataPath) &&
+            StillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
+            return SheetResult::Written;
+        }
+        CloseLibrary(files);
+    }
+    return SheetResult::LibraryChanged;
+}
+
+// The names and the pictures the sheet is made of, measured on the files it reads.
+SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
+    const int32_t namesLength = StreamLength(files.names);
+    const int32_t dataLength = StreamLength(files.data);
+    if (namesLength < 0) return SheetResult::NamesReadFailed;
+    if (dataLength < 0) return SheetResult::DataReadFailed;
+    if (library.pictureCount != kCountTheNamesFile) {
+        files.details.pictureCount = library.pictureCount;
+    } else if (namesLength > kMaxNamesFileLength) {
+        return SheetResult::NamesTooLarge;
+    } else {
+        files.details.pictureCount = static_cast<uint16_t>(namesLength / kNameRecordSize);
+    }
+    const auto header = static_cast<int32_t>(DataFileHeaderSize(library.format));
+    files.details.recordCount =
+        dataLength < header ? 0
+                            : static_cast<uint32_t>(dataLength - header) /
+                                  PictureRecordSize(library.format);
+    return SheetResult::Written;
+}
+
+// Whether the file open on stream begins as a sheet does, or is still empty.
+bool SheetLike(DosStream* stream) {
+    BYTE start[2] = {};
+    const int32_t read = ReadWhole(stream, start, sizeof start);
+    return read == 0 || (read == sizeof start && start[0] == bmp_file_header::kSignatureFirst &&
+                         start[1] == bmp_file_header::kSignatureSecond);
+}
+
+void NoteLeftover(const char* path, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
+// What earlier, killed exports left beside target under the new file's temporary names:
+// files that are empty or begin as a sheet does, which no process holds. A run still going
+// holds its new file's lock, so its file is left alone; the lock held here while the
+// leftover is checked and removed keeps every other run from the name meanwhile.
+void RemoveLeftovers(const char* target) {
+    std::vector<std::string> leftovers;
+    if (DosFindTemporaries(target, NoteLeftover, &leftovers) != 0) return;
+    for (const std::string& leftover : leftovers) {
+        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
+        if (stream == nullptr) continue;
+        if (SheetLike(stream) && StillNamed(stream, leftover.c_str())) DosRemove(leftover.c_str());
+        StreamClose(stream);
+    }
+}
+
+SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
+                           SheetFiles& files) {
+    SheetResult result = OpenLibrary(library, files);
+    if (result == SheetResult::Written) result = MeasureLibrary(library, files);
+    if (result == SheetResult::Written) result = FindSheetTarget(outputPath, files.target);
+    if (result != SheetResult::Written) return result;
+    RemoveLeftovers(files.target.path);
+    files.sheet = StreamCreateNew(files.target.path, files.sheetPath, sizeof files.sheetPath);
+    return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
+                                  : SheetResult::Written;
+}
+
+// The BMP file header, then the template with the sheet's width, height and image size set
+// outright in the copy written: the template keeps the values it had.
+SheetResult WriteHeaders(const SheetWork& work) {
+    BYTE header[kPixelOffset] = {};
+    header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
+    header[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
+    WriteLe32(header + bmp_file_header::kFileSize, FileSize(work.pictureBands));
+    WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
+    BYTE* bitmapHeader = header + bmp_file_header::kSize;
+    std::memcpy(bitmapHeader, work.buffers.headerTemplate, kBitmapHeaderSize);
+    const uint32_t height = ImageHeight(work.pictureBands);
+    SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
+                             kRowBytes * height);
+    if (!WriteAll(work.files.sheet, header, bmp_file_header::kSize) ||
+        !WriteAll(work.files.sheet, bitmapHeader, kBitmapHeaderSize)) {
+        return Failed(work.files, SheetResult::WriteFailed);
+    }
+    return SheetResult::Written;
+}
+
+// The new file gets its whole length before any band is drawn, so that a full disk shows
+// first: reserved by the file system, or, where it cannot reserve, written black once.
+SheetResult ReserveBands(const SheetWork& work) {
+    const int reserved = StreamReserve(work.files.sheet, FileSize(work.pictureBands));
+    if (reserved == 0) return SheetResult::Written;
+    if (reserved != kDosReserveUnsupported) return Failed(work.files, SheetResult::WriteFailed);
+    std::memset(work.band, kBlack, kBandSize);
+    for (uint32_t band = 0; band <= work.pictureBands; ++band) {
+        if (!WriteAll(work.files.sheet, work.band, kBandSize)) {
+            return Failed(work.files, SheetResult::WriteFailed);
+        }
+    }
+    return SheetResult::Written;
+}
+
+// One picture with its framing; it counts only when every part of it arrived.
+Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
+    BYTE framing[kPrintMasterPrefixSize];
+    Read read = Read::Whole;
+    if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
+    if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
+    if (read == Read::Whole && RecordTrailerSize(format) != 0) {
+        read = ReadExactly(data, framing, RecordTrailerSize(format));
+    }
+    return read;
+}
+
+// Fills the cells of one picture band until the picture-data file ends; the cells after
+// that stay white, and so do the later bands, whose reads find the end at once.
+SheetResult FillPictureBand(const SheetWork& work, BYTE* band) {
+    BYTE* record = work.buffers.record;
+    for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
+        const Read picture = ReadPicture(work.files.data, work.library.format, record);
+        if (picture == Read::Error) return SheetResult::DataReadFailed;
+        if (picture == Read::End) break;
+        // A names file that has ended, or ends inside this record, gives what it has.
+        char name[kNameRecordSize + 1] = {};
+        if (ReadExactly(work.files.names, name, kNameRecordSize) == Read::Error) {
+            return SheetResult::NamesReadFailed;
+        }
+        DrawPictureCell(work.buffers.font, band, cell, record, name);
+    }
+    return SheetResult::Written;
+}
+
+// Bands first to first + count - 1 composed into the group buffer, which holds them as the
+// file stores them: the band drawn first (nearest the top of the image) last.
+SheetResult ComposeGroup(const SheetWork& work, uint32_t first, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        BYTE* band = work.band + kBandSize * (count - 1 - i);
+        std::memset(band, kWhite, kBandSize);
+        if (first + i == 0) {
+            DrawTitleBand(work.buffers.font, band, work.library.dataPath, work.library.namesPath);
+            continue;
+        }
+        const SheetResult result = FillPictureBand(work, band);
+        if (result != SheetResult::Written) return result;
+    }
+    return SheetResult::Written;
+}
+
+// Every band drawn once, from the title band down, and written once, a group of bands
+// at a time to where the file stores them; the pictures and names are read in order.
+SheetResult RenderBands(const SheetWork& work) {
+    const uint32_t headerSize = DataFileHeaderSize(work.library.format);
+    BYTE header[kNewPrintShopHeaderSize];
+    if (work.pictureBands != 0 && headerSize != 0 &&
+        ReadExactly(work.files.data, header, headerSize) == Read::Error) {
+        return SheetResult::DataReadFailed;
+    }
+    const uint32_t bands = work.pictureBands + 1;
+    for (uint32_t first = 0; first < bands; first += kBandsPerWrite) {
+        const uint32_t count = std::min(kBandsPerWrite, bands - first);
+        SheetResult result = ComposeGroup(work, first, count);
+        const auto offset = static_cast<int32_t>(BandOffset(work.pictureBands, first + count - 1));
+        if (result == SheetResult::Written &&
+            (StreamSeek(work.files.sheet, offset, kSeekSet) != 0 ||
+             !WriteAll(work.files.sheet, work.band, kBandSize * count))) {
+            result = Failed(work.files, SheetResult::WriteFailed);
+        }
+        if (result != SheetResult::Written) return result;
+    }
+    return SheetResult::Written;
+}
+
+SheetResult ComposeSheet(const SheetWork& work) {
+    SheetResult result = WriteHeaders(work);
+    if (result == SheetResult::Written) result = ReserveBands(work);
+    if (result == SheetResult::Written) result = RenderBands(work);
+    return result;
+}
+
+// The new file counts once its bytes are on the storage; only then does it take the
+// target's place, with the mode of the file it replaces, and the folder is synced so that
+// the new entry survives a power cut too. The target is checked once more first: a library
+// file or a link planted there while the sheet was written is not replaced.
+SheetResult PutSheetInPlace(const char* outputPath, SheetFiles& files) {
+    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    const char* target = files.target.path;
+    if (files.target.replacing && StreamCopyMode(files.sheet, target) != 0) {
+        return Failed(files, SheetResult::WriteFailed);
+    }
+    const SheetResult again = CheckSheetTargetAgain(outputPath, files.target);
+    if (again != SheetResult::Written) return again;
+    if (StreamPutInPlace(files.sheet, files.sheetPath, target) != 0) {
+        return Failed(files, SheetResult::ReplaceFailed);
+    }
+    files.sheetPath[0] = '\0';
+    // The bytes are synced and in place: a failing close can lose nothing of them.
+    StreamClose(files.sheet);
+    files.sheet = nullptr;
+    if (DosSyncFolder(target) != 0) return Failed(files, SheetResult::NotDurable);
+    return SheetResult::Written;
+}
+
+// Names in details a partial or unplaced sheet that stays beside the output path.
+void CloseSheetFiles(SheetFiles& files) {
+    // A named new file is still there only when the sheet did not take its place; it is
+    // removed while its lock is held, so that no other run takes its name meanwhile.
+    if (files.sheetPath[0] != '\0' && DosRemove(files.sheetPath) != 0) {
+        std::memcpy(files.details.unremovedPath, files.sheetPath, kPathCapacity);
+    }
+    // A new file without a name is gone with its stream.
+    if (files.sheet != nullptr) StreamClose(files.sheet);
+    CloseLibrary(files);
+}
+
+}  // namespace
+
+SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
+                              const char* outputPath, SheetDetails* details) {
+    if (details != nullptr) *details = SheetDetails{};
+    if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
+    if (buffers.font == nullptr) return SheetResult::NoFont;
+    BYTE* band = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
+    if (band == nullptr) return SheetResult::NoMemory;
+
+    SheetFiles files;
+    SheetResult result = OpenSheetFiles(library, outputPath, files);
+    if (result == SheetResult::Written) {
+        const SheetWork work{library, buffers, PictureBands(files.details.pictureCount), band,
+                             files};
+        result = ComposeSheet(work);
+    }
+    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, files);
+    CloseSheetFiles(files);
+    if (details != nullptr) *details = files.details;
+    delete[] band;
+    return result;
+}
