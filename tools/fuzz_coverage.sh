@@ -24,7 +24,7 @@ fi
 
 # The program's folders: the platform, the harness and the tests are not what is measured.
 sources=()
-for folder in common view library clipboard editing export app cli; do sources+=("$root/$folder"); done
+for folder in common core view library clipboard editing export app cli; do sources+=("$root/$folder"); done
 
 export ASAN_OPTIONS=detect_leaks=0
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
