@@ -10,6 +10,7 @@
 
 #include "cli/command_messages.h"
 #include "core/ascii_case.h"
+#include "core/file_failure.h"
 #include "core/path_rules.h"
 #include "platform/dos.h"
 
@@ -59,7 +60,9 @@ std::string TemporaryName(const std::string& name, int number) {
 
 // Why the file call that just failed failed, in the words of the messages.
 std::string FailureReason() {
-    return DosFailureIsNoRoom() ? "is the disk full?" : DosFailureText();
+    FileFailure failure;
+    NoteFileFailure(failure);
+    return FileFailureReason(failure);
 }
 
 void NoteFailure(OutputFile& file) {

@@ -56,8 +56,7 @@ struct SheetWork {
 // A failure of the new file's calls, with the system's reason asked at once, before any
 // other file call changes it.
 SheetResult Failed(SheetFiles& files, SheetResult result) {
-    files.details.noRoom = DosFailureIsNoRoom();
-    std::snprintf(files.details.failure, sizeof files.details.failure, "%s", DosFailureText());
+    NoteFileFailure(files.details.failure);
     return result;
 }
 
