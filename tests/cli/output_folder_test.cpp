@@ -41,7 +41,7 @@ protected:
 TEST_F(OutputFolderTest, TwoRunsReplacingOneFileLeaveEachOthersUnfinishedFileAlone) {
     Open(first_);
     OutputFile early;
-    ASSERT_EQ(BeginOutputFile(first_, "PICTURE.png", true, early), OutputResult::Written);
+    ASSERT_EQ(BeginOutputFile(first_, "PICTURE.png", true, early), OutputResult::Opened);
     ASSERT_EQ(early.temporary, "PICTURE.$00");
     Open(second_);
     EXPECT_EQ(LeftoversOf(second_, "PICTURE.png"), std::vector<std::string>{"PICTURE.$00"});
