@@ -96,7 +96,9 @@ std::string OutOf(size_t count) {
 
 std::string ErrOf(size_t count) {
     std::string err;
-    for (size_t i = 0; i < count; ++i) err += "artwheel: LIB" + std::to_string(i) + ".DAT: second\n";
+    for (size_t i = 0; i < count; ++i) {
+        err += "artwheel: LIB" + std::to_string(i) + ".DAT: second\n";
+    }
     return err;
 }
 
@@ -121,7 +123,8 @@ class BatchJobsTest : public testing::TestWithParam<unsigned> {};
 
 TEST_P(BatchJobsTest, SaysTheSameWhateverTheNumberOfJobs) {
     const std::vector<std::string> libraries = Libraries(9);
-    const RunOutput run = RunJobs(libraries, GetParam(), [&](size_t i) { return SayThree(libraries, i); });
+    const RunOutput run =
+        RunJobs(libraries, GetParam(), [&](size_t i) { return SayThree(libraries, i); });
     EXPECT_TRUE(run.allDone);
     EXPECT_EQ(run.out, OutOf(9));
     EXPECT_EQ(run.err, ErrOf(9));

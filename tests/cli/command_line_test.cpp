@@ -47,8 +47,8 @@ TEST_P(ReadCommandLineTest, ReadsOptionsAndOperandsWhereverTheyStand) {
     const ReadCase& c = GetParam();
     Arguments arguments(c.args);
     bool aspect = false;
-    const CommandLine line =
-        ReadCommandLine(arguments.count(), arguments.values(), {{"--aspect", &aspect}}, c.folderRuns);
+    const CommandLine line = ReadCommandLine(arguments.count(), arguments.values(),
+                                             {{"--aspect", &aspect}}, c.folderRuns);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
     if (c.action != CommandLine::Run) return;
