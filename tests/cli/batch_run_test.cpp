@@ -97,7 +97,7 @@ std::string OutOf(size_t count) {
 std::string ErrOf(size_t count) {
     std::string err;
     for (size_t i = 0; i < count; ++i) {
-        err += "artwheel: LIB" + std::to_string(i) + ".DAT: second\n";
+        err += std::string(CommandName()) + ": LIB" + std::to_string(i) + ".DAT: second\n";
     }
     return err;
 }
@@ -139,20 +139,32 @@ struct OutcomeCase {
     const char* jobs;
     bool allDone;
     std::string out;  // the libraries reported, by their digits
-    std::string err;
+    std::string err;  // each line without the "PROGRAM: " that starts it
 };
+
+// The lines of err, each begun as the messages begin their lines.
+std::string WithCommandName(const std::string& err) {
+    std::string named;
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = err.find('\n', at);
+        named += std::string(CommandName()) + ": " +
+                 err.substr(at, end == std::string::npos ? end : end - at + 1);
+        at = end == std::string::npos ? err.size() : end + 1;
+    }
+    return named;
+}
 
 const std::string kLost = "its work ended unexpectedly; nothing was written";
 
 const OutcomeCase kOutcomes[] = {
     {"all_done", "DDDD", true, "0123", ""},
-    {"one_failed_the_rest_go_on", "DFDD", false, "0123", "artwheel: LIB1.DAT: failed\n"},
-    {"the_last_failed", "DDDF", false, "0123", "artwheel: LIB3.DAT: failed\n"},
-    {"a_stop_ends_the_reports_there", "DSDD", false, "01", "artwheel: LIB1.DAT: stopped\n"},
-    {"a_stop_first", "SDDD", false, "0", "artwheel: LIB0.DAT: stopped\n"},
-    {"a_process_that_ends_early", "DXDD", false, "023", "artwheel: LIB1.DAT: " + kLost + "\n"},
+    {"one_failed_the_rest_go_on", "DFDD", false, "0123", "LIB1.DAT: failed\n"},
+    {"the_last_failed", "DDDF", false, "0123", "LIB3.DAT: failed\n"},
+    {"a_stop_ends_the_reports_there", "DSDD", false, "01", "LIB1.DAT: stopped\n"},
+    {"a_stop_first", "SDDD", false, "0", "LIB0.DAT: stopped\n"},
+    {"a_process_that_ends_early", "DXDD", false, "023", "LIB1.DAT: " + kLost + "\n"},
     {"a_failure_then_a_process_that_ends_early", "FDXD", false, "013",
-     "artwheel: LIB0.DAT: failed\nartwheel: LIB2.DAT: " + kLost + "\n"},
+     "LIB0.DAT: failed\nLIB2.DAT: " + kLost + "\n"},
 };
 
 struct OutcomeRun {
@@ -185,7 +197,7 @@ TEST_P(BatchOutcomeTest, TheResultAndTheReportsFollowTheOutcomes) {
     std::string out;
     for (const char digit : c.out) out += std::string(1, digit) + "\n";
     EXPECT_EQ(run.out, out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, WithCommandName(c.err));
 }
 
 std::vector<OutcomeRun> OutcomeRuns() {

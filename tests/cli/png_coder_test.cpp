@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_messages.h"
+#include "cli/pack_library.h"
 #include "cli/png_decode.h"
 #include "cli/png_encode.h"
 #include "common/picture_records.h"
 #include "tests/support/param_name.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -259,5 +262,56 @@ TEST_P(DecodeRefusalTest, SaysWhatIsWrongAndLeavesTheRecordAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DecodeRefusalTest, testing::ValuesIn(kRefusals), ParamName());
+
+// What artwheel-pack says of an image it refuses, naming it and its size, and that the
+// library is left unmade.
+struct MessageCase {
+    const char* name;
+    Bytes (*make)();
+    std::string reason;
+};
+
+// A whole image large enough that its size reads in thousands, cut short.
+Bytes CutLargePng() {
+    Bytes noise(kSmallPictureWidth * kSmallPictureHeight);
+    uint32_t state = 1;
+    for (BYTE& pixel : noise) {
+        state = state * 1664525u + 1013904223u;
+        pixel = static_cast<BYTE>(state >> 24);
+    }
+    Bytes png =
+        WriteSimple(kSmallPictureWidth, kSmallPictureHeight, PNG_FORMAT_GRAY, noise.data());
+    if (png.size() > 1234) png.resize(1234);
+    return png;
+}
+
+const MessageCase kMessages[] = {
+    {"one_byte", [] { return Bytes{'x'}; }, "is not a PNG image (1 byte)"},
+    {"empty", [] { return Bytes(); }, "is not a PNG image (0 bytes)"},
+    {"cut_short_in_thousands", CutLargePng, "is a damaged or cut-short PNG image (1,234 bytes)"},
+    {"huge", [] { return WithHeaderSize(WhiteSmallPng(), 60000, 60000); },
+     "is 60000 x 60000 pixels; a picture must be exactly 88 x 52"},
+};
+
+class PackRefusalMessageTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(PackRefusalMessageTest, NamesTheImageAndItsSizeAndMakesNoLibrary) {
+    const TempDirectory dir;
+    const Bytes png = GetParam().make();
+    dir.Write("image.png", std::string(png.begin(), png.end()));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PackImages(dir.File("NEW.DAT"), {dir.File("image.png")}));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    const std::string prefix = std::string(CommandName()) + ": ";
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              prefix + dir.File("image.png") + ": " + GetParam().reason + "\n");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"image.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PackRefusalMessageTest, testing::ValuesIn(kMessages),
+                         ParamName());
 
 }  // namespace
