@@ -122,7 +122,8 @@ const PlantedCase kPlanted[] = {
      [](const TempDirectory& dir, const TempDirectory& elsewhere) {
          ASSERT_EQ(symlink(elsewhere.File("NOT THERE").c_str(), dir.File("NEW.png").c_str()), 0);
      }},
-    {"folder", [](const TempDirectory& dir, const TempDirectory&) { dir.MakeDirectory("NEW.png"); }},
+    {"folder",
+     [](const TempDirectory& dir, const TempDirectory&) { dir.MakeDirectory("NEW.png"); }},
 };
 
 class PlantedEntryTest : public OutputFolderTest,
