@@ -243,7 +243,8 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
     written = closed && named == 0;
     file.stream = nullptr;
     if (written) return OutputResult::Written;
-    if (file.temporary.empty()) return failure;
+    // A temporary file that took its name before its close failed has no temporary name left.
+    if (file.temporary.empty() || named == 0) return failure;
     if (DosRemoveIn(folder.open, file.temporary.c_str()) == 0) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
