@@ -31,7 +31,6 @@ private:
 struct ReadCase {
     const char* name;
     std::vector<std::string> args;
-    bool folderRuns;
     CommandLine::Action action;
     std::vector<std::string> operands;
     bool force;
@@ -48,7 +47,7 @@ TEST_P(ReadCommandLineTest, ReadsOptionsAndOperandsWhereverTheyStand) {
     Arguments arguments(c.args);
     bool aspect = false;
     const CommandLine line = ReadCommandLine(arguments.count(), arguments.values(),
-                                             {{"--aspect", &aspect}}, c.folderRuns);
+                                             {{"--aspect", &aspect}});
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
     if (c.action != CommandLine::Run) return;
@@ -65,59 +64,50 @@ constexpr auto kVersion = CommandLine::ShowVersion;
 constexpr auto kMisused = CommandLine::Misused;
 
 const ReadCase kReadCases[] = {
-    {"one_operand", {"A.DAT"}, true, kRun, {"A.DAT"}, false, false, 0, false, ""},
+    {"one_operand", {"A.DAT"}, kRun, {"A.DAT"}, false, false, 0, false, ""},
     {"options_before_between_and_after",
-     {"--force", "IN", "--all", "OUT", "--aspect"}, true, kRun, {"IN", "OUT"}, true, true, 0, true,
+     {"--force", "IN", "--all", "OUT", "--aspect"}, kRun, {"IN", "OUT"}, true, true, 0, true,
      ""},
-    {"short_force", {"-f", "A.DAT"}, true, kRun, {"A.DAT"}, true, false, 0, false, ""},
-    {"jobs_apart", {"--jobs", "4", "D"}, true, kRun, {"D"}, false, false, 4, false, ""},
-    {"short_jobs", {"D", "-j", "7"}, true, kRun, {"D"}, false, false, 7, false, ""},
-    {"jobs_joined_at_the_most", {"--jobs=1024"}, true, kRun, {}, false, false, 1024, false, ""},
-    {"jobs_one", {"--jobs=1"}, true, kRun, {}, false, false, 1, false, ""},
-    {"the_last_jobs_counts", {"-j", "2", "-j", "3"}, true, kRun, {}, false, false, 3, false, ""},
+    {"short_force", {"-f", "A.DAT"}, kRun, {"A.DAT"}, true, false, 0, false, ""},
+    {"jobs_apart", {"--jobs", "4", "D"}, kRun, {"D"}, false, false, 4, false, ""},
+    {"short_jobs", {"D", "-j", "7"}, kRun, {"D"}, false, false, 7, false, ""},
+    {"jobs_joined_at_the_most", {"--jobs=1024"}, kRun, {}, false, false, 1024, false, ""},
+    {"jobs_one", {"--jobs=1"}, kRun, {}, false, false, 1, false, ""},
+    {"the_last_jobs_counts", {"-j", "2", "-j", "3"}, kRun, {}, false, false, 3, false, ""},
     {"double_dash_ends_options",
-     {"--", "-f", "--help", "--jobs", "--"}, true, kRun, {"-f", "--help", "--jobs", "--"}, false,
+     {"--", "-f", "--help", "--jobs", "--"}, kRun, {"-f", "--help", "--jobs", "--"}, false,
      false, 0, false, ""},
-    {"a_lone_dash_is_an_operand", {"-", "--force"}, true, kRun, {"-"}, true, false, 0, false, ""},
-    {"an_empty_argument_is_an_operand", {""}, true, kRun, {""}, false, false, 0, false, ""},
-    {"help", {"A.DAT", "--help"}, true, kHelp, {}, false, false, 0, false, ""},
-    {"short_help", {"-h"}, true, kHelp, {}, false, false, 0, false, ""},
-    {"help_before_a_wrong_option_wins", {"--help", "--bogus"}, true, kHelp, {}, false, false, 0,
+    {"a_lone_dash_is_an_operand", {"-", "--force"}, kRun, {"-"}, true, false, 0, false, ""},
+    {"an_empty_argument_is_an_operand", {""}, kRun, {""}, false, false, 0, false, ""},
+    {"help", {"A.DAT", "--help"}, kHelp, {}, false, false, 0, false, ""},
+    {"short_help", {"-h"}, kHelp, {}, false, false, 0, false, ""},
+    {"help_before_a_wrong_option_wins", {"--help", "--bogus"}, kHelp, {}, false, false, 0,
      false, ""},
-    {"version", {"--version", "--bogus"}, true, kVersion, {}, false, false, 0, false, ""},
+    {"version", {"--version", "--bogus"}, kVersion, {}, false, false, 0, false, ""},
     {"a_wrong_option_before_help_is_reported",
-     {"--bogus", "--help"}, true, kMisused, {}, false, false, 0, false, "unknown option --bogus"},
-    {"options_keep_their_letter_case", {"--Force"}, true, kMisused, {}, false, false, 0, false,
+     {"--bogus", "--help"}, kMisused, {}, false, false, 0, false, "unknown option --bogus"},
+    {"options_keep_their_letter_case", {"--Force"}, kMisused, {}, false, false, 0, false,
      "unknown option --Force"},
-    {"short_options_do_not_join", {"-fj"}, true, kMisused, {}, false, false, 0, false,
+    {"short_options_do_not_join", {"-fj"}, kMisused, {}, false, false, 0, false,
      "unknown option -fj"},
-    {"jobs_without_its_number", {"D", "--jobs"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_without_its_number", {"D", "--jobs"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number"},
-    {"jobs_zero", {"-j", "0"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_zero", {"-j", "0"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not 0"},
-    {"jobs_beyond_the_most", {"--jobs=1025"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_beyond_the_most", {"--jobs=1025"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not 1025"},
     {"jobs_too_large_to_hold",
-     {"--jobs", "99999999999999999999"}, true, kMisused, {}, false, false, 0, false,
+     {"--jobs", "99999999999999999999"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not 99999999999999999999"},
     // The argument after --jobs is its number, even one that reads as an option.
-    {"jobs_takes_the_next_argument", {"-j", "--force"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_takes_the_next_argument", {"-j", "--force"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not --force"},
-    {"jobs_not_a_number", {"--jobs", "4x"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_not_a_number", {"--jobs", "4x"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not 4x"},
-    {"jobs_negative", {"--jobs=-3"}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_negative", {"--jobs=-3"}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not -3"},
-    {"jobs_joined_but_empty", {"--jobs="}, true, kMisused, {}, false, false, 0, false,
+    {"jobs_joined_but_empty", {"--jobs="}, kMisused, {}, false, false, 0, false,
      "--jobs needs a number from 1 to 1024, not "},
-    {"without_folder_runs_own_switch_and_help_still_work",
-     {"--aspect", "A.DAT"}, false, kRun, {"A.DAT"}, false, false, 0, true, ""},
-    {"without_folder_runs_help", {"--help"}, false, kHelp, {}, false, false, 0, false, ""},
-    {"without_folder_runs_force_is_unknown", {"--force", "A.DAT"}, false, kMisused, {}, false,
-     false, 0, false, "unknown option --force"},
-    {"without_folder_runs_all_is_unknown", {"--all"}, false, kMisused, {}, false, false, 0, false,
-     "unknown option --all"},
-    {"without_folder_runs_jobs_is_unknown", {"-j", "2"}, false, kMisused, {}, false, false, 0,
-     false, "unknown option -j"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadCommandLineTest, testing::ValuesIn(kReadCases), ParamName());
