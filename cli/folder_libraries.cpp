@@ -52,7 +52,7 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
         if (!FormatOfLibraryFile(name.c_str(), &format)) continue;
         if (!known.emplace(std::make_pair(format, FoldCase(BaseOf(name))), true).second) continue;
         const auto data =
-            files.byFoldedName.find(FoldCase(BaseOf(name) + kLibraryExtensions[format].data));
+            files.byFoldedName.find(FoldCase(BaseOf(name) + DataExtension(format)));
         libraries.push_back(
             {name, format, data == files.byFoldedName.end() ? std::string() : data->second});
     }

@@ -1,4 +1,5 @@
-// The four library formats, as both programs name them.
+// The four library formats, as both programs name them; the core's table of formats
+// (core/library_formats.h) tells what each one is.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,15 @@ enum LibraryFormat : int16_t {
     OldPrintMaster = 2,
     PrintPartner = 3,
 };
+
+// How many formats the table holds, one row for each enumerator in order.
+constexpr int16_t kLibraryFormatCount = 4;
+
+// The format a path of no known extension is read as, and the one no library is open in.
+constexpr LibraryFormat kDefaultLibraryFormat = OldPrintShop;
+
+// The one format whose pairs are appended to and deleted from in place.
+constexpr LibraryFormat kEditableLibraryFormat = OldPrintShop;
 
 inline bool IsSmallPictureFormat(LibraryFormat format) {
     return format == OldPrintShop || format == NewPrintShop || format == OldPrintMaster;

@@ -1,6 +1,82 @@
-// The four library formats and the records they hold, as every reader and writer of the
-// core names them.
+// The table of library formats: for each one its file extensions, the framing its
+// picture-data file puts around the pictures, its reader and, for small pictures, its writer.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "common/library_format.h"
 #include "common/picture_records.h"
+#include "core/read_library_pictures.h"
+#include "platform/dos.h"
+#include "platform/windows.h"
+
+// Reads every picture of a library whose paths and format reading names (see
+// ReadLibraryPictures).
+using LibraryReader = LibraryRead (*)(PictureSink sink, void* context, LibraryReading& reading);
+
+// One row of the table. The framing's bytes carry nothing the pictures need: a reader passes
+// over them and a writer leaves them zero.
+struct LibraryFormatEntry {
+    const char* dataExtension;   // upper case, with its dot
+    const char* namesExtension;  // the data file's own for a format of one file
+    const char* messageName;     // as the messages name the format, without quotes
+    uint32_t headerSize;         // once, before the first record of the data file
+    uint32_t prefixSize;         // before each picture
+    uint32_t trailerSize;        // after each picture
+    bool smallPictures;          // records of kSmallPictureSize bytes, named by a names file
+    bool editedInPlace;          // appended to and deleted from in place
+    LibraryReader read;
+};
+
+const LibraryFormatEntry& FormatEntry(LibraryFormat format);
+
+// The format whose data or names file has this extension (".dat", ".SDR", ...), letter case
+// aside; false when no format has it.
+bool FormatOfExtension(const char* extension, LibraryFormat* format);
+
+inline bool IsEditedInPlace(LibraryFormat format) { return FormatEntry(format).editedInPlace; }
+inline bool HasNamesFile(LibraryFormat format) { return FormatEntry(format).smallPictures; }
+inline const char* FormatMessageName(LibraryFormat format) {
+    return FormatEntry(format).messageName;
+}
+inline const char* DataExtension(LibraryFormat format) {
+    return FormatEntry(format).dataExtension;
+}
+inline const char* NamesExtension(LibraryFormat format) {
+    return FormatEntry(format).namesExtension;
+}
+
+inline uint32_t DataFileHeaderSize(LibraryFormat format) { return FormatEntry(format).headerSize; }
+inline uint32_t RecordPrefixSize(LibraryFormat format) { return FormatEntry(format).prefixSize; }
+inline uint32_t RecordTrailerSize(LibraryFormat format) { return FormatEntry(format).trailerSize; }
+// One small-picture record with its framing.
+inline uint32_t PictureRecordSize(LibraryFormat format) {
+    return RecordPrefixSize(format) + kSmallPictureSize + RecordTrailerSize(format);
+}
+// Where small-picture record i (its prefix, when it has one) starts in the data file.
+inline uint32_t PictureRecordOffset(LibraryFormat format, uint32_t index) {
+    return DataFileHeaderSize(format) + PictureRecordSize(format) * index;
+}
+// Where the picture of record i itself starts in the data file.
+inline uint32_t PicturePixelsOffset(LibraryFormat format, uint32_t index) {
+    return PictureRecordOffset(format, index) + RecordPrefixSize(format);
+}
+
+// The largest framing any small-picture format has, for buffers that hold one record or a
+// data file's header.
+constexpr uint32_t kMaxDataFileHeaderSize = 10;
+constexpr uint32_t kMaxPictureRecordSize = 4 + kSmallPictureSize + 1;
+
+// The writers of the small-picture formats: a new data file's header, and one picture with
+// its framing, the framing's bytes zero. Into a buffer (of DataFileHeaderSize or
+// PictureRecordSize bytes), or to an open file at its position: false when the write fails.
+void FrameDataFileHeader(LibraryFormat format, BYTE* header);
+void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record);
+bool WriteDataFileHeader(int16_t file, LibraryFormat format);
+bool WritePictureRecord(int16_t file, LibraryFormat format, const BYTE* picture);
+
+// The picture a framed record (PictureRecordSize bytes) holds.
+inline const BYTE* RecordPicture(LibraryFormat format, const BYTE* record) {
+    return record + RecordPrefixSize(format);
+}

@@ -1,4 +1,4 @@
-// The PrintPartner pictures of a stream, one header and its rows at a time, with the checks
+// The .GPH pictures of a stream, one header and its rows at a time, with the checks
 // that keep every picture within the display bitmap. Calls nothing of the desktop, so that
 // the command-line programs read .GPH files with it.
 #include "core/partner_pictures.h"

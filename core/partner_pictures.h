@@ -1,4 +1,4 @@
-// Reading the pictures of a PrintPartner .GPH file from a stream: the signature and the
+// Reading the pictures of a .GPH file from a stream: the signature and the
 // preamble, then each picture's 24-byte header and rows, by the rules the viewer shows them by.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/windows.h"
 
-// What each read gives: the file is no PrintPartner file (or holds no picture the viewer
+// What each read gives: the file is no .GPH file (or holds no picture the viewer
 // takes) only when its bytes say so; a read that fails is told apart from the file's end.
 constexpr int16_t kPartnerReadFailed = -1;
 constexpr int16_t kPartnerRefused = 0;

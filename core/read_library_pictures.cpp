@@ -8,6 +8,7 @@
 #include "common/picture_records.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/locked_reads.h"
 #include "core/name_trimming.h"
@@ -55,7 +56,7 @@ void ClosePair(OpenPair& pair) {
 
 // Only a delete moves an Old PrintShop library's files aside.
 bool DeleteStands(LibraryReading& reading) {
-    return reading.format == OldPrintShop &&
+    return IsEditedInPlace(reading.format) &&
            InterruptedDeleteStands(reading.dataPath, reading.backupPath,
                                    sizeof reading.backupPath);
 }
@@ -81,7 +82,7 @@ LibraryRead HoldPair(LibraryReading& reading, OpenPair& pair, bool& changed) {
     // left, or one that has just ended leaves a moment: the next try settles it.
     changed = !DescriptorStillNamed(pair.data, reading.dataPath) ||
               !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading) ||
-              (reading.format == OldPrintShop &&
+              (IsEditedInPlace(reading.format) &&
                InterruptedAppendStands(reading.dataPath, nullptr, 0));
     return changed ? LibraryRead::Locked : LibraryRead::Done;
 }
@@ -104,7 +105,7 @@ bool SettleAppendFirst(LibraryReading& reading) {
 LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading& reading,
                                  bool& changed) {
     changed = false;
-    if (reading.format == OldPrintShop) {
+    if (IsEditedInPlace(reading.format)) {
         if (!SettleAppendFirst(reading)) return LibraryRead::InterruptedAppend;
         const DeleteBeside beside = WaitForDeleteBeside(reading.dataPath, reading.backupPath,
                                                         sizeof reading.backupPath);
@@ -124,6 +125,8 @@ LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading
     return result;
 }
 
+}  // namespace
+
 LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading) {
     for (int attempt = 1;; ++attempt) {
         bool changed = false;
@@ -133,6 +136,8 @@ LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryRead
         if (attempt == kReadTries) return LibraryRead::Locked;
     }
 }
+
+namespace {
 
 LibraryRead FromPartnerRead(int16_t read) {
     if (read == kPartnerReadFailed) return LibraryRead::DataReadFailed;
@@ -176,6 +181,8 @@ LibraryRead ReadPartnerPictures(DosStream* stream, PictureSink sink, void* conte
     }
 }
 
+}  // namespace
+
 LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& reading) {
     DosStream* stream = StreamOpen(reading.dataPath, "rb");
     if (stream == nullptr) return LibraryRead::DataNotOpened;
@@ -188,14 +195,11 @@ LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& 
     return result;
 }
 
-}  // namespace
-
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading) {
     reading = LibraryReading{};
     if (!DeriveLibraryPaths(path, &reading.format, reading.dataPath, reading.namesPath)) {
         return LibraryRead::PathTooLong;
     }
-    if (reading.format == PrintPartner) return ReadPartnerLibrary(sink, context, reading);
-    return ReadSmallPictureLibrary(sink, context, reading);
+    return FormatEntry(reading.format).read(sink, context, reading);
 }
