@@ -20,6 +20,6 @@ constexpr LibraryFormat kDefaultLibraryFormat = OldPrintShop;
 // The one format whose pairs are appended to and deleted from in place.
 constexpr LibraryFormat kEditableLibraryFormat = OldPrintShop;
 
-inline bool IsSmallPictureFormat(LibraryFormat format) {
+constexpr bool IsSmallPictureFormat(LibraryFormat format) {
     return format == OldPrintShop || format == NewPrintShop || format == OldPrintMaster;
 }

@@ -9,26 +9,51 @@
 namespace {
 
 constexpr LibraryFormatEntry kFormats[kLibraryFormatCount] = {
-    // OldPrintShop
-    {".DAT", ".NAM", "Old PrintShop", 0, 0, 0, true, true, ReadSmallPictureLibrary},
-    // NewPrintShop
-    {".POG", ".PNM", "New PrintShop", 10, 0, 0, true, false, ReadSmallPictureLibrary},
-    // OldPrintMaster
-    {".SHP", ".SDR", "Old PrintMaster", 0, 4, 1, true, false, ReadSmallPictureLibrary},
-    // PrintPartner: one file, a header before each picture, read by its own reader
-    {".GPH", ".GPH", "Old PrintPartner", 0, 0, 0, false, false, ReadPartnerLibrary},
+    {.format = OldPrintShop,
+     .dataExtension = ".DAT",
+     .namesExtension = ".NAM",
+     .messageName = "Old PrintShop",
+     .smallPictures = true,
+     .editedInPlace = true,
+     .read = ReadSmallPictureLibrary},
+    {.format = NewPrintShop,
+     .dataExtension = ".POG",
+     .namesExtension = ".PNM",
+     .messageName = "New PrintShop",
+     .headerSize = 10,
+     .smallPictures = true,
+     .read = ReadSmallPictureLibrary},
+    {.format = OldPrintMaster,
+     .dataExtension = ".SHP",
+     .namesExtension = ".SDR",
+     .messageName = "Old PrintMaster",
+     .prefixSize = 4,
+     .trailerSize = 1,
+     .smallPictures = true,
+     .read = ReadSmallPictureLibrary},
+    // One file: each picture's own header says its size and carries its name.
+    {.format = PrintPartner,
+     .dataExtension = ".GPH",
+     .namesExtension = ".GPH",
+     .messageName = "Old PrintPartner",
+     .read = ReadPartnerLibrary},
 };
 
-constexpr bool BuffersHoldEveryFraming() {
-    for (const LibraryFormatEntry& entry : kFormats) {
-        if (entry.headerSize > kMaxDataFileHeaderSize ||
+// The rows stand in the enumerators' order, agree with the vocabulary (small pictures, the
+// one format edited in place), and fit the buffers sized for the largest framing.
+constexpr bool RowsAgree() {
+    for (int16_t row = 0; row < kLibraryFormatCount; ++row) {
+        const LibraryFormatEntry& entry = kFormats[row];
+        if (entry.format != row || entry.smallPictures != IsSmallPictureFormat(entry.format) ||
+            entry.editedInPlace != (entry.format == kEditableLibraryFormat) ||
+            entry.headerSize > kMaxDataFileHeaderSize ||
             entry.prefixSize + kSmallPictureSize + entry.trailerSize > kMaxPictureRecordSize) {
             return false;
         }
     }
     return true;
 }
-static_assert(BuffersHoldEveryFraming());
+static_assert(RowsAgree());
 
 }  // namespace
 
@@ -54,28 +79,16 @@ void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record)
     std::memcpy(record + RecordPrefixSize(format), picture, kSmallPictureSize);
 }
 
-namespace {
-
-bool WriteAllBytes(int16_t file, const BYTE* bytes, uint32_t count) {
-    while (count != 0) {
-        const int32_t written = DosWrite(file, bytes, count);
-        if (written <= 0) return false;
-        bytes += written;
-        count -= static_cast<uint32_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool WriteDataFileHeader(int16_t file, LibraryFormat format) {
+bool WriteDataFileHeader(DosStream* file, LibraryFormat format) {
     BYTE header[kMaxDataFileHeaderSize];
     FrameDataFileHeader(format, header);
-    return WriteAllBytes(file, header, DataFileHeaderSize(format));
+    const size_t size = DataFileHeaderSize(format);
+    return StreamWrite(header, 1, size, file) == size;
 }
 
-bool WritePictureRecord(int16_t file, LibraryFormat format, const BYTE* picture) {
+bool WritePictureRecord(DosStream* file, LibraryFormat format, const BYTE* picture) {
     BYTE record[kMaxPictureRecordSize];
     FramePictureRecord(format, picture, record);
-    return WriteAllBytes(file, record, PictureRecordSize(format));
+    const size_t size = PictureRecordSize(format);
+    return StreamWrite(record, 1, size, file) == size;
 }

@@ -18,14 +18,15 @@ using LibraryReader = LibraryRead (*)(PictureSink sink, void* context, LibraryRe
 // One row of the table. The framing's bytes carry nothing the pictures need: a reader passes
 // over them and a writer leaves them zero.
 struct LibraryFormatEntry {
+    LibraryFormat format;
     const char* dataExtension;   // upper case, with its dot
     const char* namesExtension;  // the data file's own for a format of one file
     const char* messageName;     // as the messages name the format, without quotes
-    uint32_t headerSize;         // once, before the first record of the data file
-    uint32_t prefixSize;         // before each picture
-    uint32_t trailerSize;        // after each picture
-    bool smallPictures;          // records of kSmallPictureSize bytes, named by a names file
-    bool editedInPlace;          // appended to and deleted from in place
+    uint32_t headerSize = 0;     // once, before the first record of the data file
+    uint32_t prefixSize = 0;     // before each picture
+    uint32_t trailerSize = 0;    // after each picture
+    bool smallPictures = false;  // records of kSmallPictureSize bytes, named by a names file
+    bool editedInPlace = false;  // appended to and deleted from in place
     LibraryReader read;
 };
 
@@ -70,11 +71,12 @@ constexpr uint32_t kMaxPictureRecordSize = 4 + kSmallPictureSize + 1;
 
 // The writers of the small-picture formats: a new data file's header, and one picture with
 // its framing, the framing's bytes zero. Into a buffer (of DataFileHeaderSize or
-// PictureRecordSize bytes), or to an open file at its position: false when the write fails.
+// PictureRecordSize bytes), or to a file open for writing, at its position: false when the
+// write fails.
 void FrameDataFileHeader(LibraryFormat format, BYTE* header);
 void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record);
-bool WriteDataFileHeader(int16_t file, LibraryFormat format);
-bool WritePictureRecord(int16_t file, LibraryFormat format, const BYTE* picture);
+bool WriteDataFileHeader(DosStream* file, LibraryFormat format);
+bool WritePictureRecord(DosStream* file, LibraryFormat format, const BYTE* picture);
 
 // The picture a framed record (PictureRecordSize bytes) holds.
 inline const BYTE* RecordPicture(LibraryFormat format, const BYTE* record) {

@@ -85,8 +85,7 @@ SmallLibraryPaths WriteSmallLibraryFiles(const std::string& directory,
                                          const std::string& baseName, LibraryFormat format,
                                          const Bytes& dataFile, const Bytes& namesFile) {
     const std::string base = directory + "/" + baseName;
-    SmallLibraryPaths paths{base + DataExtension(format),
-                            base + NamesExtension(format)};
+    SmallLibraryPaths paths{base + DataExtension(format), base + NamesExtension(format)};
     WriteFileBytes(paths.dataPath, dataFile);
     WriteFileBytes(paths.namesPath, namesFile);
     return paths;
