@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/partner_pictures.h"
 #include "core/path_rules.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 
@@ -31,3 +32,8 @@ bool IsPartnerPictureShown(const BYTE* header);
 // The stored size of the picture whose header has been read.
 uint32_t PartnerRows(const BYTE* header);
 uint32_t PartnerBytesPerRow(const BYTE* header);
+
+// The .GPH reader in the table of formats, for a reading whose path is set: the pictures of
+// the file, handed on after a first pass that counts them up to the end or the first picture
+// the viewer refuses.
+LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& reading);

@@ -73,8 +73,6 @@ using PictureSink = bool (*)(const LibraryReading& library, const LibraryPicture
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading);
 
-// The readers the table of formats holds, for a reading whose format and paths are set: the
-// records of a small-picture library with their names file, and the pictures of a .GPH file
-// after a first pass that counts them.
+// The small-picture formats' reader in the table of formats, for a reading whose format and
+// paths are set: each record named by the names file, with its trimmed name.
 LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading);
-LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& reading);
