@@ -48,7 +48,7 @@ constexpr bool RowsAgree() {
         if (entry.format != row || entry.smallPictures != IsSmallPictureFormat(entry.format) ||
             entry.editedInPlace != (entry.format == kEditableLibraryFormat) ||
             entry.headerSize > kMaxDataFileHeaderSize ||
-            entry.prefixSize + kSmallPictureSize + entry.trailerSize > kMaxPictureRecordSize) {
+            entry.prefixSize + entry.trailerSize > kMaxRecordFramingSize) {
             return false;
         }
     }
@@ -81,6 +81,7 @@ void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record)
 }
 
 bool WriteDataFileHeader(DosStream* file, LibraryFormat format) {
+    if (!IsSmallPictureFormat(format)) return false;
     BYTE header[kMaxDataFileHeaderSize];
     FrameDataFileHeader(format, header);
     const size_t size = DataFileHeaderSize(format);
@@ -88,6 +89,7 @@ bool WriteDataFileHeader(DosStream* file, LibraryFormat format) {
 }
 
 bool WritePictureRecord(DosStream* file, LibraryFormat format, const BYTE* picture) {
+    if (!IsSmallPictureFormat(format)) return false;
     BYTE record[kMaxPictureRecordSize];
     FramePictureRecord(format, picture, record);
     const size_t size = PictureRecordSize(format);

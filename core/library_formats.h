@@ -2,7 +2,6 @@
 // picture-data file puts around the pictures, its reader and, for small pictures, its writer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/library_format.h"
@@ -37,7 +36,6 @@ const LibraryFormatEntry& FormatEntry(LibraryFormat format);
 bool FormatOfExtension(const char* extension, LibraryFormat* format);
 
 inline bool IsEditedInPlace(LibraryFormat format) { return FormatEntry(format).editedInPlace; }
-inline bool HasNamesFile(LibraryFormat format) { return FormatEntry(format).smallPictures; }
 inline const char* FormatMessageName(LibraryFormat format) {
     return FormatEntry(format).messageName;
 }
@@ -64,15 +62,16 @@ inline uint32_t PicturePixelsOffset(LibraryFormat format, uint32_t index) {
     return PictureRecordOffset(format, index) + RecordPrefixSize(format);
 }
 
-// The largest framing any small-picture format has, for buffers that hold one record or a
-// data file's header.
+// The largest framing any small-picture format has, for buffers that hold a data file's
+// header, a record's prefix or trailer, or a whole record.
 constexpr uint32_t kMaxDataFileHeaderSize = 10;
-constexpr uint32_t kMaxPictureRecordSize = 4 + kSmallPictureSize + 1;
+constexpr uint32_t kMaxRecordFramingSize = 5;
+constexpr uint32_t kMaxPictureRecordSize = kSmallPictureSize + kMaxRecordFramingSize;
 
 // The writers of the small-picture formats: a new data file's header, and one picture with
 // its framing, the framing's bytes zero. Into a buffer (of DataFileHeaderSize or
 // PictureRecordSize bytes), or to a file open for writing, at its position: false when the
-// write fails.
+// write fails, or for a format of no small pictures, which has no such records.
 void FrameDataFileHeader(LibraryFormat format, BYTE* header);
 void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record);
 bool WriteDataFileHeader(DosStream* file, LibraryFormat format);

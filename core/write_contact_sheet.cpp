@@ -236,7 +236,7 @@ SheetResult ReserveBands(const SheetWork& work) {
 
 // One picture with its framing; it counts only when every part of it arrived.
 Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
-    BYTE framing[kMaxPictureRecordSize - kSmallPictureSize];
+    BYTE framing[kMaxRecordFramingSize];
     Read read = Read::Whole;
     if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
     if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
