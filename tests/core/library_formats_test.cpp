@@ -107,6 +107,18 @@ TEST_P(SmallFormatWriterTest, ReadsFramingItDidNotWriteAsItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SmallFormatWriterTest, testing::ValuesIn(kSmallFormats));
 
+// A .GPH file has no small-picture records: a writer asked for one writes nothing.
+TEST(PartnerFormatWriter, RefusesAndLeavesTheFileEmpty) {
+    TempDirectory directory;
+    const std::string path = directory.File("ART.GPH");
+    DosStream* file = StreamOpen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(WriteDataFileHeader(file, PrintPartner));
+    EXPECT_FALSE(WritePictureRecord(file, PrintPartner, SmallPicture(0xFF).data()));
+    ASSERT_EQ(StreamClose(file), 0);
+    EXPECT_TRUE(ReadFileBytes(path).empty());
+}
+
 // Spellings of an extension as a user's files may have it.
 struct Spelling {
     const char* name;
