@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_messages.h"
+#include "cli/folder_libraries.h"
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
@@ -401,7 +402,7 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
         FileExists(dataPath, stored) == 0) {
         return {};
     }
-    return PathFolder(dataPath) + std::string(stored, PathBaseLength(stored));
+    return PathFolder(dataPath) + PictureFolderName(stored);
 }
 
 JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,

@@ -13,8 +13,9 @@ struct ExtractOptions {
 };
 
 
-// The folder a library's pictures go to by default: its picture-data file's stored name
-// without its extension, beside it. Empty when that file is not there.
+// The folder a library's pictures go to by default: its picture-data file's stored name with
+// '-' for the dot (DEMO.POG gives DEMO-POG), beside it; --all names each folder the same.
+// Empty when that file is not there.
 std::string DefaultPictureFolder(const std::string& libraryPath);
 
 // Writes each picture of the library that libraryPath names (either file of a pair) to

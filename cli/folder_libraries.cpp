@@ -71,3 +71,22 @@ std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& l
     }
     return names;
 }
+
+std::string PictureFolderName(const std::string& dataName) {
+    const size_t base = PathBaseLength(dataName.c_str());
+    if (base >= dataName.size()) return dataName;
+    return dataName.substr(0, base) + "-" + dataName.substr(base + 1);
+}
+
+PackedLibrary LibraryOfPictureFolder(const std::string& folderName) {
+    const size_t mark = folderName.find_last_of("-.");
+    LibraryFormat format;
+    if (mark != std::string::npos && mark != 0) {
+        const std::string extension = "." + folderName.substr(mark + 1);
+        if (FormatOfExtension(extension.c_str(), &format) &&
+            SameTextIgnoringAsciiCase(extension.c_str(), DataExtension(format))) {
+            return {folderName.substr(0, mark) + extension, format};
+        }
+    }
+    return {folderName + DataExtension(kEditableLibraryFormat), kEditableLibraryFormat};
+}

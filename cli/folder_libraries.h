@@ -21,6 +21,20 @@ std::string InFolder(const std::string& folder, const std::string& name);
 // when the folder cannot be read.
 bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& libraries);
 
+// The folder artwheel-extract writes a library's pictures to, one extract or --all: its
+// picture-data file's stored name with '-' for the dot (DEMO.DAT gives DEMO-DAT), so that it is
+// never a library file's name nor another library's folder.
+std::string PictureFolderName(const std::string& dataName);
+
+// The library artwheel-pack --all makes of such a folder: its name with the dot back and
+// the format of that extension (DEMO-POG gives DEMO.POG, a "New PrintShop" library; DEMO.POG
+// as well); any other folder NAME gives NAME.DAT.
+struct PackedLibrary {
+    std::string file;
+    LibraryFormat format;
+};
+PackedLibrary LibraryOfPictureFolder(const std::string& folderName);
+
 // For each library a name for what a run makes of it: its picture-data file's stored name
 // with extension in place of its own, or, where two libraries would share that name
 // (DEMO.DAT and DEMO.POG), with extension after its whole name. Empty for a library whose

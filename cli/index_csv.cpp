@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ascii_case.h"
+#include "core/path_rules.h"
 
 namespace {
 
@@ -78,4 +79,12 @@ std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {
         names.emplace(IndexKey(fields[file]), fields[name]);
     }
     return names;
+}
+
+std::string NameOfPictureFile(const std::string& file) {
+    const std::string base = file.substr(0, PathBaseLength(file.c_str()));
+    const size_t digits = base.find_first_not_of("0123456789");
+    const bool numbered = digits != 0 && digits != std::string::npos && base[digits] == '-' &&
+                          digits + 1 < base.size();
+    return numbered ? base.substr(digits + 1) : base;
 }

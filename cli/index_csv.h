@@ -18,3 +18,7 @@ std::string IndexLine(uint32_t index, const std::string& name, const std::string
 std::map<std::string, std::string> IndexNamesByFile(const std::string& text);
 // The key IndexNamesByFile gives a file name.
 std::string IndexKey(const std::string& file);
+
+// The name a picture file carries without an index beside it: extract's NNNN-NAME.png gives
+// NAME, any other file its name without the extension.
+std::string NameOfPictureFile(const std::string& file);

@@ -12,6 +12,7 @@
 #include "cli/output_folder.h"
 #include "cli/pack_library.h"
 #include "core/library_formats.h"
+#include "core/library_paths.h"
 #include "core/path_rules.h"
 #include "platform/dos.h"
 
@@ -31,11 +32,12 @@ bool HasExtension(const char* name, const char* extension) {
     return SameTextIgnoringAsciiCase(name + PathBaseLength(name), extension);
 }
 
-// The files a library of the run is made of, which stand in FOLDER when OUTDIR is FOLDER.
+// The files a library of the run is made of, which stand in FOLDER when OUTDIR is FOLDER:
+// a library's files of any format, and the intent record of an append that is making one.
 bool IsLibraryFile(const char* name) {
-    const LibraryFormatEntry& entry = FormatEntry(kEditableLibraryFormat);
-    return HasExtension(name, entry.dataExtension) || HasExtension(name, entry.namesExtension) ||
-           HasExtension(name, ".AP$");
+    LibraryFormat format;
+    return FormatOfLibraryFile(name, &format) || HasExtension(name, ".AP$") ||
+           HasExtension(name, ".PA$") || HasExtension(name, ".SA$");
 }
 
 struct FolderListing {
@@ -76,7 +78,14 @@ void AddImage(const DosFindData& entry, void* context) {
     listing.images.push_back(path);
 }
 
-JobOutcome PackOne(const std::string& imageFolder, const std::string& library) {
+JobOutcome PackOne(const std::string& imageFolder, const std::string& library,
+                   LibraryFormat format) {
+    if (!IsSmallPictureFormat(format)) {
+        ReportProblem(imageFolder, std::string("skipped: the pictures of an \"") +
+                                       FormatMessageName(format) +
+                                       "\" library are not 88 x 52, and none is written");
+        return JobOutcome::Done;
+    }
     ImageListing listing{imageFolder, {}};
     if (DosListFolder(imageFolder.c_str(), AddImage, &listing) != 0) {
         ReportProblem(imageFolder, "cannot read the folder");
@@ -107,9 +116,9 @@ bool PackFolders(const std::string& folder, const std::string& libraryFolder, un
     if (!MakeRunFolder(folder, libraryFolder, target)) return false;
     std::vector<std::string> paths;
     for (const std::string& name : folders) paths.push_back(InFolder(folder, name));
-    // The whole folder name is the library's base: DEMO.POG gives DEMO.POG.DAT.
+    // The folder's name gives the library's (DEMO-POG gives DEMO.POG), as extract named it.
     return RunBatch(paths, jobs, [&](size_t i) {
-        return PackOne(paths[i],
-                       InFolder(target, folders[i] + DataExtension(kEditableLibraryFormat)));
+        const PackedLibrary library = LibraryOfPictureFolder(folders[i]);
+        return PackOne(paths[i], InFolder(target, library.file), library.format);
     });
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 // For each folder in folder that holds PNG images (NAME.png in any letter case), makes the
-// new library NAME.DAT/NAME.NAM in libraryFolder (folder when empty; made when missing) of its
-// images in name order, up to jobs folders at once through the batch engine; as
+// new library in libraryFolder (folder when empty; made when missing) of its images in name
+// order, named and in the format its folder's name gives (LibraryOfPictureFolder: DEMO-POG
+// gives DEMO.POG/DEMO.PNM, DEMO DEMO.DAT/DEMO.NAM; a folder of a .GPH library's pictures is
+// named and skipped), up to jobs folders at once through the batch engine; as
 // artwheel-extract --all writes a folder of pictures for each library, this gives each back.
 // A library that stands already is named and left as it is (one a killed run left half made
 // is settled first), and so is every entry that is not taken. True when there was at least

@@ -22,13 +22,15 @@
 namespace {
 
 struct PackTargets {
+    LibraryFormat format = kEditableLibraryFormat;
     char data[kPathCapacity] = {};
     char names[kPathCapacity] = {};
+    AppendTarget target = AppendTarget::AnyPair;
 };
 
 // A file of the pair reached through a link is appended to only when the link ends at a file
-// of that role (a .NAM for the names, a .DAT for the pictures): a link to anything else, a
-// text file say, is never written through.
+// of that role (a .NAM for the names, a .DAT for the pictures, and so on): a link to anything
+// else, a text file say, is never written through.
 bool LeadsToLibraryFile(const char* path, const char* extension) {
     char destination[kPathCapacity];
     if (!DosLinkDestination(path, destination, sizeof destination)) return true;
@@ -41,28 +43,33 @@ bool LeadsToLibraryFile(const char* path, const char* extension) {
 }
 
 bool LinksLeadToLibraryFiles(const PackTargets& targets) {
-    const LibraryFormatEntry& extensions = FormatEntry(kEditableLibraryFormat);
+    const LibraryFormatEntry& extensions = FormatEntry(targets.format);
     const bool data = LeadsToLibraryFile(targets.data, extensions.dataExtension);
     return LeadsToLibraryFile(targets.names, extensions.namesExtension) && data;
+}
+
+// The format LIBRARY's extension names; a name without a library extension is an
+// "Old PrintShop" pair's base. False, said, for a .GPH file: its pictures are not 88 x 52.
+bool PackFormat(const std::string& libraryPath, LibraryFormat& format) {
+    if (!FormatOfLibraryFile(libraryPath.c_str(), &format)) format = kEditableLibraryFormat;
+    if (IsSmallPictureFormat(format)) return true;
+    ReportProblem(libraryPath, std::string("an \"") + FormatMessageName(format) +
+                                   "\" library is never written; pack writes .DAT/.NAM, "
+                                   ".POG/.PNM and .SHP/.SDR libraries");
+    return false;
 }
 
 // The pair the library path names, and every reason not to touch it, checked before any
 // image is read.
 bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     const char* path = libraryPath.c_str();
-    LibraryFormat format;
-    if (FormatOfLibraryFile(path, &format) && !IsEditedInPlace(format)) {
-        ReportProblem(libraryPath,
-                      "only an \"Old PrintShop\" .DAT/.NAM library can take "
-                      "pictures; no other format is ever written");
-        return false;
-    }
+    if (!PackFormat(libraryPath, targets.format)) return false;
     const size_t baseLength = PathBaseLength(path);
     if (libraryPath.size() >= kPathCapacity ||
         !BuildPath(targets.data, kPathCapacity, path, baseLength,
-                   DataExtension(kEditableLibraryFormat)) ||
+                   DataExtension(targets.format)) ||
         !BuildPath(targets.names, kPathCapacity, path, baseLength,
-                   NamesExtension(kEditableLibraryFormat))) {
+                   NamesExtension(targets.format))) {
         ReportProblem(libraryPath, "the path is too long");
         return false;
     }
@@ -113,7 +120,7 @@ std::string PictureName(const std::string& image, FolderNames& known) {
     const std::string file = PathFileName(image);
     const auto listed = names->second.find(IndexKey(file));
     if (listed != names->second.end()) return listed->second;
-    return file.substr(0, PathBaseLength(file.c_str()));
+    return NameOfPictureFile(file);
 }
 
 void PutNameRecord(const std::string& name, BYTE* record) {
@@ -157,7 +164,7 @@ bool ReadImage(const std::string& image, BYTE* picture) {
     return false;
 }
 
-const char* RefusalReason(AppendRefusal refusal) {
+const char* RefusalReason(const PackTargets& targets, AppendRefusal refusal) {
     switch (refusal) {
         case AppendRefusal::FileNotWritable:
             return "you may not write this file; nothing was appended";
@@ -168,7 +175,11 @@ const char* RefusalReason(AppendRefusal refusal) {
         case AppendRefusal::Changed:
             return "another program replaced this file just now; try again";
         case AppendRefusal::Exists:
-            return "stands already; --all makes new libraries only and appends to none";
+            if (targets.target == AppendTarget::NewPair) {
+                return "stands already; --all makes new libraries only and appends to none";
+            }
+            return "stands already; only an \"Old PrintShop\" library is appended to, a "
+                   ".POG or .SHP library is made new only";
         case AppendRefusal::Interrupted:
         case AppendRefusal::Full:
         case AppendRefusal::None:
@@ -222,7 +233,7 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
             }
             // An unsettled append was named by ReportSettle.
             if (result.refusal != AppendRefusal::Interrupted) {
-                ReportProblem(result.file, RefusalReason(result.refusal));
+                ReportProblem(result.file, RefusalReason(targets, result.refusal));
             }
             return false;
         case AppendOutcome::Failed:
@@ -245,6 +256,7 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
 bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
                 AppendTarget target) {
     PackTargets targets;
+    targets.target = target;
     if (!FindTargets(libraryPath, targets)) return false;
     const auto count = static_cast<uint32_t>(images.size());
     std::vector<BYTE> pictures(size_t{count} * kSmallPictureSize);

@@ -1,5 +1,5 @@
-// Appending picture and name records to a .DAT/.NAM pair under an exclusive lock: the pair is
-// evened first, the pictures go in before their names, and a failure cuts both files back.
+// Appending picture and name records to a small-picture pair under an exclusive lock: the pair
+// is evened first, the pictures go in before their names, and a failure cuts both files back.
 #include "core/append_pictures.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include "common/picture_records.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
+#include "core/library_paths.h"
 #include "platform/dos.h"
 
 namespace {
@@ -156,6 +158,27 @@ Tail RecordTail(const uint8_t* blank, uint32_t recordSize, uint32_t fill, uint32
     return tail;
 }
 
+// The format the data file's extension names; a path without one is an "Old PrintShop" pair's.
+LibraryFormat FormatOfData(const char* dataPath) {
+    LibraryFormat format = kEditableLibraryFormat;
+    FormatOfLibraryFile(dataPath, &format);
+    return format;
+}
+
+// A new data file of a framed format: its header, then each picture in its record, the
+// framing's bytes zero through the format table's writers.
+Tail FramedTail(LibraryFormat format, const uint8_t* pictures, uint32_t count) {
+    Tail tail;
+    tail.bytes.resize(DataFileHeaderSize(format) + size_t{PictureRecordSize(format)} * count);
+    FrameDataFileHeader(format, tail.bytes.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        FramePictureRecord(format, pictures + size_t{i} * kSmallPictureSize,
+                           tail.bytes.data() + PictureRecordOffset(format, i));
+    }
+    tail.hash = AppendedBytesHash(tail.hash, tail.bytes.data(), tail.bytes.size());
+    return tail;
+}
+
 bool WriteTail(Target& target, int32_t start, const Tail& tail) {
     target.touched = true;
     return StreamSeek(target.stream, start, kSeekSet) == 0 &&
@@ -280,6 +303,9 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
         result.file = file;
         return result;
     };
+    // Only an "Old PrintShop" pair is appended to in place; another format's pair is made new.
+    const LibraryFormat format = FormatOfData(dataPath);
+    if (!IsEditedInPlace(format)) target = AppendTarget::NewPair;
     Target data{dataPath};
     Target nameFile{namesPath};
     data.existed = DosIsOrdinaryFile(dataPath);
@@ -358,8 +384,10 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     result.whitePictures = plan.whitePictures;
     result.strayNameBytes = plan.strayNames;
     uint8_t stray[kNameRecordSize] = {};
-    const Tail dataTail = RecordTail(kWhitePicture, kSmallPictureSize, plan.pictureFill,
-                                     plan.whitePictures, pictures, count);
+    const Tail dataTail = IsEditedInPlace(format)
+                              ? RecordTail(kWhitePicture, kSmallPictureSize, plan.pictureFill,
+                                           plan.whitePictures, pictures, count)
+                              : FramedTail(format, pictures, count);
     const Tail namesTail = RecordTail(kEmptyName, kNameRecordSize, plan.nameFill,
                                       plan.emptyNames, names, count);
     const int32_t namesStart = nameFile.lengthBefore - static_cast<int32_t>(plan.strayNames);

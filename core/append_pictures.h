@@ -1,5 +1,6 @@
-// Appending pictures with their names to an "Old PrintShop" .DAT/.NAM pair, made when new,
-// so that the pair ends in step whatever it held and whatever fails: no window is involved.
+// Appending pictures with their names to an "Old PrintShop" .DAT/.NAM pair, made when new, or
+// making a new .POG/.PNM or .SHP/.SDR pair of them, so that the pair ends in step whatever it
+// held and whatever fails: no window is involved.
 #pragma once
 
 #include <cstdint>
@@ -80,8 +81,10 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
 // the files it makes, stands synced beside the pair, and the whole record before the first
 // byte; the pictures go first, then the names, files and folders are synced, and only then
 // is the record removed, so that a kill at any call leaves the pair as before or as after
-// once settled. A failure cuts both files back and removes the files this call created, so a
-// failed save to a new pair leaves nothing.
+// once settled. A dataPath of .POG or .SHP makes a new pair only (as NewPair): the data file
+// gets its format's header and each picture its record's framing, their bytes zero, with the
+// intent record of that format. A failure cuts both files back and removes the files this
+// call created, so a failed save to a new pair leaves nothing.
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
                             const uint8_t* names, uint32_t count,
                             AppendTarget target = AppendTarget::AnyPair);

@@ -1,4 +1,4 @@
-// The intent record of an append to an "Old PrintShop" pair, and settling what a killed append
+// The intent record of an append to a small-picture pair, and settling what a killed append
 // left: the pair cut back to the lengths the record names, or kept when it holds the whole append.
 #include "core/interrupted_append.h"
 
@@ -15,7 +15,16 @@
 
 namespace {
 
-constexpr char kIntentExtension[] = ".AP$";
+// Each small-picture format's record has an extension of its own, so that DEMO.DAT and
+// DEMO.POG made side by side at once never share one; no library file, delete backup or
+// temporary file has any of them.
+const char* IntentExtension(const char* dataPath) {
+    LibraryFormat format = kEditableLibraryFormat;
+    FormatOfLibraryFile(dataPath, &format);
+    if (format == NewPrintShop) return ".PA$";
+    if (format == OldPrintMaster) return ".SA$";
+    return ".AP$";
+}
 
 // The record has two parts, each with a signature and a hash of all before it in the part,
 // so that a part cut short by a kill is known as one. The prelude, written and synced before
@@ -308,7 +317,8 @@ bool BuildAppendIntentPath(const char* dataPath, char* intentPath, size_t capaci
         DosLinkDestination(dataPath, real, sizeof real)) {
         beside = real;
     }
-    return BuildPath(intentPath, capacity, beside, PathBaseLength(beside), kIntentExtension);
+    return BuildPath(intentPath, capacity, beside, PathBaseLength(beside),
+                     IntentExtension(dataPath));
 }
 
 bool InterruptedAppendStands(const char* dataPath, char* intentPath, size_t capacity) {
@@ -421,7 +431,7 @@ AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppen
     LibraryFormat format = kDefaultLibraryFormat;
     char data[kPathCapacity];
     char names[kPathCapacity];
-    if (!DeriveLibraryPaths(libraryPath, &format, data, names) || !IsEditedInPlace(format)) {
+    if (!DeriveLibraryPaths(libraryPath, &format, data, names) || !IsSmallPictureFormat(format)) {
         return AppendSettle::None;
     }
     return SettleInterruptedAppend(data, names, settled);

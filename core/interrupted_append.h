@@ -1,5 +1,5 @@
-// Interrupted appends: an append to an "Old PrintShop" pair writes an intent record beside the
-// data file (X.DAT gives X.AP$) before its first byte and removes it after its last sync, so
+// Interrupted appends: an append to a small-picture pair writes an intent record beside the
+// data file (X.DAT gives X.AP$, X.POG X.PA$, X.SHP X.SA$) before its first byte and removes it after its last sync, so
 // whoever opens the pair next can tell the remains of a killed append and undo or complete it.
 #pragma once
 
@@ -38,8 +38,8 @@ inline constexpr uint32_t kAppendHashStart = 2166136261u;
 uint32_t AppendedBytesHash(uint32_t hash, const uint8_t* bytes, size_t count);
 
 // The intent record of the library whose data file is dataPath: beside the file its links
-// lead to (or where it would be made), its base with ".AP$", an extension no library file,
-// delete backup or temporary file has. False when it does not fit in capacity bytes.
+// lead to (or where it would be made), its base with its format's extension (".AP$", ".PA$"
+// or ".SA$"), which no library file, delete backup or temporary file has. False when it does not fit in capacity bytes.
 bool BuildAppendIntentPath(const char* dataPath, char* intentPath, size_t capacity);
 
 // Whether an intent record stands beside the library, in any letter case: a running append
@@ -98,8 +98,8 @@ struct InterruptedAppend {
 AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath,
                                      InterruptedAppend* settled);
 
-// The same for the library that libraryPath names (either of its files, or its base): only an
-// "Old PrintShop" pair is appended to, so any other format gives None.
+// The same for the library that libraryPath names (either of its files, or its base): a
+// .GPH file is never appended to, so it gives None.
 AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppend* settled);
 
 // Whether the pair may be read after that settle: it is whole, as before or after the append.

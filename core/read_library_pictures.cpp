@@ -79,8 +79,7 @@ LibraryRead HoldPair(LibraryReading& reading, OpenPair& pair, bool& changed) {
     // left, or one that has just ended leaves a moment: the next try settles it.
     changed = !DescriptorStillNamed(pair.data, reading.dataPath) ||
               !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading) ||
-              (IsEditedInPlace(reading.format) &&
-               InterruptedAppendStands(reading.dataPath, nullptr, 0));
+              InterruptedAppendStands(reading.dataPath, nullptr, 0);
     return changed ? LibraryRead::Locked : LibraryRead::Done;
 }
 
@@ -102,8 +101,9 @@ bool SettleAppendFirst(LibraryReading& reading) {
 LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading& reading,
                                  bool& changed) {
     changed = false;
+    // Every small-picture pair may be one that artwheel-pack was making when it was killed.
+    if (!SettleAppendFirst(reading)) return LibraryRead::InterruptedAppend;
     if (IsEditedInPlace(reading.format)) {
-        if (!SettleAppendFirst(reading)) return LibraryRead::InterruptedAppend;
         const DeleteBeside beside = WaitForDeleteBeside(reading.dataPath, reading.backupPath,
                                                         sizeof reading.backupPath);
         if (beside == DeleteBeside::Running) return LibraryRead::Locked;

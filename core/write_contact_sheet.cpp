@@ -93,7 +93,7 @@ void CloseLibrary(SheetFiles& files) {
 // lock would keep the settle out; false when it could not be settled. An attempt that finds
 // nothing keeps what an earlier one's settle did, for the caller's message.
 bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
-    if (!IsEditedInPlace(library.format)) return true;
+    if (!IsSmallPictureFormat(library.format)) return true;
     InterruptedAppend appended;
     const AppendSettle settle =
         SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
@@ -106,7 +106,7 @@ bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
 // An intent record beside a pair locked shared is what an append killed since the settle
 // left, or one that has just ended leaves a moment: the next attempt settles it.
 bool AppendRecordStands(const SheetLibrary& library) {
-    return IsEditedInPlace(library.format) &&
+    return IsSmallPictureFormat(library.format) &&
            InterruptedAppendStands(library.dataPath, nullptr, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -353,19 +354,19 @@ TEST_F(ExtractCommandTest, AFolderRunWritesNothingThroughAFolderLinkInItsOutput)
                       {"ONE", "TWO", "THREE"});
     TempDirectory victim;
     victim.Write("1-DOG.png", "victim's");
-    ASSERT_EQ(symlink(victim.path().c_str(), Out("ANIMALS").c_str()), 0);
+    ASSERT_EQ(symlink(victim.path().c_str(), Out("ANIMALS-DAT").c_str()), 0);
     for (const bool force : {false, true}) {
         SCOPED_TRACE(force ? "--force" : "without --force");
         std::vector<std::string> args = {"--all", library_.path(), Out()};
         if (force) args.insert(args.begin(), "--force");
         const CommandRun run = Run(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, Problem(Out("ANIMALS"), "is a link or a file, not a folder; "
-                                                   "nothing is written through it"));
+        EXPECT_EQ(run.err, Problem(Out("ANIMALS-DAT"), "is a link or a file, not a folder; "
+                                                       "nothing is written through it"));
         EXPECT_EQ(victim.List(), std::vector<std::string>{"1-DOG.png"});
         EXPECT_EQ(victim.Read("1-DOG.png"), "victim's");
-        EXPECT_EQ(out_.List("BIRDS"), (std::vector<std::string>{"0-ONE.png", "1-TWO.png",
-                                                                "2-THREE.png", "index.csv"}));
+        EXPECT_EQ(out_.List("BIRDS-DAT"), (std::vector<std::string>{"0-ONE.png", "1-TWO.png",
+                                                                    "2-THREE.png", "index.csv"}));
     }
 }
 
@@ -541,17 +542,58 @@ TEST_F(ExtractCommandTest, AFolderRunGivesTheSameFilesAndMessagesWithOneJobOrEig
         outEight.replace(at, second.path().size(), Out());
     }
     EXPECT_EQ(outEight, one.out);
-    EXPECT_NE(one.out.find(Out("SHIPS") + ": 1 picture from " + library_.File("SHIPS.GPH")),
+    EXPECT_NE(one.out.find(Out("SHIPS-GPH") + ": 1 picture from " + library_.File("SHIPS.GPH")),
               std::string::npos);
-    // Two libraries called ANIMALS keep their whole data file names.
-    EXPECT_EQ(out_.List(), (std::vector<std::string>{"ANIMALS.DAT", "ANIMALS.POG", "LIB0", "LIB1",
-                                                     "LIB2", "LIB3", "LIB4", "LIB5", "SHIPS"}));
+    // Every folder is named after its data file with its format, two called ANIMALS too.
+    EXPECT_EQ(out_.List(),
+              (std::vector<std::string>{"ANIMALS-DAT", "ANIMALS-POG", "LIB0-DAT", "LIB1-POG",
+                                        "LIB2-SHP", "LIB3-DAT", "LIB4-POG", "LIB5-SHP",
+                                        "SHIPS-GPH"}));
     EXPECT_EQ(second.List(), out_.List());
     for (const std::string& folder : out_.List()) {
         EXPECT_EQ(second.List(folder), out_.List(folder)) << folder;
         for (const std::string& file : out_.List(folder)) {
             EXPECT_EQ(ReadFileBytes(second.File(folder + "/" + file)),
                       ReadFileBytes(out_.File(folder + "/" + file)))
+                << folder << "/" << file;
+        }
+    }
+}
+
+// Libraries of every format that share a stem, beside each other as the samples are: each
+// one's folder clashes with no file and no other folder, so extracts one by one and --all
+// into the libraries' own folder all succeed, and both give the same folders.
+TEST_F(ExtractCommandTest, NoDefaultFolderClashesWithAFileOrAnotherLibrarysFolder) {
+    for (const LibraryFormat format : {OldPrintShop, NewPrintShop, OldPrintMaster}) {
+        WriteSmallLibrary(library_.path(), "DEMO", format, ThreePatternedPictures(),
+                          {"ONE", "TWO", "THREE"});
+    }
+    WritePartnerLibrary(library_.path(), "DEMO", {MakePartnerPicture("SHIP", 4, 2, 1)});
+    const std::vector<std::string> libraries = library_.List();
+    const std::vector<std::string> folders = {"DEMO-DAT", "DEMO-GPH", "DEMO-POG", "DEMO-SHP"};
+    for (const char* file : {"DEMO.DAT", "DEMO.PNM", "DEMO.SHP", "DEMO.GPH"}) {
+        const CommandRun run = Run({library_.File(file)});
+        EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+    }
+    std::vector<std::string> expected = libraries;
+    expected.insert(expected.end(), folders.begin(), folders.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(library_.List(), expected);
+    // The single extracts' folders aside, to be compared with --all's.
+    const TempDirectory single;
+    for (const std::string& folder : folders) {
+        std::filesystem::rename(library_.File(folder), single.File(folder));
+    }
+    const CommandRun all = Run({"--all", library_.path()});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(library_.List(), expected);
+    for (const std::string& folder : folders) {
+        const std::vector<std::string> files = library_.List(folder);
+        EXPECT_EQ(files.size(), folder == "DEMO-GPH" ? 2u : 4u) << folder;
+        for (const std::string& file : files) {
+            EXPECT_EQ(ReadFileBytes(library_.File(folder + "/" + file)),
+                      ReadFileBytes(single.File(folder + "/" + file)))
                 << folder << "/" << file;
         }
     }

@@ -1,6 +1,7 @@
 // The libraries a folder run finds, called in the test's own process: each library once
 // whichever of its files are there and in whatever letter case, its picture-data file's name
-// as stored, and the names a run makes of them where two libraries share a stem.
+// as stored, the names a run makes of them where two libraries share a stem, and the folders
+// extract writes them to and pack --all reads them back from.
 #include "cli/folder_libraries.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,66 @@ INSTANTIATE_TEST_SUITE_P(Paths, InFolderTest,
                                          InFolderCase{"backslash", "lib\\", "lib\\A.DAT"},
                                          InFolderCase{"drive", "C:", "C:A.DAT"},
                                          InFolderCase{"with_spaces", "my lib", "my lib/A.DAT"}),
+                         ParamName());
+
+// Extract's folders and the libraries pack --all makes of them: every library of a folder,
+// whatever its format, gets a folder no other library and no library file has, and pack
+// reads the same library back from it.
+struct PictureFolderCase {
+    const char* name;
+    std::string dataName;
+    std::string folder;
+    std::string library;  // what pack --all makes of the folder
+    LibraryFormat format;
+};
+
+class PictureFolderTest : public testing::TestWithParam<PictureFolderCase> {};
+
+TEST_P(PictureFolderTest, ExtractsFolderGivesPackTheLibraryBack) {
+    EXPECT_EQ(PictureFolderName(GetParam().dataName), GetParam().folder);
+    const PackedLibrary library = LibraryOfPictureFolder(GetParam().folder);
+    EXPECT_EQ(library.file, GetParam().library);
+    EXPECT_EQ(library.format, GetParam().format);
+}
+
+const PictureFolderCase kPictureFolderCases[] = {
+    {"old_printshop", "DEMO.DAT", "DEMO-DAT", "DEMO.DAT", OldPrintShop},
+    {"new_printshop", "DEMO.POG", "DEMO-POG", "DEMO.POG", NewPrintShop},
+    {"old_printmaster", "DEMO.SHP", "DEMO-SHP", "DEMO.SHP", OldPrintMaster},
+    {"printpartner", "DEMO.GPH", "DEMO-GPH", "DEMO.GPH", PrintPartner},
+    {"letter_case_as_stored", "cats.pog", "cats-pog", "cats.pog", NewPrintShop},
+    {"a_dash_in_the_stem", "MY-ART.SHP", "MY-ART-SHP", "MY-ART.SHP", OldPrintMaster},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureFolderTest, testing::ValuesIn(kPictureFolderCases),
+                         ParamName());
+
+// Folders extract did not name: one named after the whole file (as older extracts did) gives
+// that file, never a doubled extension; any other is an "Old PrintShop" library of its name.
+struct OtherFolderCase {
+    const char* name;
+    std::string folder;
+    std::string library;
+    LibraryFormat format;
+};
+
+class OtherFolderTest : public testing::TestWithParam<OtherFolderCase> {};
+
+TEST_P(OtherFolderTest, GivesALibraryOfItsName) {
+    const PackedLibrary library = LibraryOfPictureFolder(GetParam().folder);
+    EXPECT_EQ(library.file, GetParam().library);
+    EXPECT_EQ(library.format, GetParam().format);
+}
+
+const OtherFolderCase kOtherFolderCases[] = {
+    {"whole_file_name", "DEMO.POG", "DEMO.POG", NewPrintShop},
+    {"plain_name", "ANIMALS", "ANIMALS.DAT", OldPrintShop},
+    {"a_names_extension_is_no_format_mark", "DEMO-PNM", "DEMO-PNM.DAT", OldPrintShop},
+    {"another_suffix", "HOLIDAY-2024", "HOLIDAY-2024.DAT", OldPrintShop},
+    {"only_the_suffix", "-POG", "-POG.DAT", OldPrintShop},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, OtherFolderTest, testing::ValuesIn(kOtherFolderCases),
                          ParamName());
 
 }  // namespace

@@ -81,4 +81,31 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, IndexReadTest, testing::ValuesIn(kReadCases), ParamName());
 
+// A picture file with no index beside it: extract's number in front of the name goes, and
+// nothing else does.
+struct FileNameCase {
+    const char* name;
+    std::string file;
+    std::string pictureName;
+};
+
+class NameOfPictureFileTest : public testing::TestWithParam<FileNameCase> {};
+
+TEST_P(NameOfPictureFileTest, DropsOnlyExtractsNumber) {
+    EXPECT_EQ(NameOfPictureFile(GetParam().file), GetParam().pictureName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NameOfPictureFileTest,
+    testing::Values(FileNameCase{"numbered", "0007-STAR.png", "STAR"},
+                    FileNameCase{"one_digit", "1-STAR.png", "STAR"},
+                    FileNameCase{"dash_in_the_name", "12-CAT-FACE.png", "CAT-FACE"},
+                    FileNameCase{"space_in_the_name", "3-CAT FACE.PNG", "CAT FACE"},
+                    FileNameCase{"no_number", "STAR.png", "STAR"},
+                    FileNameCase{"number_only", "0007.png", "0007"},
+                    FileNameCase{"number_and_dash_only", "0007-.png", "0007-"},
+                    FileNameCase{"dash_first", "-STAR.png", "-STAR"},
+                    FileNameCase{"not_all_digits", "7x-STAR.png", "7x-STAR"}),
+    ParamName());
+
 }  // namespace

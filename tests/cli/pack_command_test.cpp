@@ -1,5 +1,5 @@
-// artwheel-pack: PNG images back into an Old PrintShop library. Extract then pack gives the
-// same picture records byte for byte and the same names as the window shows them; images of
+// artwheel-pack: PNG images back into a library of each small format. Extract then pack gives
+// the same picture records byte for byte and the same names as the window shows them; images of
 // any colour type are read by their grey; every refusal comes before anything is written;
 // and a write that fails at any point of the append leaves the library as it was.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "cli/command_messages.h"
 #include "cli/pack_library.h"
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "core/name_trimming.h"
 #include "platform/file_faults.h"
 #include "tests/support/command_runs.h"
@@ -56,6 +57,28 @@ Bytes PatternRecord() {
         }
     }
     return record;
+}
+
+// A data file as pack writes it: the format's header, and each picture framed, every
+// framing byte zero.
+Bytes ZeroFramed(LibraryFormat format, const std::vector<Bytes>& pictures) {
+    Bytes bytes(DataFileHeaderSize(format), 0);
+    for (const Bytes& picture : pictures) {
+        bytes.insert(bytes.end(), RecordPrefixSize(format), 0);
+        bytes.insert(bytes.end(), picture.begin(), picture.end());
+        bytes.insert(bytes.end(), RecordTrailerSize(format), 0);
+    }
+    return bytes;
+}
+
+// The pictures of a data file, without its framing.
+std::vector<Bytes> PictureRecords(LibraryFormat format, const Bytes& data) {
+    std::vector<Bytes> pictures;
+    for (uint32_t i = 0; PictureRecordOffset(format, i + 1) <= data.size(); ++i) {
+        const auto at = data.begin() + PicturePixelsOffset(format, i);
+        pictures.emplace_back(at, at + kSmallPictureSize);
+    }
+    return pictures;
 }
 
 class PackCommandTest : public testing::Test {
@@ -107,6 +130,87 @@ TEST_P(PackRoundTripTest, ExtractThenPackGivesTheSameRecordsAndNames) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PackRoundTripTest,
                          testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+// Into its own format: a library of each small format extracted and packed back under its
+// own extension gives its pictures byte for byte, every framing byte zero, and its names;
+// and extracting the new library gives the very same files.
+class PackFormatTest : public PackCommandTest,
+                       public testing::WithParamInterface<LibraryFormat> {};
+
+TEST_P(PackFormatTest, ExtractThenPackIntoTheSameFormatGivesTheLibraryBack) {
+    const LibraryFormat format = GetParam();
+    const std::vector<std::string> names = {"CAT", "d\x82j\x85 vu", "", "SIXTEEN LETTERS!"};
+    std::vector<Bytes> pictures;
+    for (size_t i = 0; i < names.size(); ++i) {
+        pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i * 5 + 1)));
+    }
+    const SmallLibraryPaths source =
+        WriteSmallLibrary(library_.path(), "SOURCE", format, pictures, names);
+    const CommandRun extracted =
+        RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, {source.namesPath, images_.File("OUT")});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    // Given by its names file: the extension names the format either way.
+    std::vector<std::string> args = {library_.File(std::string("COPY") + NamesExtension(format))};
+    for (const std::string& image : Images("OUT")) args.push_back(image);
+    const CommandRun packed = Run(args);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    const std::string data = library_.File(std::string("COPY") + DataExtension(format));
+    EXPECT_EQ(packed.out, data + ": 4 pictures appended\n");
+    EXPECT_TRUE(ReadFileBytes(data) == ZeroFramed(format, pictures));
+    EXPECT_EQ(ShownNames(ReadFileBytes(library_.File(std::string("COPY") +
+                                                     NamesExtension(format)))),
+              ShownNames(NamesFileBytes(names)));
+    const CommandRun again =
+        RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_, {data, images_.File("AGAIN")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(images_.List("AGAIN"), images_.List("OUT"));
+    for (const std::string& file : images_.List("OUT")) {
+        EXPECT_EQ(ReadFileBytes(images_.File("AGAIN/" + file)),
+                  ReadFileBytes(images_.File("OUT/" + file)))
+            << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PackFormatTest,
+                         testing::Values(OldPrintShop, NewPrintShop, OldPrintMaster));
+
+// A .POG or .SHP library is made new only: one that stands, given by either file, is named
+// and left exactly as it was.
+struct StandingCase {
+    const char* name;
+    LibraryFormat format;
+    bool byNamesFile;
+};
+
+class PackStandingTest : public PackCommandTest,
+                         public testing::WithParamInterface<StandingCase> {};
+
+TEST_P(PackStandingTest, IsRefusedAndLeftAsItWas) {
+    const Bytes white(kWidth * kHeight, 255);
+    ASSERT_TRUE(
+        WriteSimplePng(images_.File("a.png"), kWidth, kHeight, PNG_FORMAT_GRAY, white.data()));
+    const SmallLibraryPaths library = WriteSmallLibrary(
+        library_.path(), "LIB", GetParam().format, ThreePatternedPictures(), {"A", "B", "C"});
+    const Bytes data = ReadFileBytes(library.dataPath);
+    const Bytes names = ReadFileBytes(library.namesPath);
+    const CommandRun run = Run(
+        {GetParam().byNamesFile ? library.namesPath : library.dataPath, images_.File("a.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Problem(library.dataPath,
+                               "stands already; only an \"Old PrintShop\" library is appended "
+                               "to, a .POG or .SHP library is made new only"));
+    EXPECT_TRUE(ReadFileBytes(library.dataPath) == data);
+    EXPECT_TRUE(ReadFileBytes(library.namesPath) == names);
+    EXPECT_EQ(library_.List().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PackStandingTest,
+                         testing::Values(StandingCase{"pog", NewPrintShop, false},
+                                         StandingCase{"pnm", NewPrintShop, true},
+                                         StandingCase{"shp", OldPrintMaster, false},
+                                         StandingCase{"sdr", OldPrintMaster, true}),
+                         ParamName());
 
 TEST_F(PackCommandTest, ReadsEveryColourTypeByItsGreyOverWhite) {
     std::vector<uint8_t> rgba;
@@ -173,7 +277,8 @@ TEST_F(PackCommandTest, TakesNamesFromTheIndexBesideTheImagesElseFromTheirFileNa
 }
 
 // Every library of a folder out with extract --all and back with pack --all, one job or eight:
-// the same libraries, records byte for byte, and the same messages in the same order.
+// each library as itself, records byte for byte, and the same messages in the same order;
+// the folder of a .GPH library's pictures is named and skipped.
 TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEight) {
     for (int i = 0; i < 5; ++i) {
         WriteSmallLibrary(library_.path(), "LIB" + std::to_string(i),
@@ -188,10 +293,10 @@ TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEigh
     TempDirectory eight;
     const CommandRun runOne = Run({"--all", "--jobs", "1", images_.path(), one.path()});
     const CommandRun runEight = Run({"--all", "-j", "8", images_.path(), eight.path()});
-    EXPECT_EQ(runOne.status, 1);
-    EXPECT_EQ(runOne.err, Problem(images_.File("SHIPS/0-SHIP.png"),
-                                  "is 16 x 4 pixels; a picture must be exactly 88 x 52") +
-                              Problem(one.File("SHIPS.DAT"), "nothing was appended"));
+    EXPECT_EQ(runOne.status, 0);
+    EXPECT_EQ(runOne.err, Problem(images_.File("SHIPS-GPH"),
+                                  "skipped: the pictures of an \"Old PrintPartner\" library are "
+                                  "not 88 x 52, and none is written"));
     std::string errEight = runEight.err;
     std::string outEight = runEight.out;
     for (std::string* text : {&errEight, &outEight}) {
@@ -201,14 +306,44 @@ TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEigh
     }
     EXPECT_EQ(errEight, runOne.err);
     EXPECT_EQ(outEight, runOne.out);
-    EXPECT_EQ(one.List(), (std::vector<std::string>{"LIB0.DAT", "LIB0.NAM", "LIB1.DAT", "LIB1.NAM",
-                                                    "LIB2.DAT", "LIB2.NAM", "LIB3.DAT", "LIB3.NAM",
-                                                    "LIB4.DAT", "LIB4.NAM"}));
+    EXPECT_EQ(one.List(), (std::vector<std::string>{"LIB0.DAT", "LIB0.NAM", "LIB1.PNM", "LIB1.POG",
+                                                    "LIB2.SDR", "LIB2.SHP", "LIB3.DAT", "LIB3.NAM",
+                                                    "LIB4.PNM", "LIB4.POG"}));
     EXPECT_EQ(eight.List(), one.List());
     for (const std::string& file : one.List()) {
         EXPECT_EQ(ReadFileBytes(eight.File(file)), ReadFileBytes(one.File(file))) << file;
     }
-    EXPECT_TRUE(ReadFileBytes(one.File("LIB1.DAT")) == Concatenated(ThreePatternedPictures()));
+    EXPECT_TRUE(ReadFileBytes(one.File("LIB1.POG")) ==
+                ZeroFramed(NewPrintShop, ThreePatternedPictures()));
+    EXPECT_TRUE(ReadFileBytes(one.File("LIB2.SHP")) ==
+                ZeroFramed(OldPrintMaster, ThreePatternedPictures()));
+}
+
+// The shipped samples as a new user would take them: extract --all, then pack --all of its
+// output into another folder, gives each small library back as itself, its pictures byte for
+// byte and its names as the window shows them.
+TEST_F(PackCommandTest, TheSamplesComeBackAsThemselves) {
+    for (const auto& entry : std::filesystem::directory_iterator(ARTWHEEL_SAMPLES_DIR)) {
+        std::filesystem::copy_file(entry.path(), library_.File(entry.path().filename()));
+    }
+    const CommandRun extracted = RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_,
+                                            {"--all", library_.path()});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    const CommandRun packed = Run({"--all", library_.path(), images_.File("back")});
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(images_.List("back"), (std::vector<std::string>{"DEMO.DAT", "DEMO.NAM", "DEMO.PNM",
+                                                              "DEMO.POG", "DEMO.SDR",
+                                                              "DEMO.SHP"}));
+    for (const LibraryFormat format : {OldPrintShop, NewPrintShop, OldPrintMaster}) {
+        const std::string data = std::string("DEMO") + DataExtension(format);
+        const std::string names = std::string("DEMO") + NamesExtension(format);
+        EXPECT_EQ(ShownNames(ReadFileBytes(images_.File("back/" + names))),
+                  ShownNames(ReadFileBytes(library_.File(names))))
+            << names;
+        EXPECT_TRUE(PictureRecords(format, ReadFileBytes(images_.File("back/" + data))) ==
+                    PictureRecords(format, ReadFileBytes(library_.File(data))))
+            << data;
+    }
 }
 
 struct RefusalCase {
@@ -229,9 +364,9 @@ const RefusalCase kRefusals[] = {
      "may be linked to a BILINGUAL support library and is never changed; try working on a copy"},
     {"bilingual_companion", "LIB", "good.png", "@LIB.DAT",
      "may be linked to a BILINGUAL support library and is never changed; try working on a copy"},
-    {"another_format", "LIB.POG", "good.png", "@LIB.POG",
-     "only an \"Old PrintShop\" .DAT/.NAM library can take pictures; no other format is ever "
-     "written"},
+    {"printpartner", "LIB.GPH", "good.png", "@LIB.GPH",
+     "an \"Old PrintPartner\" library is never written; pack writes .DAT/.NAM, .POG/.PNM and "
+     ".SHP/.SDR libraries"},
 };
 
 class PackRefusalTest : public PackCommandTest, public testing::WithParamInterface<RefusalCase> {};
