@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # artwheel-pack killed (SIGKILL) at the entry of each of its file calls on the library's
 # folder, then run again as a user would: onto a library of three pictures, into a new
-# library, onto a names file or a picture file standing alone, and a folder run with --all
+# library (.DAT, .POG and .SHP), onto a names file or a picture file standing alone, and a
+# folder run with --all
 # (one job, every call; eight jobs, 20 calls). Before the retry a read settles what the
 # killed run left: the files are exactly as before it or as after it, as the read says.
 # After the retry every library is whole, every picture
@@ -28,10 +29,10 @@ picture_bytes=572
 name_bytes=16
 "$extract" "$samples/DEMO.DAT" "$work/images" >/dev/null || fail "the images were not extracted"
 images=("$work/images/3-CAT FACE.png" "$work/images/4-SUN.png")
-mkdir -p "$work/folders/ANIMALS" "$work/folders/HOUSES"
+mkdir -p "$work/folders/ANIMALS" "$work/folders/HOUSES-POG"
 cp "${images[@]}" "$work/images/index.csv" "$work/folders/ANIMALS/"
 cp "$work/images/0-HOUSE.png" "$work/images/1-STAR.png" "$work/images/index.csv" \
-    "$work/folders/HOUSES/"
+    "$work/folders/HOUSES-POG/"
 
 libraries="$work/libraries"
 # The library as the case starts from: $1 the case.
@@ -52,9 +53,26 @@ run_case() {
     if [ "$case" = all ]; then
         env "$@" "$pack" --jobs 1 --all "$work/folders" "$libraries"
     else
-        env "$@" "$pack" "$libraries/LIB" "${images[@]}"
+        env "$@" "$pack" "$(library_of "$case")" "${images[@]}"
     fi
 }
+# The library a case packs into, and its intent record's extension.
+library_of() {
+    case "$1" in
+    new_pog) echo "$libraries/LIB.POG" ;;
+    new_shp) echo "$libraries/LIB.SHP" ;;
+    *) echo "$libraries/LIB.DAT" ;;
+    esac
+}
+intent_of() {
+    case "$1" in
+    new_pog) echo 'PA' ;;
+    new_shp) echo 'SA' ;;
+    *) echo 'AP' ;;
+    esac
+}
+# A .POG or .SHP library is made new only: the case's retry after a whole run is refused.
+made_new_only() { [ "$1" = new_pog ] || [ "$1" = new_shp ]; }
 # What the folder holds: each file's name and a hash of its bytes, in one text.
 contents() {
     (
@@ -66,7 +84,7 @@ contents() {
 }
 
 kill_points=0
-for case in onto_three new_library names_alone pictures_alone all; do
+for case in onto_three new_library new_pog new_shp names_alone pictures_alone all; do
     prepare "$case"
     rm -f "$work/calls"
     before="$(contents)"
@@ -76,9 +94,10 @@ for case in onto_three new_library names_alone pictures_alone all; do
     after="$(contents)"
     [ "$after" != "$before" ] || fail "$case: the counted run changed nothing"
     # The intent record stood, synced with its folder, before the first byte of the pair.
-    grep -q '\.AP\$$' "$work/calls" || fail "$case: no intent record was written"
+    grep -q "\\.$(intent_of "$case")\\\$\$" "$work/calls" ||
+        fail "$case: no intent record was written"
     # Twice: each picture appended again after the whole first append.
-    if [ "$case" != all ]; then
+    if [ "$case" != all ] && ! made_new_only "$case"; then
         run_case "$case" >/dev/null 2>&1 || fail "$case: a second clean run failed"
         twice="$(contents)"
     fi
@@ -99,11 +118,11 @@ for case in onto_three new_library names_alone pictures_alone all; do
                 "meant '$(sed -n "${at}p" "$work/calls")'"
         killed="$(contents)"
         finished=0
-        [ "$(echo "$killed" | grep -v '\.AP\$$')" = "$after" ] && finished=1
+        [ "$(echo "$killed" | grep -v '\.\(AP\|PA\|SA\)\$$')" = "$after" ] && finished=1
         # A read settles the killed run's remains first: the folder is then exactly as before
         # (no file the run made left, empty or not) or as after, and the message says which.
         if [ "$case" != all ]; then
-            "$extract" "$libraries/LIB.DAT" "$work/read" >/dev/null 2>"$work/read.err" || true
+            "$extract" "$(library_of "$case")" "$work/read" >/dev/null 2>"$work/read.err" || true
             rm -rf "$work/read"
             settled="$(contents)"
             [ "$settled" = "$before" ] || [ "$settled" = "$after" ] ||
@@ -117,7 +136,7 @@ for case in onto_three new_library names_alone pictures_alone all; do
         status=0
         run_case "$case" >/dev/null 2>"$work/retry.err" || status=$?
         now="$(contents)"
-        if [ "$case" = all ]; then
+        if [ "$case" = all ] || made_new_only "$case"; then
             # A library the killed run had made whole is named as standing; none is made twice.
             [ "$now" = "$after" ] || fail "$case call $at: the libraries are not each once and whole"
             [ "$status" -eq 0 ] || grep -q "stands already" "$work/retry.err" ||
@@ -171,5 +190,5 @@ for ((run = 1; run <= 20; run++)); do
     kill_points=$((kill_points + 1))
 done
 echo "all with eight jobs: every worker killed at its Nth call for 20 N, each run again: whole"
-echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in five" \
+echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in seven" \
     "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"
