@@ -140,7 +140,7 @@ Opening LoadLockedNames(int16_t dataLock, bool lastTry) {
     // An intent record beside the pair once it is locked is what an append killed since the
     // load's settle left, or one that has just ended leaves a moment: the pair is not taken
     // as it stands, and the next load settles what stays.
-    if (IsEditedInPlace(gLibrary.format) &&
+    if (IsSmallPictureFormat(gLibrary.format) &&
         InterruptedAppendStands(gLibrary.dataPath, nullptr, 0)) {
         CloseOpenedFiles();
         if (!lastTry) return Opening::Again;

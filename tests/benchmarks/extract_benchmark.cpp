@@ -1,6 +1,7 @@
 // Benchmarks of artwheel-extract and artwheel-pack: a 4,095-picture library of each format out
 // as PNG files, beside the floor of creating as many files of the same sizes in the same run
-// (with and without syncing them as the extract does); 4,095 images packed into a library;
+// (with and without syncing them as the extract does); 4,095 images packed into a library of
+// each small format;
 // and the memory one extract holds at most for 8 and for 4,095 pictures.
 //
 // Aims: an extract within twice its synced floor and well under a tenth of a second; the same
@@ -19,6 +20,7 @@
 #include "cli/extract_library.h"
 #include "cli/pack_library.h"
 #include "common/library_state.h"
+#include "core/library_formats.h"
 #include "tests/benchmarks/counting_allocator.h"
 #include "tests/support/library_files.h"
 
@@ -121,8 +123,10 @@ BENCHMARK(BM_CreateFilesOfTheSameSizes)
     ->ArgsProduct({{OldPrintShop, NewPrintShop, OldPrintMaster, PrintPartner}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// 4,095 images of an extract packed into a new library, which is removed before each run.
+// 4,095 images of an extract packed into a new library of each small format, removed before
+// each run: a .POG or .SHP (made new, its records framed) within a tenth of a .DAT's time.
 void BM_PackImages(benchmark::State& state) {
+    const auto format = static_cast<LibraryFormat>(state.range(0));
     ExtractBench bench(OldPrintShop, kLargest);
     bench.RemoveOutput();
     bench.Extract();
@@ -133,12 +137,12 @@ void BM_PackImages(benchmark::State& state) {
     const std::string library = bench.directory.File("PACKED");
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(library + ".DAT");
-        std::filesystem::remove(library + ".NAM");
+        std::filesystem::remove(library + DataExtension(format));
+        std::filesystem::remove(library + NamesExtension(format));
         state.ResumeTiming();
         std::string messages;
         KeepMessagesIn(&messages);
-        const bool packed = PackImages(library, images);
+        const bool packed = PackImages(library + DataExtension(format), images);
         KeepMessagesIn(nullptr);
         if (!packed) {
             state.SkipWithError("the images were not packed");
@@ -147,7 +151,11 @@ void BM_PackImages(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
 }
-BENCHMARK(BM_PackImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackImages)
+    ->Arg(OldPrintShop)
+    ->Arg(NewPrintShop)
+    ->Arg(OldPrintMaster)
+    ->Unit(benchmark::kMillisecond);
 
 // The most memory one extract holds through operator new beyond what was live before it.
 void BM_ExtractPeakMemory(benchmark::State& state) {
