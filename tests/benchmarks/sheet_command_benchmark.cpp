@@ -3,7 +3,8 @@
 // and writes as many bytes durably: a new file, synced, renamed over the output, the folder
 // synced), and --all of artwheel-sheet, artwheel-extract and artwheel-pack over 1,000 and
 // 3,000 libraries of 64 pictures (the sheets written beside them, the pictures and the
-// packed libraries into a new folder), with one job and with one for each processor.
+// packed libraries into a new folder), all "Old PrintShop" ones and, for extract and pack,
+// of the three small formats in turn, with one job and with one for each processor.
 //
 // Aims: the sheet within 1.5 times its floor; for each program, 3,000 libraries at most 3.3
 // times the cost of 1,000, and with 8 jobs at least 5 times faster than with one, on 8 free
@@ -97,35 +98,40 @@ void BM_SheetDurableFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetDurableFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A folder of count libraries of 64 pictures, made once for every run over that many.
-const TempDirectory& FolderOf(int count) {
+// A folder of count libraries of 64 pictures, made once for every run over that many: all
+// "Old PrintShop" ones, or, with formats 3, of the three small formats in turn.
+const TempDirectory& FolderOf(int count, int formats = 1) {
     static std::vector<std::pair<int, std::unique_ptr<TempDirectory>>> folders;
+    const int key = count * 4 + formats;
     for (const auto& [made, folder] : folders) {
-        if (made == count) return *folder;
+        if (made == key) return *folder;
     }
     auto folder = std::make_unique<TempDirectory>();
     const std::vector<Bytes> pictures = Pictures(kFolderPictures);
     const std::vector<std::string> names = Names(kFolderPictures);
     for (int i = 0; i < count; ++i) {
-        WriteSmallLibrary(folder->path(), "LIB" + std::to_string(10000 + i), OldPrintShop, pictures, names);
+        WriteSmallLibrary(folder->path(), "LIB" + std::to_string(10000 + i),
+                          static_cast<LibraryFormat>(i % formats), pictures, names);
     }
     // The new libraries on storage first, so that no run's syncs pay for writing them.
     sync();
-    folders.emplace_back(count, std::move(folder));
+    folders.emplace_back(key, std::move(folder));
     return *folders.back().second;
 }
 
 // The pictures of every library of FolderOf(count), as artwheel-extract --all writes them:
 // a folder of images for each library, made once, for pack to read.
-const std::string& ExtractedFolderOf(int count) {
+const std::string& ExtractedFolderOf(int count, int formats = 1) {
     static std::vector<std::pair<int, std::unique_ptr<TempDirectory>>> folders;
+    const int key = count * 4 + formats;
     for (const auto& [made, folder] : folders) {
-        if (made == count) return folder->path();
+        if (made == key) return folder->path();
     }
     auto folder = std::make_unique<TempDirectory>();
-    RunProcess(ARTWHEEL_EXTRACT_COMMAND, {"--all", FolderOf(count).path(), folder->path()});
+    RunProcess(ARTWHEEL_EXTRACT_COMMAND,
+               {"--all", FolderOf(count, formats).path(), folder->path()});
     sync();
-    folders.emplace_back(count, std::move(folder));
+    folders.emplace_back(key, std::move(folder));
     return folders.back().second->path();
 }
 
@@ -172,6 +178,21 @@ void BM_PackFolderRun(benchmark::State& state) {
     RunFolderCommand(state, ARTWHEEL_PACK_COMMAND, {"--all", images}, output.File("LIBRARIES"));
 }
 
+// The same over libraries of the three small formats: pack --all makes each one as itself,
+// the .POG and .SHP ones new with their framing.
+void BM_ExtractFolderRunThreeFormats(benchmark::State& state) {
+    const TempDirectory& folder = FolderOf(static_cast<int>(state.range(0)), 3);
+    const TempDirectory output;
+    RunFolderCommand(state, ARTWHEEL_EXTRACT_COMMAND, {"--all", folder.path()},
+                     output.File("PICTURES"));
+}
+
+void BM_PackFolderRunThreeFormats(benchmark::State& state) {
+    const std::string& images = ExtractedFolderOf(static_cast<int>(state.range(0)), 3);
+    const TempDirectory output;
+    RunFolderCommand(state, ARTWHEEL_PACK_COMMAND, {"--all", images}, output.File("LIBRARIES"));
+}
+
 BENCHMARK(BM_SheetFolderRun)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
@@ -183,6 +204,16 @@ BENCHMARK(BM_ExtractFolderRun)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_PackFolderRun)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ExtractFolderRunThreeFormats)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_PackFolderRunThreeFormats)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
