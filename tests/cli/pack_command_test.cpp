@@ -59,18 +59,6 @@ Bytes PatternRecord() {
     return record;
 }
 
-// A data file as pack writes it: the format's header, and each picture framed, every
-// framing byte zero.
-Bytes ZeroFramed(LibraryFormat format, const std::vector<Bytes>& pictures) {
-    Bytes bytes(DataFileHeaderSize(format), 0);
-    for (const Bytes& picture : pictures) {
-        bytes.insert(bytes.end(), RecordPrefixSize(format), 0);
-        bytes.insert(bytes.end(), picture.begin(), picture.end());
-        bytes.insert(bytes.end(), RecordTrailerSize(format), 0);
-    }
-    return bytes;
-}
-
 // The pictures of a data file, without its framing.
 std::vector<Bytes> PictureRecords(LibraryFormat format, const Bytes& data) {
     std::vector<Bytes> pictures;
@@ -156,7 +144,7 @@ TEST_P(PackFormatTest, ExtractThenPackIntoTheSameFormatGivesTheLibraryBack) {
     ASSERT_EQ(packed.status, 0) << packed.err;
     const std::string data = library_.File(std::string("COPY") + DataExtension(format));
     EXPECT_EQ(packed.out, data + ": 4 pictures appended\n");
-    EXPECT_TRUE(ReadFileBytes(data) == ZeroFramed(format, pictures));
+    EXPECT_TRUE(ReadFileBytes(data) == DataFileBytes(format, pictures, 0));
     EXPECT_EQ(ShownNames(ReadFileBytes(library_.File(std::string("COPY") +
                                                      NamesExtension(format)))),
               ShownNames(NamesFileBytes(names)));
@@ -314,9 +302,9 @@ TEST_F(PackCommandTest, AFolderRunPacksEachFolderOfImagesTheSameWithOneJobOrEigh
         EXPECT_EQ(ReadFileBytes(eight.File(file)), ReadFileBytes(one.File(file))) << file;
     }
     EXPECT_TRUE(ReadFileBytes(one.File("LIB1.POG")) ==
-                ZeroFramed(NewPrintShop, ThreePatternedPictures()));
+                DataFileBytes(NewPrintShop, ThreePatternedPictures(), 0));
     EXPECT_TRUE(ReadFileBytes(one.File("LIB2.SHP")) ==
-                ZeroFramed(OldPrintMaster, ThreePatternedPictures()));
+                DataFileBytes(OldPrintMaster, ThreePatternedPictures(), 0));
 }
 
 // The shipped samples as a new user would take them: extract --all, then pack --all of its

@@ -18,6 +18,7 @@
 #include "common/names_table.h"
 #include "common/picture_records.h"
 #include "core/interrupted_append.h"
+#include "core/library_formats.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/library_files.h"
@@ -167,6 +168,75 @@ TEST_P(OutOfStepTest, AFailedAppendLeavesTheTargetAsItWas) {
         }
     }
 }
+
+// A .POG or .SHP pair is made new only: the format's header and each record's framing zero,
+// under an intent record of its own (DEMO.DAT's and DEMO.POG's are never one file); a pair
+// that stands is refused untouched; a failure at any file call leaves nothing.
+class FramedAppendTest : public testing::TestWithParam<LibraryFormat> {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+    AppendResult Append() {
+        return AppendPictures(data_.c_str(), names_.c_str(), kNewPictures.data(),
+                              kNewNames.data(), 2);
+    }
+
+    TempDirectory dir_;
+    const std::string data_ = dir_.File(std::string("DEMO") + DataExtension(GetParam()));
+    const std::string names_ = dir_.File(std::string("DEMO") + NamesExtension(GetParam()));
+};
+
+TEST_P(FramedAppendTest, MakesANewPairOnlyAndAFailureLeavesNothing) {
+    char own[kPathCapacity];
+    char oldPrintShop[kPathCapacity];
+    ASSERT_TRUE(BuildAppendIntentPath(data_.c_str(), own, sizeof own));
+    ASSERT_TRUE(BuildAppendIntentPath(dir_.File("DEMO.DAT").c_str(), oldPrintShop,
+                                      sizeof oldPrintShop));
+    EXPECT_STRNE(own, oldPrintShop);
+
+    const Bytes made = DataFileBytes(GetParam(), {Picture(50), Picture(51)}, 0);
+    EXPECT_EQ(Append().outcome, AppendOutcome::Appended);
+    EXPECT_EQ(ReadFileBytes(data_), made);
+    EXPECT_EQ(ReadFileBytes(names_), kNewNames);
+    EXPECT_EQ(dir_.List().size(), 2u);  // no record stays
+
+    const AppendResult again = Append();
+    EXPECT_EQ(again.outcome, AppendOutcome::Refused);
+    EXPECT_EQ(again.refusal, AppendRefusal::Exists);
+    EXPECT_EQ(ReadFileBytes(data_), made);
+    EXPECT_EQ(ReadFileBytes(names_), kNewNames);
+
+    for (const FileOp op : {FileOp::Open, FileOp::Write, FileOp::Seek, FileOp::Sync,
+                            FileOp::Close, FileOp::Lock}) {
+        const int calls = [&] {
+            std::filesystem::remove(data_);
+            std::filesystem::remove(names_);
+            ClearFileFaults();
+            Append();
+            return FileOpCount(op);
+        }();
+        for (int nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth));
+            std::filesystem::remove(data_);
+            std::filesystem::remove(names_);
+            ClearFileFaults();
+            InjectFileFault(op, nth, op == FileOp::Write ? FaultKind::Shorten : FaultKind::Fail);
+            const AppendResult result = Append();
+            ClearFileFaults();
+            if (result.outcome == AppendOutcome::Appended) {
+                EXPECT_EQ(ReadFileBytes(data_), made);
+                continue;
+            }
+            EXPECT_TRUE(result.dataCutBack && result.namesCutBack);
+            if (result.outcome == AppendOutcome::Failed) {
+                EXPECT_FALSE(FileOnDisk(data_));
+                EXPECT_FALSE(FileOnDisk(names_));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FramedAppendTest, testing::Values(NewPrintShop, OldPrintMaster));
 
 // 4,094 names and 15 stray bytes: the stray bytes name no picture, so the names file still
 // has room for one more record; at 4,095 names it has none.

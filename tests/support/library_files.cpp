@@ -71,12 +71,12 @@ Bytes NamesFileBytes(const std::vector<std::string>& names, uint8_t pad) {
     return Concatenated(records);
 }
 
-Bytes DataFileBytes(LibraryFormat format, const std::vector<Bytes>& pictures) {
-    Bytes file(DataFileHeaderSize(format), kFramingFill);
+Bytes DataFileBytes(LibraryFormat format, const std::vector<Bytes>& pictures, uint8_t framing) {
+    Bytes file(DataFileHeaderSize(format), framing);
     for (const Bytes& picture : pictures) {
-        file.insert(file.end(), RecordPrefixSize(format), kFramingFill);
+        file.insert(file.end(), RecordPrefixSize(format), framing);
         file.insert(file.end(), picture.begin(), picture.end());
-        file.insert(file.end(), RecordTrailerSize(format), kFramingFill);
+        file.insert(file.end(), RecordTrailerSize(format), framing);
     }
     return file;
 }

@@ -40,8 +40,10 @@ Bytes NamesFileBytes(const std::vector<std::string>& names, uint8_t pad = ' ');
 constexpr uint8_t kFramingFill = 0xA5;
 
 // A picture-data file of format (OldPrintShop, NewPrintShop or OldPrintMaster) holding
-// the pictures in order, each written as given and framed as the container requires.
-Bytes DataFileBytes(LibraryFormat format, const std::vector<Bytes>& pictures);
+// the pictures in order, each written as given and framed as the container requires, every
+// framing byte framing (0 as artwheel-pack writes them).
+Bytes DataFileBytes(LibraryFormat format, const std::vector<Bytes>& pictures,
+                    uint8_t framing = kFramingFill);
 
 // Three patterned pictures, told apart by their seeds 1, 2 and 3.
 std::vector<Bytes> ThreePatternedPictures();
