@@ -1,10 +1,11 @@
 // artwheel-extract's command line and its help text; the options are the ones every
-// command-line program reads, with --aspect beside them.
+// command-line program reads, with --aspect and --svg beside them. The tracing settings
+// --help gives are those of cli/svg_encode.h, as the tests check.
 #include "cli/extract_options.h"
 
 const char* const kExtractUsage =
-    "Usage: artwheel-extract [--force] [--aspect] LIBRARY [OUTDIR]\n"
-    "       artwheel-extract [--force] [--aspect] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "Usage: artwheel-extract [--force] [--aspect] [--svg] LIBRARY [OUTDIR]\n"
+    "       artwheel-extract [--force] [--aspect] [--svg] [--jobs N] --all FOLDER [OUTDIR]\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
     "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"
@@ -23,8 +24,13 @@ const char* const kExtractUsage =
     "            extension (with the whole name, as in DEMO.POG, where libraries share one)\n"
     "  --aspect  write \"Old PrintPartner\" pictures at the height ArtWheel shows them\n"
     "            (every row twice)\n"
-    "  --force   replace files that exist already, and remove the PNG files that an\n"
-    "            earlier index.csv in the folder lists and the library no longer has\n"
+    "  --svg     write beside each PNG an SVG drawing of the picture, NNNN-NAME.svg, that\n"
+    "            prints sharp at any size: its outlines traced by potrace with turdsize 0\n"
+    "            (no dot is lost), alphamax 0.7 (corners stay corners, slants become\n"
+    "            curves), opticurve on and opttolerance 0.2; black on a transparent ground,\n"
+    "            titled with the picture's name. index.csv gains an svg column\n"
+    "  --force   replace files that exist already, and remove the PNG and SVG files that\n"
+    "            an earlier index.csv in the folder lists and this run does not write\n"
     "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
@@ -39,7 +45,8 @@ const char* const kExtractUsage =
     "picture was written, 1 when one was not, 2 when the command line is wrong.\n";
 
 CommandLine ReadExtractCommand(int argc, char** argv, ExtractOptions& options) {
-    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
+    CommandLine line =
+        ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}, {"--svg", &options.svg}});
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;

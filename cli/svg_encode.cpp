@@ -31,7 +31,8 @@ void FillBitmap(const OneBitPicture& picture, TraceBitmap& trace) {
     for (uint32_t y = 0; y < picture.height; ++y) {
         potrace_word* row = trace.words.data() + static_cast<size_t>(y) * wordsPerRow;
         for (uint32_t x = 0; x < picture.width; ++x) {
-            if (InkAt(picture, x, y)) row[x / kBitsPerWord] |= potrace_word{1} << (kBitsPerWord - 1 - x % kBitsPerWord);
+            if (!InkAt(picture, x, y)) continue;
+            row[x / kBitsPerWord] |= potrace_word{1} << (kBitsPerWord - 1 - x % kBitsPerWord);
         }
     }
     trace.bitmap = {static_cast<int>(picture.width), static_cast<int>(picture.height),
@@ -134,16 +135,19 @@ void WriteCurve(const potrace_curve_t& curve, PathWriter& writer) {
     writer.Close();
 }
 
+// The title's text as XML holds it. XML has no way to hold a control character, even as a
+// reference: each becomes '?', as a character the code page lacks does.
 void AppendEscaped(std::string& text, const std::string& title) {
     for (const char c : title) {
-        switch (c) {
-            case '&': text += "&amp;"; break;
-            case '<': text += "&lt;"; break;
-            case '>': text += "&gt;"; break;
-            default:
-                // XML has no way to hold a control character, even as a reference.
-                const auto byte = static_cast<unsigned char>(c);
-                text += byte < 0x20 || byte == 0x7F ? '?' : c;
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '&') {
+            text += "&amp;";
+        } else if (c == '<') {
+            text += "&lt;";
+        } else if (c == '>') {
+            text += "&gt;";
+        } else {
+            text += byte < 0x20 || byte == 0x7F ? '?' : c;
         }
     }
 }

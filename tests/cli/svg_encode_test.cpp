@@ -157,7 +157,8 @@ TEST_P(SvgTraceTest, EachDrawingIsAFewKilobytes) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SvgTraceTest,
     testing::Values(SizeCase{"small_picture", 88, 52, 1}, SizeCase{"partner", 160, 96, 1},
-                    SizeCase{"partner_aspect", 160, 60, 2}, SizeCase{"partner_largest", 248, 255, 1}),
+                    SizeCase{"partner_aspect", 160, 60, 2},
+                    SizeCase{"partner_largest", 248, 255, 1}),
     ParamName());
 
 TEST(SvgFileTest, IsWellFormedXmlWithTheNameAsItsOnlyText) {

@@ -115,8 +115,8 @@ std::vector<NamedDrawing> ClipArtDrawings(uint32_t width, uint32_t height) {
     DrawFrame(frames, 3, 3, static_cast<int>(w * 0.45), static_cast<int>(h - 6), 2);
     FillBox(frames, 8, 8, static_cast<int>(w * 0.2), static_cast<int>(h * 0.3));
     for (int y = 6; y + 2 < static_cast<int>(height) - 4; y += 4) {
-        for (int x = static_cast<int>(w * 0.55) + (y / 4 % 2) * 2; x + 2 < static_cast<int>(width) - 3;
-             x += 4) {
+        const int right = static_cast<int>(width) - 3;
+        for (int x = static_cast<int>(w * 0.55) + (y / 4 % 2) * 2; x + 2 < right; x += 4) {
             FillBox(frames, x, y, 2, 2);
         }
     }
