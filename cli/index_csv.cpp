@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/ascii_case.h"
+
 namespace {
 
 std::string Field(const std::string& text) {
@@ -101,11 +103,7 @@ std::set<std::string> IndexDrawingFiles(const std::string& text) {
 }
 
 std::string IndexKey(const std::string& file) {
-    std::string key = file;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return LowerAsciiText(file);
 }
 
 std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {
