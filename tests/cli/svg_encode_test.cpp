@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,40 @@ TEST(SvgFileTest, ThePictureGivesTheSameBytesEveryTime) {
     for (const NamedDrawing& picture : ClipArtDrawings(88, 52)) {
         EXPECT_EQ(Svg(picture.drawing), Svg(picture.drawing)) << picture.name;
     }
+}
+
+// Noise of several densities at odd sizes, up to a tall wide picture: well-formed, at its
+// size. Each bit is ink with a chance of one in 2, 4 or 16.
+TEST(SvgFileTest, NoiseAtAnySizeGivesAWellFormedDrawingOfThatSize) {
+    std::mt19937 random(5);
+    for (const auto& [width, height] :
+         {std::pair{8u, 1u}, std::pair{72u, 3u}, std::pair{136u, 255u}, std::pair{520u, 64u}}) {
+        for (const int draws : {1, 2, 4}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            Drawing noise(width, height);
+            for (uint8_t& byte : noise.rows) {
+                byte = 0xFF;
+                for (int i = 0; i < draws; ++i) byte &= static_cast<uint8_t>(random());
+            }
+            const std::string svg = Svg(noise);
+            EXPECT_TRUE(ReadSvgDocument(svg).wellFormed);
+            GreyImage image;
+            ASSERT_TRUE(RenderSvg(svg, 1, image));
+            EXPECT_EQ(image.width, width);
+            EXPECT_EQ(image.height, height);
+        }
+    }
+}
+
+// Only the first width pixels of each row are the picture's: bits past it draw nothing.
+TEST(SvgFileTest, BitsPastThePicturesWidthAreNotDrawn) {
+    const Bytes full(4, 0xFF);
+    const Bytes narrow(4, 0xF8);
+    std::vector<BYTE> fromFull;
+    std::vector<BYTE> fromNarrow;
+    ASSERT_TRUE(EncodeSvg({5, 4, 1, full.data()}, 1, "X", fromFull));
+    ASSERT_TRUE(EncodeSvg({5, 4, 1, narrow.data()}, 1, "X", fromNarrow));
+    EXPECT_EQ(fromFull, fromNarrow);
 }
 
 TEST(SvgFileTest, TheDrawingIsNamedAfterItsImage) {
