@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,9 +23,11 @@ void SurfaceToGrey(cairo_surface_t* surface, GreyImage& image) {
     for (uint32_t y = 0; y < image.height; ++y) {
         for (uint32_t x = 0; x < image.width; ++x) {
             const unsigned char* pixel = data + y * stride + x * kBytesPerPixel;
-            // Premultiplied black: red, green and blue stay 0 and only alpha covers.
-            const uint32_t pixelWord = *reinterpret_cast<const uint32_t*>(pixel);
-            const uint8_t alpha = static_cast<uint8_t>(pixelWord >> 24);
+            // Premultiplied black: red, green and blue stay 0 and only alpha covers. A pixel
+            // is a native 32-bit word, alpha in its top byte.
+            uint32_t word;
+            std::memcpy(&word, pixel, sizeof word);
+            const auto alpha = static_cast<uint8_t>(word >> 24);
             image.pixels[y * image.width + x] = static_cast<uint8_t>(255 - alpha);
         }
     }
