@@ -20,7 +20,7 @@ inline constexpr double kTraceCornerThreshold = 0.7;
 inline constexpr double kTraceCurveTolerance = 0.2;
 
 // Puts the SVG drawing of picture into svg: a viewBox of its width and its height times
-// rowRepeat (2 draws a PrintPartner picture as the window shows it), titled with title
+// rowRepeat (2 draws a .GPH picture as the window shows it), titled with title
 // (UTF-8). The same picture gives the same bytes. False when potrace fails (no memory).
 bool EncodeSvg(const OneBitPicture& picture, uint32_t rowRepeat, const std::string& title,
                std::vector<BYTE>& svg);
