@@ -3,6 +3,8 @@
 // page; index.csv's svg column, which artwheel-pack reads past; and the rules of the PNGs:
 // refused when it stands, replaced and tidied with --force, folder runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,7 @@
 #include "tests/support/library_files.h"
 #include "tests/support/param_name.h"
 #include "tests/support/svg_drawings.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -165,6 +168,37 @@ TEST_F(ExtractSvgTest, ADrawingThatStandsRefusesTheRunWithoutForce) {
     // Without --svg the drawing is none of the run's files.
     ASSERT_EQ(Run({library.dataPath, Out()}).status, 0);
     EXPECT_EQ(out_.Read("1-DOG.svg"), "mine");
+}
+
+// With --force, a drawing that is a link planted in the folder, or a file the user may not
+// write, is not replaced: the run fails naming it, and what it leads to is untouched. The
+// permission case runs as an ordinary user, since the superuser may write any file.
+TEST_F(ExtractSvgTest, ForceNeverWritesThroughALinkNorOverAFileTheUserMayNotWrite) {
+    const SmallLibraryPaths library = WriteAnimalsLibrary(library_.path());
+    library_.Write("victim.svg", "victim");
+    ASSERT_EQ(symlink(library_.File("victim.svg").c_str(), Out("1-DOG.svg").c_str()), 0);
+    const CommandRun linked = Run({"--force", "--svg", library.dataPath, Out()});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find(Problem(Out("1-DOG.svg"), "is not an ordinary file you may "
+                                                        "write; it cannot be replaced")),
+              std::string::npos)
+        << linked.err;
+    EXPECT_EQ(library_.Read("victim.svg"), "victim");
+    ASSERT_EQ(unlink(Out("1-DOG.svg").c_str()), 0);
+
+    out_.Write("1-DOG.svg", "mine");
+    chmod(Out("1-DOG.svg").c_str(), 0444);
+    ASSERT_TRUE(GiveToUnprivilegedUser(library_.path()) && GiveToUnprivilegedUser(Out()) &&
+                GiveToUnprivilegedUser(scratch_.path()));
+    EXPECT_TRUE(RunAsUnprivilegedUser([&] {
+        const CommandRun run = Run({"--force", "--svg", library.dataPath, Out()});
+        return run.status == 1 &&
+               run.err.find(Problem(Out("1-DOG.svg"), "is not an ordinary file you may write; "
+                                                      "it cannot be replaced")) !=
+                   std::string::npos;
+    }));
+    EXPECT_EQ(out_.Read("1-DOG.svg"), "mine");
+    EXPECT_EQ(out_.List(), std::vector<std::string>{"1-DOG.svg"});
 }
 
 // With --force the files an earlier index lists that this run does not write go: the
