@@ -1,4 +1,4 @@
-// SVG drawings traced by potrace: its outlines written as one path of relative moves in
+// SVG drawings traced by potrace: the outlines written as one path of relative moves in
 // hundredths of a pixel, so that the file is small and its bytes the same on every run.
 #include "cli/svg_encode.h"
 
