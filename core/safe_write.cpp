@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/locked_reads.h"
 #include "core/path_rules.h"
 
 namespace {
@@ -15,19 +14,20 @@ void NoteLeftover(const char* path, void* context) {
     static_cast<std::vector<std::string>*>(context)->emplace_back(path);
 }
 
-// A run still going holds its new file's lock, so its file is left alone; the lock held here
-// while the leftover is checked and removed keeps every other run from the name meanwhile.
+// Clears away, by the one call every program clears leftovers with, the files under
+// targetPath's temporary names that no run holds and that isLeftover accepts; a run still
+// going holds its new file's lock, so its file is left alone. The folder is opened only when
+// there is something to clear.
 void RemoveLeftovers(const char* targetPath, LeftoverCheck isLeftover) {
     std::vector<std::string> leftovers;
-    if (DosFindTemporaries(targetPath, NoteLeftover, &leftovers) != 0) return;
+    if (DosFindTemporaries(targetPath, NoteLeftover, &leftovers) != 0 || leftovers.empty()) return;
+    const std::string folderPath = PathFolder(targetPath);
+    DosFolder* folder = nullptr;
+    if (DosOpenFolder(folderPath.empty() ? "." : folderPath.c_str(), false, &folder) != 0) return;
     for (const std::string& leftover : leftovers) {
-        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
-        if (stream == nullptr) continue;
-        if (isLeftover(stream) && StreamStillNamed(stream, leftover.c_str())) {
-            DosRemove(leftover.c_str());
-        }
-        StreamClose(stream);
+        DosRemoveLeftoverIn(folder, leftover.c_str() + folderPath.size(), isLeftover);
     }
+    DosCloseFolder(folder);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 // Whether a file that stands under one of the new file's temporary names is what a killed
 // run of the same writer left (read from its start), and so may go.
-using LeftoverCheck = bool (*)(DosStream* stream);
+using LeftoverCheck = DosLeftoverCheck;
 
 // Clears away the files under targetPath's temporary names that no run holds and that
 // isLeftover accepts, then creates the new file beside targetPath, held under its lock until
