@@ -216,7 +216,8 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
     written = closed && named == 0;
     file.stream = nullptr;
     if (written) return OutputResult::Written;
-    if (DropSafeWriteIn(folder.open, file.temporary)) return failure;
+    // A temporary file that took its name before its close failed has no temporary name left.
+    if (named == 0 || DropSafeWriteIn(folder.open, file.temporary)) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
 }
