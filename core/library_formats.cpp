@@ -72,7 +72,9 @@ bool FormatOfExtension(const char* extension, LibraryFormat* format) {
 }
 
 void FrameDataFileHeader(LibraryFormat format, BYTE* header) {
-    std::memset(header, 0, DataFileHeaderSize(format));
+    // A format without a header may be given no buffer at all.
+    const uint32_t size = DataFileHeaderSize(format);
+    if (size != 0) std::memset(header, 0, size);
 }
 
 void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record) {
