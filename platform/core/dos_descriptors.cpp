@@ -33,11 +33,9 @@ int16_t DosOpen(const char* path, int mode) {
     } else {
         return -1;
     }
-    std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
-        return -1;
-    }
-    int descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    HostEntry entry;
+    if (!ResolveHostEntry(path, LastComponent::MustExist, &entry) || !entry.ordinary) return -1;
+    int descriptor = open(entry.path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return -1;
     struct stat info {};
     if (descriptor > INT16_MAX || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -67,14 +67,12 @@ DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
 DosStream* StreamOpen(const char* path, const char* mode) {
     if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
     const StreamMode* known = FindMode(mode);
-    std::string hostPath;
-    if (known == nullptr || !ResolveHostPath(path, known->last, &hostPath)) return nullptr;
+    HostEntry entry;
+    if (known == nullptr || !ResolveHostEntry(path, known->last, &entry)) return nullptr;
     // An existing entry must be an ordinary file; a new one gets an ordinary name.
-    if (Exists(hostPath) ? !IsOrdinaryFile(hostPath) : StoredName(hostPath)[0] == '.') {
-        return nullptr;
-    }
+    if (entry.exists ? !entry.ordinary : StoredName(entry.path)[0] == '.') return nullptr;
     int descriptor =
-        open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
+        open(entry.path.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
     if (descriptor < 0) return nullptr;
     return WrapDescriptor(descriptor, known->hostMode, known->flags != O_RDONLY);
 }
@@ -156,13 +154,9 @@ int StreamLock(DosStream* stream, int kind) {
 
 int StreamCopyMode(DosStream* stream, const char* modelPath) {
     if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
-    std::string hostPath;
-    struct stat model {};
-    if (!ResolveHostPath(modelPath, LastComponent::MustExist, &hostPath) ||
-        !IsOrdinaryFile(hostPath) || stat(hostPath.c_str(), &model) != 0) {
-        return -1;
-    }
-    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
+    HostEntry model;
+    if (!ResolveHostEntry(modelPath, LastComponent::MustExist, &model) || !model.ordinary) return -1;
+    return fchmod(fileno(stream->file), model.info.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int StreamClose(DosStream* stream) {
@@ -343,12 +337,12 @@ int StreamPutInPlace(DosStream* stream, const char* createdPath, const char* exi
     if (stream == nullptr || createdPath == nullptr) return -1;
     if (createdPath[0] != '\0') return DosReplaceFile(createdPath, existingPath);
     if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
-    std::string to;
-    if (!ResolveHostPath(existingPath, LastComponent::MayBeMissing, &to)) return -1;
+    HostEntry to;
+    if (!ResolveHostEntry(existingPath, LastComponent::MayBeMissing, &to)) return -1;
     // Only an ordinary file is replaced; a missing target gets an ordinary name.
-    if (Exists(to) ? !IsOrdinaryFile(to) : StoredName(to)[0] == '.') return -1;
+    if (to.exists ? !to.ordinary : StoredName(to.path)[0] == '.') return -1;
     if (std::fflush(stream->file) != 0) return -1;
-    return NameUnnamed(fileno(stream->file), to) ? 0 : -1;
+    return NameUnnamed(fileno(stream->file), to.path) ? 0 : -1;
 }
 
 int StreamReserve(DosStream* stream, uint32_t length) {
