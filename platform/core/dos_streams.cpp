@@ -1,6 +1,7 @@
 // Buffered binary streams over ordinary files, their locks and modes, and new temporary files
 // beside one. Streams that write are unbuffered, so that a write that fails (a full disk)
 // says so at once instead of at the close.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,7 @@ DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
     // Streams that only read are read in large pieces: their readers take a file from its
     // start to its end, a record at a time.
     auto* stream = new DosStream{file, {}};
+    stream->writesOnly = std::strcmp(hostMode, "wb") == 0;
     if (writes) {
         setvbuf(file, nullptr, _IONBF, 0);
     } else {
@@ -87,6 +90,21 @@ size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
     return std::fread(buffer, 1, bytes, stream->file) / size;
 }
 
+// Writes bytes at the stream's kept offset, which moves past what was written; the bytes
+// moved, fewer only when the host refused the rest.
+static size_t WriteAtPlace(DosStream* stream, const char* bytes, size_t count) {
+    const int descriptor = fileno(stream->file);
+    size_t moved = 0;
+    while (moved < count) {
+        const ssize_t step = pwrite(descriptor, bytes + moved, count - moved, stream->place);
+        if (step < 0 && errno == EINTR) continue;
+        if (step <= 0) break;
+        moved += static_cast<size_t>(step);
+        stream->place += step;
+    }
+    return moved;
+}
+
 size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* stream) {
     FaultOutcome outcome = CountFileOp(FileOp::Write);
     if (outcome == FaultOutcome::Fail || stream == nullptr || buffer == nullptr || size == 0) {
@@ -94,7 +112,8 @@ size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* str
     }
     if (count > SIZE_MAX / size) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
-    return std::fwrite(buffer, 1, bytes, stream->file) / size;
+    if (stream->place < 0) return std::fwrite(buffer, 1, bytes, stream->file) / size;
+    return WriteAtPlace(stream, static_cast<const char*>(buffer), bytes) / size;
 }
 
 int StreamGetc(DosStream* stream) {
@@ -108,11 +127,26 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin) {
     if (CountFileOp(FileOp::Seek) != FaultOutcome::None || stream == nullptr) return -1;
     int whence = HostOrigin(origin);
     if (whence < 0) return -1;
+    if (stream->writesOnly && whence != SEEK_END) {
+        const off_t base = whence == SEEK_SET ? 0 : stream->place;
+        if (base >= 0 && base + offset >= 0) {
+            stream->place = base + offset;
+            return 0;
+        }
+        if (base >= 0) return -1;
+    }
+    stream->place = -1;
     return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
 }
 
 void StreamRewind(DosStream* stream) {
-    if (stream != nullptr) std::rewind(stream->file);
+    if (stream == nullptr) return;
+    if (stream->writesOnly) {
+        stream->place = 0;
+        std::clearerr(stream->file);
+        return;
+    }
+    std::rewind(stream->file);
 }
 
 bool StreamAtEnd(DosStream* stream) { return stream == nullptr || std::feof(stream->file) != 0; }
@@ -257,6 +291,28 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
     return true;
 }
 
+// A folder whose entries take no more than this is read whole in a call or two, fewer than
+// a query for each temporary name; a larger one is asked name by name, so that a folder of
+// thousands of files costs no more than a small one.
+constexpr off_t kListedFolderBytes = 64 * 1024;
+
+// The entries of a small folder, read at once; false (names untouched) for a folder too
+// large to be worth reading, or one that cannot be read.
+static bool ListSmallFolder(const std::string& hostFolder, std::set<std::string>* names) {
+    const int descriptor = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    DIR* entries = nullptr;
+    if (fstat(descriptor, &info) != 0 || info.st_size > kListedFolderBytes ||
+        (entries = fdopendir(descriptor)) == nullptr) {
+        close(descriptor);
+        return false;
+    }
+    while (const dirent* entry = readdir(entries)) names->insert(entry->d_name);
+    closedir(entries);
+    return true;
+}
+
 int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context) {
     if (besidePath == nullptr || each == nullptr) return -1;
     const std::string beside = besidePath;
@@ -267,9 +323,13 @@ int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* cont
                          &hostFolder)) {
         return -1;
     }
+    std::set<std::string> standing;
+    const bool listed = ListSmallFolder(hostFolder, &standing);
     for (int index = 0; index < kTemporaryNames; ++index) {
         char spelled[kDosNameCapacity * 4];
         if (!DosTemporaryPath(besidePath, index, spelled, sizeof spelled)) return 0;
+        // Only the names as spelled: an entry that differs in letter case is not one of them.
+        if (listed && standing.count(spelled + nameStart) == 0) continue;
         struct stat info {};
         const std::string host = hostFolder + "/" + (spelled + nameStart);
         if (lstat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) each(spelled, context);
