@@ -149,7 +149,7 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
 
 DosStream* StreamCreateUnnamedIn(DosFolder* folder) {
     if (CountFileOp(FileOp::Open) != FaultOutcome::None || folder == nullptr) return nullptr;
-    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return nullptr;
+    if (NoUnnamedFiles() || !HostReachesOpenFiles()) return nullptr;
     const int descriptor =
         openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
     return descriptor < 0 ? nullptr : WrapDescriptor(descriptor, "wb", true);
@@ -209,8 +209,8 @@ int DosRemoveLeftoverIn(DosFolder* folder, const char* name) {
 int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name) {
     if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
     if (stream == nullptr || folder == nullptr || !IsNewName(name)) return -1;
-    if (std::fflush(stream->file) != 0) return -1;
-    const int descriptor = fileno(stream->file);
+    if (stream->file != nullptr && std::fflush(stream->file) != 0) return -1;
+    const int descriptor = stream->descriptor;
     if (linkat(descriptor, "", folder->descriptor, name, AT_EMPTY_PATH) == 0) return 0;
     if (errno == EEXIST) return kDosNameTaken;
     // Without the right to link by descriptor, the host reaches the open file by path.
@@ -267,7 +267,7 @@ int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName
         fstatat(folder->descriptor, modelName, &model, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
-    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
+    return fchmod(stream->descriptor, model.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int DosSyncFolderFiles(DosFolder* folder) {

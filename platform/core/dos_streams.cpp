@@ -49,6 +49,7 @@ const StreamMode* FindMode(const char* mode) {
 }  // namespace
 
 DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
+    if (std::strcmp(hostMode, "wb") == 0) return new DosStream{descriptor, nullptr, {}};
     FILE* file = fdopen(descriptor, hostMode);
     if (file == nullptr) {
         close(descriptor);
@@ -56,8 +57,7 @@ DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
     }
     // Streams that only read are read in large pieces: their readers take a file from its
     // start to its end, a record at a time.
-    auto* stream = new DosStream{file, {}};
-    stream->writesOnly = std::strcmp(hostMode, "wb") == 0;
+    auto* stream = new DosStream{descriptor, file, {}};
     if (writes) {
         setvbuf(file, nullptr, _IONBF, 0);
     } else {
@@ -85,7 +85,7 @@ size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
     if (outcome == FaultOutcome::Fail || stream == nullptr || buffer == nullptr || size == 0) {
         return 0;
     }
-    if (count > SIZE_MAX / size) return 0;
+    if (count > SIZE_MAX / size || stream->file == nullptr) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
     return std::fread(buffer, 1, bytes, stream->file) / size;
 }
@@ -93,10 +93,10 @@ size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
 // Writes bytes at the stream's kept offset, which moves past what was written; the bytes
 // moved, fewer only when the host refused the rest.
 static size_t WriteAtPlace(DosStream* stream, const char* bytes, size_t count) {
-    const int descriptor = fileno(stream->file);
     size_t moved = 0;
     while (moved < count) {
-        const ssize_t step = pwrite(descriptor, bytes + moved, count - moved, stream->place);
+        const ssize_t step =
+            pwrite(stream->descriptor, bytes + moved, count - moved, stream->place);
         if (step < 0 && errno == EINTR) continue;
         if (step <= 0) break;
         moved += static_cast<size_t>(step);
@@ -112,13 +112,16 @@ size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* str
     }
     if (count > SIZE_MAX / size) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
-    if (stream->place < 0) return std::fwrite(buffer, 1, bytes, stream->file) / size;
+    if (stream->file != nullptr) return std::fwrite(buffer, 1, bytes, stream->file) / size;
     return WriteAtPlace(stream, static_cast<const char*>(buffer), bytes) / size;
 }
 
 int StreamGetc(DosStream* stream) {
     // One byte read is a read like any other for the fault seam; shortened, it moves none.
-    if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr ||
+        stream->file == nullptr) {
+        return kStreamEof;
+    }
     int c = std::fgetc(stream->file);
     return c == EOF ? kStreamEof : c;
 }
@@ -127,44 +130,50 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin) {
     if (CountFileOp(FileOp::Seek) != FaultOutcome::None || stream == nullptr) return -1;
     int whence = HostOrigin(origin);
     if (whence < 0) return -1;
-    if (stream->writesOnly && whence != SEEK_END) {
-        const off_t base = whence == SEEK_SET ? 0 : stream->place;
-        if (base >= 0 && base + offset >= 0) {
-            stream->place = base + offset;
-            return 0;
-        }
-        if (base >= 0) return -1;
+    if (stream->file != nullptr) return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
+    off_t base = whence == SEEK_SET ? 0 : stream->place;
+    struct stat info {};
+    if (whence == SEEK_END) {
+        if (fstat(stream->descriptor, &info) != 0) return -1;
+        base = info.st_size;
     }
-    stream->place = -1;
-    return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
+    if (base + offset < 0) return -1;
+    stream->place = base + offset;
+    return 0;
 }
 
 void StreamRewind(DosStream* stream) {
     if (stream == nullptr) return;
-    if (stream->writesOnly) {
+    if (stream->file == nullptr) {
         stream->place = 0;
-        std::clearerr(stream->file);
         return;
     }
     std::rewind(stream->file);
 }
 
-bool StreamAtEnd(DosStream* stream) { return stream == nullptr || std::feof(stream->file) != 0; }
+bool StreamAtEnd(DosStream* stream) {
+    return stream == nullptr || (stream->file != nullptr && std::feof(stream->file) != 0);
+}
+
+// Hands what a host stream holds to the host; a stream that only writes holds nothing.
+static bool HandOver(DosStream* stream) {
+    return stream->file == nullptr || std::fflush(stream->file) == 0;
+}
 
 int StreamFlush(DosStream* stream) {
     if (CountFileOp(FileOp::Flush) != FaultOutcome::None || stream == nullptr) return kStreamEof;
-    return std::fflush(stream->file) == 0 ? 0 : kStreamEof;
+    return HandOver(stream) ? 0 : kStreamEof;
 }
 
 int StreamSync(DosStream* stream) {
     if (CountFileOp(FileOp::Sync) != FaultOutcome::None || stream == nullptr) return kStreamEof;
-    if (std::fflush(stream->file) != 0) return kStreamEof;
-    return fsync(fileno(stream->file)) == 0 ? 0 : kStreamEof;
+    if (!HandOver(stream)) return kStreamEof;
+    return fsync(stream->descriptor) == 0 ? 0 : kStreamEof;
 }
 
 bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity) {
     struct stat info {};
-    if (stream == nullptr || identity == nullptr || fstat(fileno(stream->file), &info) != 0) {
+    if (stream == nullptr || identity == nullptr || fstat(stream->descriptor, &info) != 0) {
         return false;
     }
     *identity = IdentityOf(info);
@@ -174,7 +183,7 @@ bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity) {
 int32_t StreamLength(DosStream* stream) {
     struct stat info {};
     // Streams that write are unbuffered, so the host's length holds every byte written.
-    if (stream == nullptr || fstat(fileno(stream->file), &info) != 0 ||
+    if (stream == nullptr || fstat(stream->descriptor, &info) != 0 ||
         info.st_size > INT32_MAX) {
         return -1;
     }
@@ -183,14 +192,14 @@ int32_t StreamLength(DosStream* stream) {
 
 int StreamLock(DosStream* stream, int kind) {
     if (CountFileOp(FileOp::Lock) != FaultOutcome::None || stream == nullptr) return -1;
-    return LockHostDescriptor(fileno(stream->file), kind);
+    return LockHostDescriptor(stream->descriptor, kind);
 }
 
 int StreamCopyMode(DosStream* stream, const char* modelPath) {
     if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
     HostEntry model;
     if (!ResolveHostEntry(modelPath, LastComponent::MustExist, &model) || !model.ordinary) return -1;
-    return fchmod(fileno(stream->file), model.info.st_mode & kPermissionBits) == 0 ? 0 : -1;
+    return fchmod(stream->descriptor, model.info.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int StreamClose(DosStream* stream) {
@@ -198,7 +207,7 @@ int StreamClose(DosStream* stream) {
     bool failed = CountFileOp(FileOp::Close) != FaultOutcome::None;
     if (stream == nullptr) return kStreamEof;
     // fclose fails when its final flush or the host's close does.
-    int result = std::fclose(stream->file);
+    int result = stream->file != nullptr ? std::fclose(stream->file) : close(stream->descriptor);
     delete stream;
     return result == 0 && !failed ? 0 : kStreamEof;
 }
@@ -337,6 +346,11 @@ int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* cont
     return 0;
 }
 
+bool HostReachesOpenFiles() {
+    static const bool reaches = access("/proc/self/fd", X_OK) == 0;
+    return reaches;
+}
+
 // Where the host reaches an open file by path, so that an unnamed file can be linked.
 static std::string DescriptorPath(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);
@@ -345,7 +359,7 @@ static std::string DescriptorPath(int descriptor) {
 // An unnamed file in the folder that holds besidePath, or -1 where the file system (or a
 // host without /proc) cannot make and later name one.
 static int CreateUnnamed(const char* besidePath) {
-    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return -1;
+    if (NoUnnamedFiles() || !HostReachesOpenFiles()) return -1;
     std::string hostPath;
     if (!ResolveHostPath(besidePath, LastComponent::MayBeMissing, &hostPath)) return -1;
     const size_t slash = hostPath.find_last_of('/');
@@ -401,13 +415,13 @@ int StreamPutInPlace(DosStream* stream, const char* createdPath, const char* exi
     if (!ResolveHostEntry(existingPath, LastComponent::MayBeMissing, &to)) return -1;
     // Only an ordinary file is replaced; a missing target gets an ordinary name.
     if (to.exists ? !to.ordinary : StoredName(to.path)[0] == '.') return -1;
-    if (std::fflush(stream->file) != 0) return -1;
-    return NameUnnamed(fileno(stream->file), to.path) ? 0 : -1;
+    if (!HandOver(stream)) return -1;
+    return NameUnnamed(stream->descriptor, to.path) ? 0 : -1;
 }
 
 int StreamReserve(DosStream* stream, uint32_t length) {
     if (CountFileOp(FileOp::Write) != FaultOutcome::None || stream == nullptr) return -1;
-    const int result = posix_fallocate(fileno(stream->file), 0, static_cast<off_t>(length));
+    const int result = posix_fallocate(stream->descriptor, 0, static_cast<off_t>(length));
     if (result == 0) return 0;
     return result == EOPNOTSUPP || result == EINVAL ? kDosReserveUnsupported : -1;
 }
@@ -416,7 +430,7 @@ DosStream* StreamOpenIfUnheld(const char* path) {
     DosStream* stream = StreamOpen(path, "rb+");
     if (stream == nullptr) return nullptr;
     if (CountFileOp(FileOp::Lock) != FaultOutcome::None ||
-        TryLockHostDescriptor(fileno(stream->file), kDosLockExclusive) != 0) {
+        TryLockHostDescriptor(stream->descriptor, kDosLockExclusive) != 0) {
         StreamClose(stream);
         return nullptr;
     }
