@@ -49,22 +49,22 @@ const StreamMode* FindMode(const char* mode) {
 }  // namespace
 
 DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
-    if (std::strcmp(hostMode, "wb") == 0) return new DosStream{descriptor, nullptr, {}};
+    if (std::strcmp(hostMode, "wb") == 0) return new DosStream{descriptor, nullptr};
+    // Streams that only read are read in large pieces: their readers take a file from its
+    // start to its end, a record at a time.
+    if (!writes) {
+        auto* stream = new DosStream{descriptor, nullptr};
+        stream->reads = true;
+        stream->buffer.resize(kReadBufferSize);
+        return stream;
+    }
     FILE* file = fdopen(descriptor, hostMode);
     if (file == nullptr) {
         close(descriptor);
         return nullptr;
     }
-    // Streams that only read are read in large pieces: their readers take a file from its
-    // start to its end, a record at a time.
-    auto* stream = new DosStream{descriptor, file, {}};
-    if (writes) {
-        setvbuf(file, nullptr, _IONBF, 0);
-    } else {
-        stream->buffer.resize(kReadBufferSize);
-        setvbuf(file, stream->buffer.data(), _IOFBF, stream->buffer.size());
-    }
-    return stream;
+    setvbuf(file, nullptr, _IONBF, 0);
+    return new DosStream{descriptor, file};
 }
 
 DosStream* StreamOpen(const char* path, const char* mode) {
@@ -85,8 +85,10 @@ size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
     if (outcome == FaultOutcome::Fail || stream == nullptr || buffer == nullptr || size == 0) {
         return 0;
     }
-    if (count > SIZE_MAX / size || stream->file == nullptr) return 0;
+    if (count > SIZE_MAX / size) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
+    if (stream->reads) return ReadAhead(stream, static_cast<char*>(buffer), bytes) / size;
+    if (stream->file == nullptr) return 0;
     return std::fread(buffer, 1, bytes, stream->file) / size;
 }
 
@@ -118,10 +120,12 @@ size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* str
 
 int StreamGetc(DosStream* stream) {
     // One byte read is a read like any other for the fault seam; shortened, it moves none.
-    if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr ||
-        stream->file == nullptr) {
-        return kStreamEof;
+    if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    if (stream->reads) {
+        unsigned char byte = 0;
+        return ReadAhead(stream, reinterpret_cast<char*>(&byte), 1) == 1 ? byte : kStreamEof;
     }
+    if (stream->file == nullptr) return kStreamEof;
     int c = std::fgetc(stream->file);
     return c == EOF ? kStreamEof : c;
 }
@@ -130,6 +134,7 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin) {
     if (CountFileOp(FileOp::Seek) != FaultOutcome::None || stream == nullptr) return -1;
     int whence = HostOrigin(origin);
     if (whence < 0) return -1;
+    if (stream->reads) return SeekReadAhead(stream, offset, whence);
     if (stream->file != nullptr) return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
     off_t base = whence == SEEK_SET ? 0 : stream->place;
     struct stat info {};
@@ -144,6 +149,10 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin) {
 
 void StreamRewind(DosStream* stream) {
     if (stream == nullptr) return;
+    if (stream->reads) {
+        SeekReadAhead(stream, 0, SEEK_SET);
+        return;
+    }
     if (stream->file == nullptr) {
         stream->place = 0;
         return;
@@ -152,10 +161,13 @@ void StreamRewind(DosStream* stream) {
 }
 
 bool StreamAtEnd(DosStream* stream) {
-    return stream == nullptr || (stream->file != nullptr && std::feof(stream->file) != 0);
+    if (stream == nullptr) return true;
+    if (stream->reads) return stream->atEnd;
+    return stream->file != nullptr && std::feof(stream->file) != 0;
 }
 
-// Hands what a host stream holds to the host; a stream that only writes holds nothing.
+// Hands what a host stream holds to the host; a stream that only writes holds nothing, and
+// one that only reads nothing to hand over.
 static bool HandOver(DosStream* stream) {
     return stream->file == nullptr || std::fflush(stream->file) == 0;
 }
