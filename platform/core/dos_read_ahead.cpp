@@ -16,7 +16,9 @@ static off_t ReaderOffset(const DosStream& stream) {
 
 size_t ReadAhead(DosStream* stream, char* bytes, size_t count) {
     size_t moved = 0;
-    while (moved < count) {
+    // The end once found stands until a seek, as for the host's streams: a reader that asks
+    // again costs no call.
+    while (moved < count && !(stream->atEnd && stream->next == stream->held)) {
         if (stream->next < stream->held) {
             const size_t take = std::min(stream->held - stream->next, count - moved);
             std::memcpy(bytes + moved, stream->buffer.data() + stream->next, take);

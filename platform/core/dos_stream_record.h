@@ -28,7 +28,8 @@ struct DosStream {
 DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes);
 
 // Moves up to count bytes of a reading stream to bytes, reading ahead as it needs: the bytes
-// moved, fewer at the end of the file (atEnd is then set) or when the host fails.
+// moved, fewer at the end of the file (atEnd is then set, and no read is tried again until a
+// seek) or when the host fails.
 size_t ReadAhead(DosStream* stream, char* bytes, size_t count);
 // Moves a reading stream's readers as fseek would (whence: SEEK_SET, SEEK_CUR or SEEK_END),
 // clearing atEnd: 0, or -1 for an offset before the start. Only a move from where they stand
