@@ -9,6 +9,7 @@
 #include "cli/sheet_messages.h"
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/path_rules.h"
 #include "core/sheet_target.h"
@@ -18,18 +19,10 @@
 namespace {
 
 struct LibraryFiles {
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     char dataPath[kPathCapacity] = {};
     char namesPath[kPathCapacity] = {};
 };
-
-// The directory part of path as spelled, up to and with its last separator.
-std::string DirectoryOf(const char* path) {
-    const std::string text = path;
-    size_t end = text.size();
-    while (end > 0 && !IsPathSeparator(text[end - 1])) --end;
-    return text.substr(0, end);
-}
 
 // Some entry stands at path: an ordinary file, a folder, a hidden or a special file.
 bool AnythingAt(const char* path) {
@@ -47,7 +40,7 @@ bool FindStoredFile(char* path, const char* missing) {
         ReportProblem(path, AnythingAt(path) ? "not an ordinary file" : missing);
         return false;
     }
-    const std::string spelled = DirectoryOf(path) + stored;
+    const std::string spelled = PathFolder(path) + stored;
     if (spelled.size() >= kPathCapacity) {
         ReportProblem(path, "the path is too long");
         return false;
@@ -68,15 +61,15 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         ReportProblem(libraryPath, "the path is too long");
         return false;
     }
-    if (files.format == PrintPartner) {
-        ReportProblem(libraryPath,
-                      "an \"Old PrintPartner\" library has no contact sheet; only \"Old "
-                      "PrintShop\", \"New PrintShop\" and \"Old PrintMaster\" libraries do");
+    if (!IsSmallPictureFormat(files.format)) {
+        ReportProblem(libraryPath, NoContactSheetProblem(files.format) +
+                                       "; only \"Old PrintShop\", \"New PrintShop\" and \"Old "
+                                       "PrintMaster\" libraries do");
         return false;
     }
     // Only an Old PrintShop library is deleted from, through backups beside it.
     char backup[kPathCapacity];
-    if (files.format == OldPrintShop &&
+    if (IsEditedInPlace(files.format) &&
         InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
         ReportProblem(backup, DeleteBackupsProblem(libraryPath.c_str()));
         return false;
@@ -151,13 +144,13 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
     LibraryFiles files;
     if (!FindLibraryFiles(libraryPath, files)) return JobOutcome::Failed;
     const std::string sheet =
-        sheetPath.empty() ? DirectoryOf(files.dataPath) + DefaultSheetName(files.dataPath)
+        sheetPath.empty() ? PathFolder(files.dataPath) + DefaultSheetName(files.dataPath)
                           : sheetPath;
     if (sheet.size() >= kPathCapacity) {
         ReportProblem(sheet, "the path is too long");
         return JobOutcome::Failed;
     }
-    const std::string sheetFolder = DirectoryOf(sheet.c_str());
+    const std::string sheetFolder = PathFolder(sheet.c_str());
     if (!FolderExists(sheetFolder)) {
         ReportProblem(FolderName(sheetFolder), "no such folder; no sheet written");
         return JobOutcome::StopRun;

@@ -8,15 +8,16 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "common/buffer_layout.h"
 #include "common/path_capacity.h"
 #include "common/picture_records.h"
 #include "core/contact_sheet_layout.h"
 #include "core/interrupted_append.h"
+#include "core/library_formats.h"
+#include "core/locked_reads.h"
 #include "core/read_whole.h"
+#include "core/safe_write.h"
 #include "core/sheet_bands.h"
 #include "core/sheet_target.h"
 #include "platform/dos.h"
@@ -56,8 +57,7 @@ struct SheetWork {
 // A failure of the new file's calls, with the system's reason asked at once, before any
 // other file call changes it.
 SheetResult Failed(SheetFiles& files, SheetResult result) {
-    files.details.noRoom = DosFailureIsNoRoom();
-    std::snprintf(files.details.failure, sizeof files.details.failure, "%s", DosFailureText());
+    NoteFileFailure(files.details.failure);
     return result;
 }
 
@@ -82,14 +82,6 @@ SheetResult OpenLocked(const char* path, SheetResult notOpened, DosStream** stre
                                                     : SheetResult::LibraryBusy;
 }
 
-// Whether the file open on stream is still the one path names.
-bool StillNamed(DosStream* stream, const char* path) {
-    DosFileIdentity locked;
-    DosFileIdentity named;
-    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
-           locked == named;
-}
-
 void CloseLibrary(SheetFiles& files) {
     for (DosStream** stream : {&files.data, &files.names}) {
         if (*stream != nullptr) StreamClose(*stream);
@@ -101,7 +93,7 @@ void CloseLibrary(SheetFiles& files) {
 // lock would keep the settle out; false when it could not be settled. An attempt that finds
 // nothing keeps what an earlier one's settle did, for the caller's message.
 bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
-    if (library.format != OldPrintShop) return true;
+    if (!IsEditedInPlace(library.format)) return true;
     InterruptedAppend appended;
     const AppendSettle settle =
         SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
@@ -114,7 +106,7 @@ bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
 // An intent record beside a pair locked shared is what an append killed since the settle
 // left, or one that has just ended leaves a moment: the next attempt settles it.
 bool AppendRecordStands(const SheetLibrary& library) {
-    return library.format == OldPrintShop &&
+    return IsEditedInPlace(library.format) &&
            InterruptedAppendStands(library.dataPath, nullptr, 0);
 }
 
@@ -129,8 +121,8 @@ SheetResult OpenLibrary(const SheetLibrary& library, SheetFiles& files) {
             result = OpenLocked(library.namesPath, SheetResult::NamesNotOpened, &files.names);
         }
         if (result != SheetResult::Written) return result;
-        if (StillNamed(files.data, library.dataPath) &&
-            StillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
+        if (StreamStillNamed(files.data, library.dataPath) &&
+            StreamStillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
             return SheetResult::Written;
         }
         CloseLibrary(files);
@@ -159,31 +151,13 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
     return SheetResult::Written;
 }
 
-// Whether the file open on stream begins as a sheet does, or is still empty.
+// Whether the file open on stream begins as a sheet does, or is still empty: only such a
+// file, under a temporary name of the sheet's, is what a killed export left.
 bool SheetLike(DosStream* stream) {
     BYTE start[2] = {};
     const int32_t read = ReadWhole(stream, start, sizeof start);
     return read == 0 || (read == sizeof start && start[0] == bmp_file_header::kSignatureFirst &&
                          start[1] == bmp_file_header::kSignatureSecond);
-}
-
-void NoteLeftover(const char* path, void* context) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
-}
-
-// What earlier, killed exports left beside target under the new file's temporary names:
-// files that are empty or begin as a sheet does, which no process holds. A run still going
-// holds its new file's lock, so its file is left alone; the lock held here while the
-// leftover is checked and removed keeps every other run from the name meanwhile.
-void RemoveLeftovers(const char* target) {
-    std::vector<std::string> leftovers;
-    if (DosFindTemporaries(target, NoteLeftover, &leftovers) != 0) return;
-    for (const std::string& leftover : leftovers) {
-        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
-        if (stream == nullptr) continue;
-        if (SheetLike(stream) && StillNamed(stream, leftover.c_str())) DosRemove(leftover.c_str());
-        StreamClose(stream);
-    }
 }
 
 SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
@@ -192,8 +166,8 @@ SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
     if (result == SheetResult::Written) result = MeasureLibrary(library, files);
     if (result == SheetResult::Written) result = FindSheetTarget(outputPath, files.target);
     if (result != SheetResult::Written) return result;
-    RemoveLeftovers(files.target.path);
-    files.sheet = StreamCreateNew(files.target.path, files.sheetPath, sizeof files.sheetPath);
+    files.sheet =
+        CreateSafeWrite(files.target.path, SheetLike, files.sheetPath, sizeof files.sheetPath);
     return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
                                   : SheetResult::Written;
 }
@@ -235,7 +209,7 @@ SheetResult ReserveBands(const SheetWork& work) {
 
 // One picture with its framing; it counts only when every part of it arrived.
 Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
-    BYTE framing[kPrintMasterPrefixSize];
+    BYTE framing[kMaxRecordFramingSize];
     Read read = Read::Whole;
     if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
     if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
@@ -283,7 +257,7 @@ SheetResult ComposeGroup(const SheetWork& work, uint32_t first, uint32_t count) 
 // at a time to where the file stores them; the pictures and names are read in order.
 SheetResult RenderBands(const SheetWork& work) {
     const uint32_t headerSize = DataFileHeaderSize(work.library.format);
-    BYTE header[kNewPrintShopHeaderSize];
+    BYTE header[kMaxDataFileHeaderSize];
     if (work.pictureBands != 0 && headerSize != 0 &&
         ReadExactly(work.files.data, header, headerSize) == Read::Error) {
         return SheetResult::DataReadFailed;
@@ -310,38 +284,32 @@ SheetResult ComposeSheet(const SheetWork& work) {
     return result;
 }
 
-// The new file counts once its bytes are on the storage; only then does it take the
-// target's place, with the mode of the file it replaces, and the folder is synced so that
-// the new entry survives a power cut too. The target is checked once more first: a library
-// file or a link planted there while the sheet was written is not replaced.
+// The new file takes the target's place once its bytes are on the storage, with the mode of
+// the file it replaces. The target is checked once more first: a library file or a link
+// planted there while the sheet was written is not replaced.
 SheetResult PutSheetInPlace(const char* outputPath, SheetFiles& files) {
-    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
     const char* target = files.target.path;
-    if (files.target.replacing && StreamCopyMode(files.sheet, target) != 0) {
+    if (!SyncSafeWrite(files.sheet, files.target.replacing ? target : nullptr)) {
         return Failed(files, SheetResult::WriteFailed);
     }
     const SheetResult again = CheckSheetTargetAgain(outputPath, files.target);
     if (again != SheetResult::Written) return again;
-    if (StreamPutInPlace(files.sheet, files.sheetPath, target) != 0) {
-        return Failed(files, SheetResult::ReplaceFailed);
+    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target)) {
+        case SafeWritePlaced::Placed:
+            return SheetResult::Written;
+        case SafeWritePlaced::NotPlaced:
+            return Failed(files, SheetResult::ReplaceFailed);
+        case SafeWritePlaced::NotDurable:
+            return Failed(files, SheetResult::NotDurable);
     }
-    files.sheetPath[0] = '\0';
-    // The bytes are synced and in place: a failing close can lose nothing of them.
-    StreamClose(files.sheet);
-    files.sheet = nullptr;
-    if (DosSyncFolder(target) != 0) return Failed(files, SheetResult::NotDurable);
-    return SheetResult::Written;
+    return SheetResult::ReplaceFailed;
 }
 
 // Names in details a partial or unplaced sheet that stays beside the output path.
 void CloseSheetFiles(SheetFiles& files) {
-    // A named new file is still there only when the sheet did not take its place; it is
-    // removed while its lock is held, so that no other run takes its name meanwhile.
-    if (files.sheetPath[0] != '\0' && DosRemove(files.sheetPath) != 0) {
+    if (!DropSafeWrite(files.sheet, files.sheetPath)) {
         std::memcpy(files.details.unremovedPath, files.sheetPath, kPathCapacity);
     }
-    // A new file without a name is gone with its stream.
-    if (files.sheet != nullptr) StreamClose(files.sheet);
     CloseLibrary(files);
 }
 

@@ -64,10 +64,12 @@ int16_t LoadLibraryCommand(HWND window) {
 }
 
 void ShowOpenedLibrary(HWND window) {
+    // Loaded before the first step, whose paint shows the library's picture, not the splash.
+    gLibrary.loaded = 1;
     ShowWaitCursor();
     ShowNextPicture();
     ShowArrowCursor();
-    // A first PrintPartner picture that cannot be read closes the library again.
+    // A first .GPH picture that cannot be read closes the library again.
     if (!LibraryStillOpen()) {
         return;
     }
@@ -76,5 +78,4 @@ void ShowOpenedLibrary(HWND window) {
     FileExists(gLibrary.dataPath, storedName);
     std::snprintf(gSharedText, kSharedTextSize, "Now Clipping %s", storedName);
     SetWindowText(window, gSharedText);
-    gLibrary.loaded = 1;
 }
