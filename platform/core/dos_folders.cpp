@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/dos_folder_record.h"
 #include "platform/core/dos_stream_record.h"
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
-
-struct DosFolder {
-    int descriptor;
-    std::string hostPath;  // as resolved when opened: the key its listing is remembered by
-};
 
 namespace {
 constexpr mode_t kNewFolderPermissions = 0777;  // less the umask, as the host makes folders
