@@ -7,11 +7,13 @@
 #include <set>
 #include <vector>
 
+#include "cli/batch_run.h"
 #include "cli/command_messages.h"
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
 #include "core/file_exists.h"
+#include "core/file_failure.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
 #include "core/library_paths.h"
@@ -404,25 +406,51 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
     return PathFolder(dataPath) + std::string(stored, PathBaseLength(stored));
 }
 
+namespace {
+
+// What an extract reports once its files are on storage, or could not be put there.
+struct ExtractSettle {
+    std::string folder;  // as the user spelled it
+    std::string dataPath;
+    uint32_t pictureCount;
+    bool written;
+
+    // Called right after the sync, so that a failure's reason is the sync's.
+    JobOutcome operator()(bool synced) const {
+        if (!synced) {
+            FileFailure failure;
+            NoteFileFailure(failure);
+            ReportProblem(folder, std::string("the files could not be made durable (") +
+                                      FileFailureReason(failure) + ")");
+            return JobOutcome::Failed;
+        }
+        if (!written) return JobOutcome::Failed;
+        ReportResult(ShownPath(folder) + ": " + GroupedCount(pictureCount) +
+                     (pictureCount == 1 ? " picture" : " pictures") + " from " +
+                     ShownPath(dataPath));
+        return JobOutcome::Done;
+    }
+};
+
+}  // namespace
+
 JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,
                             const ExtractOptions& options) {
     ExtractRun run{options, libraryPath, place};
     LibraryReading library;
-    bool written = OpenPlace(run) && RunExtract(run, library);
-    if (run.started) {
-        const std::string why = SyncOutputFolder(run.folder);
-        if (!why.empty()) {
-            ReportProblem(place.path, "the files could not be made durable (" + why + ")");
-            written = false;
-        }
-    }
-    if (written) {
-        ReportResult(ShownPath(place.path) + ": " + GroupedCount(library.pictureCount) +
-                     (library.pictureCount == 1 ? " picture" : " pictures") + " from " +
-                     ShownPath(library.dataPath));
+    const bool written = OpenPlace(run) && RunExtract(run, library);
+    const ExtractSettle settle{place.path, library.dataPath, library.pictureCount, written};
+    // In a folder run the worker waits for storage once for the libraries it wrote.
+    JobOutcome outcome = JobOutcome::Failed;
+    if (!run.started) {
+        outcome = settle(true);
+    } else if (LeaveSyncToRun(run.folder.open, settle)) {
+        outcome = JobOutcome::Done;
+    } else {
+        outcome = settle(SyncOutputFolder(run.folder).empty());
     }
     CloseOutputFolder(run.folder);
-    return written ? JobOutcome::Done : JobOutcome::Failed;
+    return outcome;
 }
 
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,

@@ -69,9 +69,10 @@ int32_t DosRead(int16_t descriptor, void* buffer, uint32_t count) {
     if (outcome == FaultOutcome::Fail || !IsOpen(descriptor) || buffer == nullptr) return -1;
     auto* bytes = static_cast<char*>(buffer);
     off_t& place = OpenDescriptors()[descriptor];
-    const int32_t moved = MoveAll(
-        static_cast<uint32_t>(AllowedBytes(outcome, count)),
-        [&](size_t done, size_t left) { return pread(descriptor, bytes + done, left, place + done); });
+    const int32_t moved = MoveAll(static_cast<uint32_t>(AllowedBytes(outcome, count)),
+                                  [&](size_t done, size_t left) {
+                                      return pread(descriptor, bytes + done, left, place + done);
+                                  });
     if (moved > 0) place += moved;
     return moved;
 }

@@ -210,7 +210,9 @@ int StreamLock(DosStream* stream, int kind) {
 int StreamCopyMode(DosStream* stream, const char* modelPath) {
     if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
     HostEntry model;
-    if (!ResolveHostEntry(modelPath, LastComponent::MustExist, &model) || !model.ordinary) return -1;
+    if (!ResolveHostEntry(modelPath, LastComponent::MustExist, &model) || !model.ordinary) {
+        return -1;
+    }
     return fchmod(stream->descriptor, model.info.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 

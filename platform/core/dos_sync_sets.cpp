@@ -34,7 +34,9 @@ int DosOweFolderSync(DosSyncSet* set, DosFolder* folder) {
     return 0;
 }
 
-size_t DosOwedFolderSyncs(const DosSyncSet* set) { return set == nullptr ? 0 : set->folders.size(); }
+size_t DosOwedFolderSyncs(const DosSyncSet* set) {
+    return set == nullptr ? 0 : set->folders.size();
+}
 
 namespace {
 // The reason a file system's sync failed (its errno), or 0 when it succeeded.

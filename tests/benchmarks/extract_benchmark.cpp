@@ -215,7 +215,8 @@ void BM_PackFloor(benchmark::State& state) {
             }
             png_byte* record = &pictures[i * kWidth * kHeight / 8];
             for (size_t pixel = 0; pixel < grey.size(); ++pixel) {
-                if (grey[pixel] < 128) record[pixel / 8] |= static_cast<png_byte>(0x80u >> (pixel % 8));
+                if (grey[pixel] >= 128) continue;
+                record[pixel / 8] |= static_cast<png_byte>(0x80u >> (pixel % 8));
             }
             const std::string name = std::filesystem::path(pack.images[i]).stem().string();
             std::copy_n(name.begin(), std::min<size_t>(name.size(), 16), &names[i * 16]);
