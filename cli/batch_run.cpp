@@ -315,9 +315,11 @@ public:
 
 private:
     // A worker waits once for this many jobs at most, or for the jobs of this long, so that
-    // the messages keep coming and the descriptors kept stay few.
-    static constexpr size_t kMostHeld = 48;
-    static constexpr double kLongestHeldSeconds = 0.25;
+    // the messages keep coming and the descriptors kept (one a job) stay well within the
+    // host's limit; a sync of the file system waits for every writer's files, so each one
+    // saved lets the others go on.
+    static constexpr size_t kMostHeld = 256;
+    static constexpr double kLongestHeldSeconds = 2.0;
 
     struct Held {
         size_t index;
