@@ -292,7 +292,7 @@ public:
         if (held_.empty()) heldSince_ = Now();
         held_.push_back({index, std::move(report), std::move(settle_)});
         settle_ = nullptr;
-        const bool due = held_.size() >= kMostHeld || Now() - heldSince_ >= kLongestHeldSeconds;
+        const bool due = held_.size() >= batch_ || Now() - heldSince_ >= kLongestHeldSeconds;
         return !due || Settle(deliver);
     }
     // Waits for storage once for every job held, and reports them.
@@ -310,13 +310,15 @@ public:
         bool delivered = true;
         for (const Held& held : held_) delivered = delivered && deliver(held.index, held.report);
         held_.clear();
+        batch_ = std::min(batch_ * 2, kMostHeld);
         return delivered;
     }
 
 private:
-    // A worker waits once for this many jobs at most, or for the jobs of this long, so that
+    // A worker waits for its first job alone, so that the first reports come at once, then
+    // for twice as many jobs each time, up to this many or the jobs of this long, so that
     // the messages keep coming and the descriptors kept (one a job) stay well within the
-    // host's limit; a sync of the file system waits for every writer's files, so each one
+    // host's limit: a sync of the file system waits for every writer's files, so each one
     // saved lets the others go on.
     static constexpr size_t kMostHeld = 256;
     static constexpr double kLongestHeldSeconds = 2.0;
@@ -336,6 +338,7 @@ private:
     DosSyncSet* set_;
     std::function<JobOutcome(bool)> settle_;  // the running job's, once it left its sync
     std::vector<Held> held_;
+    size_t batch_ = 1;  // the jobs the next wait is for
     double heldSince_ = 0;
 };
 

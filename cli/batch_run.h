@@ -29,8 +29,8 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
 
 // Leaves the syncs that make the running job's files durable to its run: the process that
 // runs the job waits for storage once for the folders of all the jobs it ran since it last
-// waited (its last job, 256 of them or two seconds' worth, whichever comes first), before
-// any of those jobs is reported; then settle(synced) reports the job and gives its outcome
+// waited (its first job alone, then twice as many each time up to 256, or two seconds' worth
+// of them, or its last), before any of those jobs is reported; then settle(synced) reports the job and gives its outcome
 // in place of the job's own, called right after the call that failed when its folder could
 // not be synced. False outside a job of RunBatch, or when the folder cannot be kept: the job
 // then syncs and reports itself.

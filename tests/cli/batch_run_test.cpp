@@ -278,19 +278,23 @@ TEST(BatchRun, JobsThatLeaveTheirSyncsAreReportedInOrderOnceSynced) {
     }
 }
 
-// The one sync of the file system comes first, then one for each job's folder: a failure of
-// the first fails every job it covered, a failure of a folder's that job alone.
+// The first job is synced alone, the next two together: each time one sync of the file
+// system, then one for each job's folder. A failure of the first fails every job it covered,
+// a failure of a folder's that job alone.
 TEST(BatchRun, AFailedSyncFailsExactlyTheJobsItCovered) {
-    for (int nth = 1; nth <= 4; ++nth) {
+    const std::vector<std::vector<bool>> failedBySync{
+        {true, false, false}, {true, false, false}, {false, true, true},
+        {false, true, false}, {false, false, true}};
+    for (size_t nth = 1; nth <= failedBySync.size(); ++nth) {
         const TempDirectory dir;
         ClearFileFaults();
-        InjectFileFault(FileOp::Sync, nth, FaultKind::Fail);
+        InjectFileFault(FileOp::Sync, static_cast<int>(nth), FaultKind::Fail);
         const RunOutput output = RunSyncedJobs(dir, 3, 1);
         ClearFileFaults();
         EXPECT_FALSE(output.allDone) << nth;
         std::string expected;
-        for (int i = 0; i < 3; ++i) {
-            const bool failed = nth == 1 || nth == i + 2;
+        for (size_t i = 0; i < 3; ++i) {
+            const bool failed = failedBySync[nth - 1][i];
             expected += "LIB" + std::to_string(i) + (failed ? ": not" : ":") + " on storage\n";
         }
         EXPECT_EQ(output.out, expected) << nth;
