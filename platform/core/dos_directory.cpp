@@ -123,6 +123,8 @@ int DosListFolder(const char* folder, DosListEach each, void* context) {
     closedir(listing);
     std::sort(names.begin(), names.end());
     RememberListing(hostFolder, names);
+    // A bare name is matched in the current folder under the key "".
+    if (hostFolder == ".") RememberListing("", names);
     // Paths that reach the folder through its real path (a link's target, resolved) too.
     if (char* real = realpath(hostFolder.c_str(), nullptr)) {
         RememberListing(real, names);
