@@ -12,6 +12,7 @@ packages=(
     weston libweston-10-dev
     desktop-file-utils appstream
     fontconfig fonts-noto-mono
+    chromium chromium-driver python3-html5lib
 )
 
 missing=()
