@@ -16,7 +16,8 @@ constexpr uint32_t kShownScale = 2;
 
 constexpr char kStyle[] = R"(:root{color-scheme:light}
 body{margin:0;font:15px/1.35 system-ui,sans-serif;background:#eeeee8;color:#111}
-header{position:sticky;top:0;z-index:1;background:#fff;border-bottom:1px solid #bbb;padding:.4em 1em}
+header{position:sticky;top:0;z-index:1;background:#fff;border-bottom:1px solid #bbb;
+  padding:.4em 1em}
 h1{font-size:1.3em;margin:.2em 0;overflow-wrap:anywhere}
 .search{margin:.3em 0}
 #search{font:inherit;width:18em;max-width:60vw}
@@ -28,7 +29,8 @@ h2 .count{font-weight:normal;color:#555;margin-left:.5em}
 .grid{display:flex;flex-wrap:wrap;align-items:flex-start;gap:14px}
 figure{margin:0;width:min-content}
 .grid a{display:block}
-img{display:block;background:#fff;border:1px solid #aaa;image-rendering:crisp-edges;image-rendering:pixelated}
+img{display:block;background:#fff;border:1px solid #aaa;
+  image-rendering:crisp-edges;image-rendering:pixelated}
 .grid a:focus{outline:3px solid #0a5bd3;outline-offset:2px}
 figcaption{font-size:.9em;margin-top:.2em;overflow-wrap:anywhere}
 .n{color:#666}
@@ -151,7 +153,8 @@ var moves = {
 };
 main.addEventListener('keydown', function (event) {
   var move = moves[event.key];
-  if (!move || event.target.tagName !== 'A' || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (!move || event.target.tagName !== 'A') return;
+  if (event.altKey || event.ctrlKey || event.metaKey) return;
   event.preventDefault();
   var next = move(event.target.parentNode);
   if (next) next.firstChild.focus();
@@ -167,8 +170,10 @@ function openLarge(link) {
   large.width = width * scale;
   large.height = height * scale;
   document.getElementById('large-name').textContent = image.alt;
-  document.getElementById('large-number').textContent = 'number ' + figure.lastChild.lastChild.textContent;
-  document.getElementById('large-library').textContent = sectionOf(figure).getAttribute('data-library');
+  var number = figure.lastChild.lastChild.textContent;
+  document.getElementById('large-number').textContent = 'number ' + number;
+  var library = sectionOf(figure).getAttribute('data-library');
+  document.getElementById('large-library').textContent = library;
   largePng.href = link.getAttribute('href');
   var svg = link.getAttribute('data-svg');
   largeSvg.hidden = !svg;
@@ -178,7 +183,8 @@ function openLarge(link) {
 }
 main.addEventListener('click', function (event) {
   var link = event.target.closest('a');
-  if (!link || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+  if (!link || event.button !== 0) return;
+  if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
   event.preventDefault();
   openLarge(link);
 });

@@ -143,7 +143,8 @@ class CatalogInBrowser(unittest.TestCase):
         addresses = self.run_js("""
             var urls = performance.getEntriesByType('resource').map(e => e.name);
             document.querySelectorAll('[src], [href]').forEach(e => urls.push(e.src || e.href));
-            document.querySelectorAll('link, iframe, object, embed').forEach(e => urls.push('element ' + e.tagName));
+            document.querySelectorAll('link, iframe, object, embed')
+              .forEach(e => urls.push('element ' + e.tagName));
             return urls.filter(u => !u.startsWith('file:'));""")
         self.assertEqual(addresses, [])
 
@@ -206,7 +207,8 @@ class CatalogInBrowser(unittest.TestCase):
 
     def test_arrow_keys_pass_over_pictures_the_search_hides(self):
         self.browser.type_into(self.browser.element("#search"), "cat")
-        self.browser.wait_for("return document.getElementById('count').textContent.indexOf('match') > 0")
+        self.browser.wait_for(
+            "return document.getElementById('count').textContent.indexOf('match') > 0")
         self.focus_picture("ANIMALS.DAT", "Cat Nap")
         visited = []
         for _ in range(3):
@@ -216,7 +218,8 @@ class CatalogInBrowser(unittest.TestCase):
 
     def large_view(self):
         return self.run_js("""
-            var view = document.getElementById('large'), image = document.getElementById('large-image');
+            var view = document.getElementById('large');
+            var image = document.getElementById('large-image');
             return {open: view.open, name: document.getElementById('large-name').textContent,
                     library: document.getElementById('large-library').textContent,
                     number: document.getElementById('large-number').textContent,
@@ -232,7 +235,8 @@ class CatalogInBrowser(unittest.TestCase):
         self.browser.press("Enter")
         view = self.browser.wait_for("""
             var image = document.getElementById('large-image');
-            return image.complete && image.naturalWidth > 0 && document.getElementById('large').open;""")
+            return image.complete && image.naturalWidth > 0 &&
+                   document.getElementById('large').open;""")
         self.assertTrue(view)
         shown = self.large_view()
         self.assertEqual((shown["name"], shown["library"], shown["number"], shown["png"],
