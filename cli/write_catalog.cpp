@@ -13,6 +13,7 @@
 #include "cli/folder_libraries.h"
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
+#include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
@@ -38,6 +39,16 @@ struct CatalogRun {
     std::string pictureFolder;
     OutputFolder pictures;
 };
+
+// The folder's own name, for the page's title: its last component, or the path as given
+// when it has none ("/").
+std::string FolderName(const std::string& path) {
+    size_t end = path.size();
+    while (end > 0 && IsPathSeparator(path[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+    return start == end ? path : path.substr(start, end - start);
+}
 
 std::string WritingFailed(const OutputFile& file) {
     return file.why.empty() ? "writing failed" : "writing failed (" + file.why + ")";
@@ -209,7 +220,7 @@ bool WritePage(CatalogRun& run) {
                                 : "cannot create a new file in its folder");
     }
     if (begun != OutputResult::Written) return false;
-    const std::string start = CatalogPageStart("Catalog of " + ShownPath(run.folder),
+    const std::string start = CatalogPageStart("Catalog of " + ShownPath(FolderName(run.folder)),
                                                run.pictureFolder);
     AppendOutputFile(page, start.data(), start.size());
     size_t libraries = 0;

@@ -1,5 +1,6 @@
 # A small WebDriver client for headless Chromium through chromedriver, on the standard library
 # alone (urllib and json), for the catalog's browser test and its timing script.
+import base64
 import json
 import os
 import shutil
@@ -142,6 +143,10 @@ class Browser:
         self._session("POST", "/actions",
                       {"actions": [{"type": "key", "id": "keyboard", "actions": strokes}]})
         self._session("DELETE", "/actions")
+
+    def screenshot(self):
+        """The window's picture as PNG bytes."""
+        return base64.b64decode(self._session("GET", "/screenshot"))
 
     def wait_for(self, script, *arguments, timeout=20):
         """Polls script until it returns a true value, which is returned; fails at timeout."""
