@@ -40,8 +40,7 @@ bool SetOwnSwitch(std::string_view argument, std::initializer_list<CommandSwitch
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
-                            bool folderRuns) {
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own) {
     CommandLine line;
     line.action = CommandLine::Run;
     bool optionsEnded = false;
@@ -59,8 +58,6 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
             return line;
         } else if (SetOwnSwitch(argument, own)) {
             continue;
-        } else if (!folderRuns) {
-            return Misuse("unknown option " + std::string(argument));
         } else if (argument == "--force" || argument == "-f") {
             line.force = true;
         } else if (argument == "--all") {
@@ -107,7 +104,7 @@ void ReportMisuse(const char* program, const std::string& problem) {
 
 bool AnswerWithoutRunning(const CommandLine& line, const char* program, const char* usage,
                           int& status) {
-    status = 0;
+    status = kDoneStatus;
     switch (line.action) {
         case CommandLine::ShowHelp:
             std::fputs(usage, stdout);

@@ -22,10 +22,8 @@ struct CommandSwitch {
 };
 
 // Reads argv. Options may stand anywhere; "--" ends them, so that a file whose name begins
-// with '-' can be named. --force, --all and --jobs are options only for a program that does
-// folder runs (folderRuns).
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
-                            bool folderRuns = true);
+// with '-' can be named.
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own);
 
 // The operands a program takes, named as its usage names them ("LIBRARY", "OUTPUT"): the
 // first required of them must be given, the others may; with repeatLast the last may be
@@ -42,7 +40,10 @@ void CheckOperands(CommandLine& line, const OperandNames& operands);
 // The "PROGRAM: PROBLEM" and "Try 'PROGRAM --help'." lines of a wrong command line.
 void ReportMisuse(const char* program, const std::string& problem);
 
-// The exit status of a wrong command line.
+// The exit statuses of every command-line program: all its work done, some of it not done,
+// a wrong command line.
+constexpr int kDoneStatus = 0;
+constexpr int kNotDoneStatus = 1;
 constexpr int kMisusedStatus = 2;
 
 // For --help, --version and a wrong command line: shows usage, the version line or the

@@ -116,6 +116,7 @@ std::string WritingFailed(const std::string& why) {
 void ReportWriteFailure(const ExtractRun& run, const RunFailure& failure, bool nothingWritten) {
     const std::string path = InFolder(run.folder, failure.name);
     switch (failure.result) {
+        case OutputResult::Opened:
         case OutputResult::Written:
             return;
         case OutputResult::Exists:
@@ -167,7 +168,7 @@ bool StartWriting(ExtractRun& run) {
     run.folderThere = true;
     const OutputResult begun =
         BeginOutputFile(run.folder, kIndexFileName, run.options.force, run.index);
-    if (begun != OutputResult::Written) {
+    if (begun != OutputResult::Opened) {
         ReportWriteFailure(run, {kIndexFileName, begun, run.index.why, {}}, true);
         return false;
     }
@@ -389,12 +390,6 @@ bool RunExtract(ExtractRun& run, LibraryReading& library) {
     return false;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    size_t end = path.size();
-    while (end > 0 && !IsPathSeparator(path[end - 1])) --end;
-    return path.substr(0, end);
-}
-
 }  // namespace
 
 std::string DefaultPictureFolder(const std::string& libraryPath) {
@@ -406,7 +401,7 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
         FileExists(dataPath, stored) == 0) {
         return {};
     }
-    return DirectoryOf(dataPath) + std::string(stored, PathBaseLength(stored));
+    return PathFolder(dataPath) + std::string(stored, PathBaseLength(stored));
 }
 
 JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,

@@ -7,17 +7,11 @@
 
 #include "core/library_formats.h"
 #include "core/library_paths.h"
+#include "core/ascii_case.h"
 #include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
-
-std::string FoldCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 std::string BaseOf(const std::string& name) { return name.substr(0, PathBaseLength(name.c_str())); }
 
@@ -33,7 +27,7 @@ void AddListedFile(const DosFindData& entry, void* context) {
     if ((entry.attributes & kNotOrdinary) != 0) return;
     auto& files = *static_cast<FolderFiles*>(context);
     files.names.emplace_back(entry.name);
-    files.byFoldedName.emplace(FoldCase(entry.name), entry.name);  // the first wins
+    files.byFoldedName.emplace(LowerAsciiText(entry.name), entry.name);  // the first wins
 }
 
 }  // namespace
@@ -50,9 +44,10 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
     for (const std::string& name : files.names) {
         LibraryFormat format;
         if (!FormatOfLibraryFile(name.c_str(), &format)) continue;
-        if (!known.emplace(std::make_pair(format, FoldCase(BaseOf(name))), true).second) continue;
+        const std::string foldedBase = LowerAsciiText(BaseOf(name));
+        if (!known.emplace(std::make_pair(format, foldedBase), true).second) continue;
         const auto data =
-            files.byFoldedName.find(FoldCase(BaseOf(name) + kLibraryExtensions[format].data));
+            files.byFoldedName.find(LowerAsciiText(BaseOf(name) + kLibraryExtensions[format].data));
         libraries.push_back(
             {name, format, data == files.byFoldedName.end() ? std::string() : data->second});
     }
@@ -67,10 +62,10 @@ std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& l
         const bool named = !library.dataName.empty() &&
                            (!smallPicturesOnly || IsSmallPictureFormat(library.format));
         names.push_back(named ? BaseOf(library.dataName) + extension : std::string());
-        if (named) ++uses[FoldCase(names.back())];
+        if (named) ++uses[LowerAsciiText(names.back())];
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].empty() && uses[FoldCase(names[i])] > 1) {
+        if (!names[i].empty() && uses[LowerAsciiText(names[i])] > 1) {
             names[i] = libraries[i].dataName + extension;
         }
     }

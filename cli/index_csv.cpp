@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "core/ascii_case.h"
+
 namespace {
 
 std::string Field(const std::string& text) {
@@ -71,11 +73,7 @@ std::string IndexLine(uint32_t index, const std::string& name, const std::string
 }
 
 std::string IndexKey(const std::string& file) {
-    std::string key = file;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return LowerAsciiText(file);
 }
 
 std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {

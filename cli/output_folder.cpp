@@ -9,19 +9,14 @@
 #include <cstring>
 
 #include "cli/command_messages.h"
+#include "core/ascii_case.h"
+#include "core/file_failure.h"
 #include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
 
 constexpr int kTemporaryNames = 100;  // name.$00 to name.$99, as the file services make them
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // Opens the folder, creating it when asked and missing; problem says why it cannot, and
 // stays empty when it is only missing.
@@ -50,10 +45,10 @@ void ListEntry(const char* stored, void* context) {
     OutputFolder& folder = *static_cast<OutputFolder*>(context);
     const std::string name = stored;
     // The exact spelling wins over another that differs only in case; else the first.
-    const auto [known, added] = folder.entries.emplace(LowerAscii(name), name);
+    const auto [known, added] = folder.entries.emplace(LowerAsciiText(name), name);
     if (!added && name < known->second) known->second = name;
     if (IsTemporaryName(name)) {
-        folder.leftovers.emplace(LowerAscii(name.substr(0, name.size() - 4)), name);
+        folder.leftovers.emplace(LowerAsciiText(name.substr(0, name.size() - 4)), name);
     }
 }
 
@@ -65,7 +60,9 @@ std::string TemporaryName(const std::string& name, int number) {
 
 // Why the file call that just failed failed, in the words of the messages.
 std::string FailureReason() {
-    return DosFailureIsNoRoom() ? "is the disk full?" : DosFailureText();
+    FileFailure failure;
+    NoteFileFailure(failure);
+    return FileFailureReason(failure);
 }
 
 void NoteFailure(OutputFile& file) {
@@ -73,7 +70,7 @@ void NoteFailure(OutputFile& file) {
 }
 
 std::string LeftoverKey(const std::string& name) {
-    return LowerAscii(name.substr(0, PathBaseLength(name.c_str())));
+    return LowerAsciiText(name.substr(0, PathBaseLength(name.c_str())));
 }
 
 // Temporary files that an earlier run left for name: those of a run that was killed go, those
@@ -86,7 +83,7 @@ void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
             ++leftover;
             continue;
         }
-        if (removed == 0) folder.entries.erase(LowerAscii(leftover->second));
+        if (removed == 0) folder.entries.erase(LowerAsciiText(leftover->second));
         leftover = folder.leftovers.erase(leftover);
     }
 }
@@ -95,7 +92,7 @@ void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
 DosStream* CreateTemporary(OutputFolder& folder, const std::string& name, std::string& created) {
     for (int number = 0; number < kTemporaryNames; ++number) {
         created = TemporaryName(name, number);
-        if (folder.entries.count(LowerAscii(created)) != 0) continue;
+        if (folder.entries.count(LowerAsciiText(created)) != 0) continue;
         if (DosStream* stream = StreamCreateIn(folder.open, created.c_str())) return stream;
     }
     return nullptr;
@@ -167,7 +164,7 @@ bool MakeRunFolder(const std::string& folder, const std::string& outFolder, std:
 }
 
 std::string FindEntry(const OutputFolder& folder, const std::string& name) {
-    const auto entry = folder.entries.find(LowerAscii(name));
+    const auto entry = folder.entries.find(LowerAsciiText(name));
     return entry == folder.entries.end() ? std::string() : entry->second;
 }
 
@@ -207,7 +204,7 @@ OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool
     // A replacement needs a name to be renamed over the entry it replaces.
     if (file.existing.empty()) file.stream = StreamCreateUnnamedIn(folder.open);
     if (file.stream == nullptr) file.stream = CreateTemporary(folder, name, file.temporary);
-    if (file.stream != nullptr) return OutputResult::Written;
+    if (file.stream != nullptr) return OutputResult::Opened;
     NoteFailure(file);
     return OutputResult::NotCreated;
 }
@@ -246,7 +243,8 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
     written = closed && named == 0;
     file.stream = nullptr;
     if (written) return OutputResult::Written;
-    if (file.temporary.empty()) return failure;
+    // A temporary file that took its name before its close failed has no temporary name left.
+    if (file.temporary.empty() || named == 0) return failure;
     if (DosRemoveIn(folder.open, file.temporary.c_str()) == 0) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
@@ -257,7 +255,7 @@ OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
                              std::string& leftName) {
     leftName.clear();
     const OutputResult begun = BeginOutputFile(folder, name, replace, file);
-    if (begun != OutputResult::Written) return begun;
+    if (begun != OutputResult::Opened) return begun;
     AppendOutputFile(file, bytes.data(), bytes.size());
     return FinishOutputFile(folder, file, true, leftName);
 }
@@ -265,7 +263,7 @@ OutputResult WriteOutputFile(OutputFolder& folder, const std::string& name,
 bool RemoveOutputFile(OutputFolder& folder, const std::string& name) {
     RemoveLeftovers(folder, name);
     if (DosRemoveIn(folder.open, name.c_str()) != 0) return false;
-    folder.entries.erase(LowerAscii(name));
+    folder.entries.erase(LowerAsciiText(name));
     return true;
 }
 

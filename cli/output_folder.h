@@ -21,6 +21,7 @@ struct OutputFolder {
 };
 
 enum class OutputResult {
+    Opened,  // BeginOutputFile only: the file is open for writing, and nothing is written yet
     Written,
     Exists,          // an entry of that name is there and replacing was not asked for
     NotReplaceable,  // an entry of that name is no ordinary file, or the user may not write it
@@ -75,7 +76,7 @@ struct OutputFile {
     std::string why;
 };
 
-// Starts name in folder, by the rules of WriteOutputFile; Written when file's stream is open.
+// Starts name in folder, by the rules of WriteOutputFile; Opened when file's stream is open.
 OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool replace,
                              OutputFile& file);
 void AppendOutputFile(OutputFile& file, const void* bytes, size_t count);

@@ -93,21 +93,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<BYTE>& byt
     return true;
 }
 
-std::string FileNameOf(const std::string& path) {
-    size_t start = path.size();
-    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
-    return path.substr(start);
-}
-
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.size() - FileNameOf(path).size());
-}
-
 // The names index.csv gives, for each folder that images come from, read once.
 using FolderNames = std::map<std::string, std::map<std::string, std::string>>;
 
 std::string PictureName(const std::string& image, FolderNames& known) {
-    const std::string folder = FolderOf(image);
+    const std::string folder = PathFolder(image);
     auto names = known.find(folder);
     if (names == known.end()) {
         std::vector<BYTE> index;
@@ -118,7 +108,7 @@ std::string PictureName(const std::string& image, FolderNames& known) {
                                       : std::map<std::string, std::string>{})
                 .first;
     }
-    const std::string file = FileNameOf(image);
+    const std::string file = PathFileName(image);
     const auto listed = names->second.find(IndexKey(file));
     if (listed != names->second.end()) return listed->second;
     return file.substr(0, PathBaseLength(file.c_str()));

@@ -1,5 +1,5 @@
-// The entry point of artwheel-pack: reads the command line, appends the images it names to
-// the library it names and says by its exit status whether they were appended.
+// The entry point of artwheel-pack: its help text, its command line, and the images it
+// appends to the library it names, saying by its exit status whether they were appended.
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/command_messages.h"
@@ -9,8 +9,6 @@
 namespace {
 
 constexpr char kProgram[] = "artwheel-pack";
-constexpr int kAllAppended = 0;
-constexpr int kNotAppended = 1;
 
 const char* const kPackUsage =
     "Usage: artwheel-pack LIBRARY IMAGE...\n"
@@ -56,13 +54,13 @@ int main(int argc, char** argv) {
     }
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "IMAGE"}, 2, true});
-    int status = 0;
+    int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kPackUsage, status)) return status;
     if (line.all) {
         const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
         const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
-        return PackFolders(line.operands[0], target, jobs) ? kAllAppended : kNotAppended;
+        return PackFolders(line.operands[0], target, jobs) ? kDoneStatus : kNotDoneStatus;
     }
     const std::vector<std::string> images(line.operands.begin() + 1, line.operands.end());
-    return PackImages(line.operands[0], images) ? kAllAppended : kNotAppended;
+    return PackImages(line.operands[0], images) ? kDoneStatus : kNotDoneStatus;
 }

@@ -11,9 +11,8 @@ namespace {
 // " (is the disk full?)" for a full disk or quota, else the system's words in brackets;
 // nothing when the system gave none.
 std::string Reason(const SheetDetails& details) {
-    if (details.noRoom) return " (is the disk full?)";
-    if (details.failure[0] == '\0') return "";
-    return " (" + std::string(details.failure) + ")";
+    const std::string reason = FileFailureReason(details.failure);
+    return reason.empty() ? reason : " (" + reason + ")";
 }
 
 }  // namespace

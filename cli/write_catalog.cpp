@@ -214,12 +214,12 @@ bool WritePage(CatalogRun& run) {
     const OutputResult begun = BeginOutputFile(run.catalog, kPageName, run.options.force, page);
     if (begun == OutputResult::NotReplaceable) {
         ReportProblem(path, "is not an ordinary file you may write; it cannot be replaced");
-    } else if (begun != OutputResult::Written) {
+    } else if (begun != OutputResult::Opened) {
         ReportProblem(path, begun == OutputResult::Exists
                                 ? "exists already; give --force to replace it"
                                 : "cannot create a new file in its folder");
     }
-    if (begun != OutputResult::Written) return false;
+    if (begun != OutputResult::Opened) return false;
     const std::string start = CatalogPageStart("Catalog of " + ShownPath(FolderName(run.folder)),
                                                run.pictureFolder);
     AppendOutputFile(page, start.data(), start.size());

@@ -23,14 +23,6 @@ struct LibraryFiles {
     char namesPath[kPathCapacity] = {};
 };
 
-// The directory part of path as spelled, up to and with its last separator.
-std::string DirectoryOf(const char* path) {
-    const std::string text = path;
-    size_t end = text.size();
-    while (end > 0 && !IsPathSeparator(text[end - 1])) --end;
-    return text.substr(0, end);
-}
-
 // Some entry stands at path: an ordinary file, a folder, a hidden or a special file.
 bool AnythingAt(const char* path) {
     constexpr uint8_t kAnyEntry = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
@@ -47,7 +39,7 @@ bool FindStoredFile(char* path, const char* missing) {
         ReportProblem(path, AnythingAt(path) ? "not an ordinary file" : missing);
         return false;
     }
-    const std::string spelled = DirectoryOf(path) + stored;
+    const std::string spelled = PathFolder(path) + stored;
     if (spelled.size() >= kPathCapacity) {
         ReportProblem(path, "the path is too long");
         return false;
@@ -151,13 +143,13 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
     LibraryFiles files;
     if (!FindLibraryFiles(libraryPath, files)) return JobOutcome::Failed;
     const std::string sheet =
-        sheetPath.empty() ? DirectoryOf(files.dataPath) + DefaultSheetName(files.dataPath)
+        sheetPath.empty() ? PathFolder(files.dataPath) + DefaultSheetName(files.dataPath)
                           : sheetPath;
     if (sheet.size() >= kPathCapacity) {
         ReportProblem(sheet, "the path is too long");
         return JobOutcome::Failed;
     }
-    const std::string sheetFolder = DirectoryOf(sheet.c_str());
+    const std::string sheetFolder = PathFolder(sheet.c_str());
     if (!FolderExists(sheetFolder)) {
         ReportProblem(FolderName(sheetFolder), "no such folder; no sheet written");
         return JobOutcome::StopRun;

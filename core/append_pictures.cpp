@@ -197,7 +197,7 @@ bool SyncNewEntries(const Target& data, const Target& names) {
 
 // Notes why the call that just failed failed, the first time only; false, for the chain.
 bool Noted(bool done, AppendResult& result) {
-    if (!done && result.failure.text[0] == '\0') NoteAppendFailure(result.failure);
+    if (!done && result.failure.text[0] == '\0') NoteFileFailure(result.failure);
     return done;
 }
 

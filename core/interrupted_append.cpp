@@ -147,7 +147,7 @@ struct HeldFile {
     }
 };
 
-void NoteFailure(InterruptedAppend& settled) { NoteAppendFailure(settled.failure); }
+void NoteFailure(InterruptedAppend& settled) { NoteFileFailure(settled.failure); }
 
 // Opens and locks the file when it stands, checking that its path still names the file
 // locked. Busy when another program holds it or replaced it meanwhile.
@@ -323,16 +323,11 @@ bool InterruptedAppendStands(const char* dataPath, char* intentPath, size_t capa
     return true;
 }
 
-void NoteAppendFailure(AppendFailure& failure) {
-    failure.noRoom = DosFailureIsNoRoom();
-    std::snprintf(failure.text, sizeof failure.text, "%s", DosFailureText());
-}
-
 DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
                              AppendFailure& failure) {
     DosStream* stream = StreamOpen(intentPath, "wb");
     if (stream == nullptr) {
-        NoteAppendFailure(failure);
+        NoteFileFailure(failure);
         return nullptr;
     }
     uint8_t prelude[prelude_record::kSize];
@@ -345,7 +340,7 @@ DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
         return stream;
     }
     // Asked before the clean-up's own calls change it.
-    NoteAppendFailure(failure);
+    NoteFileFailure(failure);
     DosRemove(intentPath);
     StreamClose(stream);
     return nullptr;
@@ -356,7 +351,7 @@ IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent
     *record = nullptr;
     DosStream* stream = StreamOpen(intentPath, "ab");
     if (stream == nullptr) {
-        NoteAppendFailure(failure);
+        NoteFileFailure(failure);
         return IntentBegun::Failed;
     }
     // An empty record unheld is a prelude never begun, and this append's now.
@@ -371,7 +366,7 @@ IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent
         *record = stream;
         return IntentBegun::Begun;
     }
-    NoteAppendFailure(failure);
+    NoteFileFailure(failure);
     DosRemove(intentPath);
     StreamClose(stream);
     return IntentBegun::Failed;
@@ -382,7 +377,7 @@ bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole,
     uint8_t bytes[intent_record::kSize];
     Encode(whole, bytes);
     if (WriteRecordPart(intent, bytes, sizeof bytes)) return true;
-    NoteAppendFailure(failure);
+    NoteFileFailure(failure);
     return false;
 }
 

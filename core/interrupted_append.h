@@ -8,6 +8,7 @@
 
 #include "common/path_capacity.h"
 #include "common/picture_records.h"
+#include "core/file_failure.h"
 #include "platform/dos.h"
 
 // What an append is about to do to the pair, as its intent record holds it: lengths in
@@ -46,12 +47,8 @@ bool BuildAppendIntentPath(const char* dataPath, char* intentPath, size_t capaci
 // when given.
 bool InterruptedAppendStands(const char* dataPath, char* intentPath, size_t capacity);
 
-// Why a file call failed, asked right after it: a full disk, or the system's own words.
-struct AppendFailure {
-    bool noRoom = false;
-    char text[256] = {};
-};
-void NoteAppendFailure(AppendFailure& failure);
+// Why a file call of the append failed, asked right after it.
+using AppendFailure = FileFailure;
 
 // The record in two parts, so that it stands before the append makes any file of the pair:
 // BeginAppendIntent makes the record at intentPath, holds its exclusive lock (so that a

@@ -11,6 +11,7 @@
 
 #include "common/library_format.h"
 #include "common/picture_records.h"
+#include "core/ascii_case.h"
 #include "core/file_exists.h"
 #include "core/library_paths.h"
 #include "core/path_rules.h"
@@ -248,8 +249,8 @@ void RestoredPath(char* restored, const char* backup, const char* extension) {
     const size_t length = std::strlen(backup);
     std::memcpy(restored, backup, length + 1);
     const char before = length >= 2 ? backup[length - 2] : 'A';
-    const bool lower = before >= 'a' && before <= 'z';
-    restored[length - 1] = lower ? static_cast<char>(upperLetter - 'A' + 'a') : upperLetter;
+    const bool lower = UpperAscii(before) != before;
+    restored[length - 1] = lower ? LowerAscii(upperLetter) : upperLetter;
 }
 
 bool PutBack(const char* backup, const char* extension, char* libraryFile) {

@@ -7,6 +7,7 @@
 
 #include "common/path_capacity.h"
 #include "core/file_exists.h"
+#include "core/ascii_case.h"
 #include "core/path_rules.h"
 
 namespace {
@@ -18,14 +19,6 @@ constexpr size_t kExtensionLength = 4;
 // Every path the program holds fits its path buffers; the work copy has room for one with
 // an extension appended to its whole length.
 constexpr size_t kWorkPathSize = kPathCapacity + kExtensionLength;
-
-void UpperCaseAscii(char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text >= 'a' && *text <= 'z') {
-            *text = static_cast<char>(*text - 'a' + 'A');
-        }
-    }
-}
 
 bool HoldsMarkerName(const char* upperPath) {
     for (const char* marker : kMarkerNames) {
@@ -46,7 +39,7 @@ int16_t IsBilingualLibrary(const char* path) {
     const size_t length = strnlen(path, kPathCapacity - 1);
     std::memcpy(work, path, length);
     work[length] = '\0';
-    UpperCaseAscii(work);
+    UpperAsciiText(work);
     if (HoldsMarkerName(work)) {
         return 1;
     }

@@ -4,13 +4,7 @@
 
 #include <cstring>
 
-namespace {
-
-char FoldAsciiCase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
+#include "core/ascii_case.h"
 
 bool IsPathSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
 
@@ -37,9 +31,17 @@ size_t PathFolderLength(const char* path) {
     return length;
 }
 
+std::string PathFolder(const std::string& path) {
+    return path.substr(0, PathFolderLength(path.c_str()));
+}
+
+std::string PathFileName(const std::string& path) {
+    return path.substr(PathFolderLength(path.c_str()));
+}
+
 bool SameTextIgnoringAsciiCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (FoldAsciiCase(*a) != FoldAsciiCase(*b)) {
+        if (UpperAscii(*a) != UpperAscii(*b)) {
             return false;
         }
     }

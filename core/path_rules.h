@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/path_capacity.h"
 
@@ -19,6 +20,11 @@ size_t PathBaseLength(const char* path);
 // The length of path's folder part: up to and including its last separator, 0 when it has
 // none.
 size_t PathFolderLength(const char* path);
+// path's folder part as text, as spelled: up to and with its last separator, empty when it
+// has none.
+std::string PathFolder(const std::string& path);
+// path's file name: what follows its folder part.
+std::string PathFileName(const std::string& path);
 
 // Only the letters A to Z and a to z are folded; every other byte must be equal.
 bool SameTextIgnoringAsciiCase(const char* a, const char* b);

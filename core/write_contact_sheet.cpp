@@ -8,15 +8,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "common/buffer_layout.h"
 #include "common/path_capacity.h"
 #include "common/picture_records.h"
 #include "core/contact_sheet_layout.h"
 #include "core/interrupted_append.h"
+#include "core/locked_reads.h"
 #include "core/read_whole.h"
+#include "core/safe_write.h"
 #include "core/sheet_bands.h"
 #include "core/sheet_target.h"
 #include "platform/dos.h"
@@ -56,8 +56,7 @@ struct SheetWork {
 // A failure of the new file's calls, with the system's reason asked at once, before any
 // other file call changes it.
 SheetResult Failed(SheetFiles& files, SheetResult result) {
-    files.details.noRoom = DosFailureIsNoRoom();
-    std::snprintf(files.details.failure, sizeof files.details.failure, "%s", DosFailureText());
+    NoteFileFailure(files.details.failure);
     return result;
 }
 
@@ -80,14 +79,6 @@ SheetResult OpenLocked(const char* path, SheetResult notOpened, DosStream** stre
     if (*stream == nullptr) return notOpened;
     return StreamLock(*stream, kDosLockShared) == 0 ? SheetResult::Written
                                                     : SheetResult::LibraryBusy;
-}
-
-// Whether the file open on stream is still the one path names.
-bool StillNamed(DosStream* stream, const char* path) {
-    DosFileIdentity locked;
-    DosFileIdentity named;
-    return DosIdentifyStream(stream, &locked) && DosIdentifyFile(path, &named) &&
-           locked == named;
 }
 
 void CloseLibrary(SheetFiles& files) {
@@ -129,8 +120,8 @@ SheetResult OpenLibrary(const SheetLibrary& library, SheetFiles& files) {
             result = OpenLocked(library.namesPath, SheetResult::NamesNotOpened, &files.names);
         }
         if (result != SheetResult::Written) return result;
-        if (StillNamed(files.data, library.dataPath) &&
-            StillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
+        if (StreamStillNamed(files.data, library.dataPath) &&
+            StreamStillNamed(files.names, library.namesPath) && !AppendRecordStands(library)) {
             return SheetResult::Written;
         }
         CloseLibrary(files);
@@ -159,31 +150,13 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
     return SheetResult::Written;
 }
 
-// Whether the file open on stream begins as a sheet does, or is still empty.
+// Whether the file open on stream begins as a sheet does, or is still empty: only such a
+// file, under a temporary name of the sheet's, is what a killed export left.
 bool SheetLike(DosStream* stream) {
     BYTE start[2] = {};
     const int32_t read = ReadWhole(stream, start, sizeof start);
     return read == 0 || (read == sizeof start && start[0] == bmp_file_header::kSignatureFirst &&
                          start[1] == bmp_file_header::kSignatureSecond);
-}
-
-void NoteLeftover(const char* path, void* context) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(path);
-}
-
-// What earlier, killed exports left beside target under the new file's temporary names:
-// files that are empty or begin as a sheet does, which no process holds. A run still going
-// holds its new file's lock, so its file is left alone; the lock held here while the
-// leftover is checked and removed keeps every other run from the name meanwhile.
-void RemoveLeftovers(const char* target) {
-    std::vector<std::string> leftovers;
-    if (DosFindTemporaries(target, NoteLeftover, &leftovers) != 0) return;
-    for (const std::string& leftover : leftovers) {
-        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
-        if (stream == nullptr) continue;
-        if (SheetLike(stream) && StillNamed(stream, leftover.c_str())) DosRemove(leftover.c_str());
-        StreamClose(stream);
-    }
 }
 
 SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
@@ -192,8 +165,8 @@ SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
     if (result == SheetResult::Written) result = MeasureLibrary(library, files);
     if (result == SheetResult::Written) result = FindSheetTarget(outputPath, files.target);
     if (result != SheetResult::Written) return result;
-    RemoveLeftovers(files.target.path);
-    files.sheet = StreamCreateNew(files.target.path, files.sheetPath, sizeof files.sheetPath);
+    files.sheet =
+        CreateSafeWrite(files.target.path, SheetLike, files.sheetPath, sizeof files.sheetPath);
     return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
                                   : SheetResult::Written;
 }
@@ -310,38 +283,32 @@ SheetResult ComposeSheet(const SheetWork& work) {
     return result;
 }
 
-// The new file counts once its bytes are on the storage; only then does it take the
-// target's place, with the mode of the file it replaces, and the folder is synced so that
-// the new entry survives a power cut too. The target is checked once more first: a library
-// file or a link planted there while the sheet was written is not replaced.
+// The new file takes the target's place once its bytes are on the storage, with the mode of
+// the file it replaces. The target is checked once more first: a library file or a link
+// planted there while the sheet was written is not replaced.
 SheetResult PutSheetInPlace(const char* outputPath, SheetFiles& files) {
-    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
     const char* target = files.target.path;
-    if (files.target.replacing && StreamCopyMode(files.sheet, target) != 0) {
+    if (!SyncSafeWrite(files.sheet, files.target.replacing ? target : nullptr)) {
         return Failed(files, SheetResult::WriteFailed);
     }
     const SheetResult again = CheckSheetTargetAgain(outputPath, files.target);
     if (again != SheetResult::Written) return again;
-    if (StreamPutInPlace(files.sheet, files.sheetPath, target) != 0) {
-        return Failed(files, SheetResult::ReplaceFailed);
+    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target)) {
+        case SafeWritePlaced::Placed:
+            return SheetResult::Written;
+        case SafeWritePlaced::NotPlaced:
+            return Failed(files, SheetResult::ReplaceFailed);
+        case SafeWritePlaced::NotDurable:
+            return Failed(files, SheetResult::NotDurable);
     }
-    files.sheetPath[0] = '\0';
-    // The bytes are synced and in place: a failing close can lose nothing of them.
-    StreamClose(files.sheet);
-    files.sheet = nullptr;
-    if (DosSyncFolder(target) != 0) return Failed(files, SheetResult::NotDurable);
-    return SheetResult::Written;
+    return SheetResult::ReplaceFailed;
 }
 
 // Names in details a partial or unplaced sheet that stays beside the output path.
 void CloseSheetFiles(SheetFiles& files) {
-    // A named new file is still there only when the sheet did not take its place; it is
-    // removed while its lock is held, so that no other run takes its name meanwhile.
-    if (files.sheetPath[0] != '\0' && DosRemove(files.sheetPath) != 0) {
+    if (!DropSafeWrite(files.sheet, files.sheetPath)) {
         std::memcpy(files.details.unremovedPath, files.sheetPath, kPathCapacity);
     }
-    // A new file without a name is gone with its stream.
-    if (files.sheet != nullptr) StreamClose(files.sheet);
     CloseLibrary(files);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/buffer_layout.h"
 #include "common/library_format.h"
+#include "core/file_failure.h"
 #include "core/interrupted_append.h"
 #include "platform/windows.h"
 
@@ -24,10 +25,8 @@ constexpr uint16_t kCountTheNamesFile = 0xFFFF;
 struct SheetDetails {
     uint16_t pictureCount = 0;  // the names the sheet has cells for
     uint32_t recordCount = 0;   // the whole picture records of the picture-data file
-    // For a failed write, create, replace or sync: whether the disk or quota was full, and
-    // the system's own words for the failure.
-    bool noRoom = false;
-    char failure[128] = {};
+    // For a failed write, create, replace or sync: why.
+    FileFailure failure;
     // The new file of a failed sheet that could not be removed; empty when none stays.
     char unremovedPath[kPathCapacity] = {};
     // What settling a killed append's remains did before the library was read (None when

@@ -14,8 +14,8 @@
 #include "editing/bilingual_refusal.h"
 #include "editing/hold_shown_library.h"
 #include "editing/lesson_plan_refusal.h"
-#include "editing/save_export_refusal.h"
 #include "editing/text_entry_proc.h"
+#include "library/save_export_refusal.h"
 #include "library/show_file_message.h"
 #include "platform/dos.h"
 

@@ -19,9 +19,9 @@
 #include "editing/bilingual_refusal.h"
 #include "editing/hold_shown_library.h"
 #include "editing/message_text.h"
-#include "editing/save_export_refusal.h"
 #include "library/file_dialog.h"
 #include "library/path_too_long.h"
+#include "library/save_export_refusal.h"
 #include "platform/dos.h"
 
 namespace {

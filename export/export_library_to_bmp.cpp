@@ -14,9 +14,9 @@
 #include "core/interrupted_append.h"
 #include "core/path_rules.h"
 #include "core/write_contact_sheet.h"
-#include "editing/save_export_refusal.h"
 #include "library/file_dialog.h"
 #include "library/path_too_long.h"
+#include "library/save_export_refusal.h"
 
 namespace {
 

@@ -64,6 +64,8 @@ int16_t LoadLibraryCommand(HWND window) {
 }
 
 void ShowOpenedLibrary(HWND window) {
+    // Loaded before the first step, whose paint shows the library's picture, not the splash.
+    gLibrary.loaded = 1;
     ShowWaitCursor();
     ShowNextPicture();
     ShowArrowCursor();
@@ -76,5 +78,4 @@ void ShowOpenedLibrary(HWND window) {
     FileExists(gLibrary.dataPath, storedName);
     std::snprintf(gSharedText, kSharedTextSize, "Now Clipping %s", storedName);
     SetWindowText(window, gSharedText);
-    gLibrary.loaded = 1;
 }

@@ -8,7 +8,7 @@
 
 int16_t LoadLibraryCommand(HWND window);
 
-// After a successful OpenPictureLibrary: the first picture under the hour-glass, then the
-// caption naming the data file as stored and the loaded flag, unless reading the first
+// After a successful OpenPictureLibrary: the library marked loaded, the first picture under
+// the hour-glass, then the caption naming the data file as stored, unless reading the first
 // picture closed the library again.
 void ShowOpenedLibrary(HWND window);

@@ -11,11 +11,8 @@
 #include "library/show_next_picture.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
-#include "view/picture_view.h"
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Moves the indices on; after the last picture, back to the first.
 void StepIndices() {
@@ -28,17 +25,18 @@ void StepIndices() {
     gLibrary.nextIndex = 1;
 }
 
-void PaintCurrentPicture() {
-    ClearWindow(gMainWindow, gHeldDC, kWhite);
-    DrawCurrentPicture(gLibrary.currentIndex, gLibrary.displayWidth, gLibrary.displayHeight);
+// The main window's own paint draws the open library's current picture on a cleared
+// window; it runs before the step returns, not when the message loop comes round.
+void RepaintNow() {
+    InvalidateRect(gMainWindow, nullptr, TRUE);
+    UpdateWindow(gMainWindow);
 }
 
 // A picture that cannot be read ends the library: the user has to load it again. The
 // splash shows before the message does.
 void CloseLibraryWithMessage(const char* format) {
     CloseLibrary();
-    InvalidateRect(gMainWindow, nullptr, TRUE);
-    UpdateWindow(gMainWindow);
+    RepaintNow();
     ShowFileMessage(nullptr, format, gLibrary.dataPath);
 }
 
@@ -54,7 +52,7 @@ int16_t ShowNextPicture() {
                                                                : "Error! Unsupported format.");
             return 0;
         }
-        PaintCurrentPicture();
+        RepaintNow();
         return 0;
     }
     StepIndices();
@@ -64,6 +62,6 @@ int16_t ShowNextPicture() {
         return 0;
     }
     ExpandSmallPicture(gRawPicture, gDisplayBits);
-    PaintCurrentPicture();
+    RepaintNow();
     return 0;
 }

@@ -1,6 +1,19 @@
 #!/usr/bin/env python3
-"""Checks the stack of folders: every #include of a file of ours names a folder that the
-including folder may use. Prints each wrong include and exits 1 when there is one.
+"""Checks the stack of folders and what each folder may include. Prints each wrong include
+and exits 1 when there is one.
+
+Two rules hold for the program's folders (common, core, the desktop folders, cli):
+
+The core rule: every #include of a file of ours names a folder that the including folder
+may use (PROGRAM_USES). The window-free core, core/, sees of common/ only the vocabulary
+both worlds share (COMMON_VOCABULARY) and no desktop folder; the command-line programs,
+cli/, see only core/ and the public platform headers.
+
+The host rule: a program folder includes, in angle brackets, the C++ standard library
+(<cstdio>, <vector>, ...) and the few libraries a folder is built with (FOLDER_LIBRARIES),
+never a host header (<unistd.h>, <fcntl.h>, <sys/...>, <poll.h>, <dirent.h>, <signal.h>,
+...): host calls live in platform/, behind its public headers. The one exception is named
+in HOST_EXCEPTIONS, with its reason. Only platform/qt sees Qt.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository this script is in)
 """
@@ -16,10 +29,10 @@ PROGRAM_USES = {
     "common": [],
     "core": ["common"],
     "view": ["core", "common"],
-    "library": ["view", "core", "common"],
+    "library": ["core", "common"],
     "clipboard": ["core", "common"],
-    "editing": ["library", "view", "core", "common"],
-    "export": ["editing", "library", "view", "core", "common"],
+    "editing": ["library", "core", "common"],
+    "export": ["library", "core", "common"],
     "app": ["export", "editing", "clipboard", "library", "view", "core", "common"],
     "cli": ["core"],
 }
@@ -84,9 +97,35 @@ def is_qt(header):
     return header.startswith("Q") or header.lower().startswith("qt")
 
 
-def allowed_angle(folder, header):
-    # Only the Qt backend sees Qt.
-    return folder == "platform/qt" or not is_qt(header)
+# The libraries besides the C++ standard library that a program folder is built with.
+FOLDER_LIBRARIES = {
+    "cli": {"png.h", "zlib.h"},  # the PNG coder that extract writes with and pack reads with
+}
+
+# The one program file that may include host headers. The batch engine runs a folder's
+# libraries in worker processes: it forks them, shares a counter with them in mapped
+# memory, reads their reports through pipes with poll, and stops them on SIGINT or SIGTERM.
+# None of that has a counterpart among the platform's services, which are those of one
+# program on one desktop; it stays one named file, so that no other file may follow it.
+HOST_EXCEPTIONS = {
+    "cli/batch_run.cpp",
+}
+
+
+def is_standard_cpp(header):
+    # The C++ standard library's headers have neither a suffix nor a folder.
+    return "." not in header and "/" not in header
+
+
+def allowed_angle(folder, relative, header):
+    if is_qt(header):
+        # Only the Qt backend sees Qt.
+        return folder == "platform/qt"
+    if folder not in PROGRAM_USES or is_standard_cpp(header):
+        return True
+    if header in FOLDER_LIBRARIES.get(folder, set()):
+        return True
+    return relative.as_posix() in HOST_EXCEPTIONS
 
 
 def wrong_includes(root):
@@ -102,7 +141,7 @@ def wrong_includes(root):
                 if quoted and not allowed_quoted(folder, quoted.group(1)):
                     yield f"{relative}:{number}: {folder}/ may not include \"{quoted.group(1)}\""
                 angle = ANGLE_INCLUDE.match(line)
-                if angle and not allowed_angle(folder, angle.group(1)):
+                if angle and not allowed_angle(folder, relative, angle.group(1)):
                     yield f"{relative}:{number}: {folder}/ may not include <{angle.group(1)}>"
 
 

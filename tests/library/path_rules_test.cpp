@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii_case.h"
+
 namespace {
 
 struct BaseCase {
@@ -30,6 +32,30 @@ const BaseCase kBaseCases[] = {
 TEST(PathBaseLength, CutsAtTheLastDotOfTheFileName) {
     for (const BaseCase& c : kBaseCases) {
         EXPECT_EQ(std::string(c.path, PathBaseLength(c.path)), c.base) << c.path;
+    }
+}
+
+struct FolderCase {
+    const char* path;
+    const char* folder;
+};
+
+const FolderCase kFolderCases[] = {
+    {"C:\\ART\\ANIMALS.DAT", "C:\\ART\\"},
+    {"/home/art.d/cats.pog", "/home/art.d/"},
+    {"C:CATS.DAT", "C:"},            // ':' separates too
+    {"art/sub\\CATS", "art/sub\\"},  // the last of mixed separators
+    {"art/", "art/"},                // a folder on its own has no file name
+    {"CATS.DAT", ""},
+    {"", ""},
+};
+
+TEST(PathFolder, SplitsAtTheLastSeparatorOfAnyKind) {
+    for (const FolderCase& c : kFolderCases) {
+        const std::string path = c.path;
+        EXPECT_EQ(PathFolder(path), c.folder) << c.path;
+        EXPECT_EQ(PathFolder(path) + PathFileName(path), path) << c.path;
+        EXPECT_EQ(PathFolderLength(c.path), std::strlen(c.folder)) << c.path;
     }
 }
 
@@ -70,6 +96,13 @@ TEST(BuildPath, MayBuildOnItsOwnBase) {
     char out[16] = "LIB.NAM";
     ASSERT_TRUE(BuildPath(out, sizeof out, out, 3, ".DAT"));
     EXPECT_STREQ(out, "LIB.DAT");
+}
+
+TEST(LowerAsciiText, LowersOnlyTheLettersAToZ) {
+    EXPECT_EQ(LowerAsciiText("Cats_[Z]@.DAT\xC9"), "cats_[z]@.dat\xC9");
+    char upper[] = "cats{a}`.dat\xE9";
+    UpperAsciiText(upper);
+    EXPECT_STREQ(upper, "CATS{A}`.DAT\xE9");
 }
 
 }  // namespace

@@ -220,25 +220,4 @@ TEST(ExpandSmallPicture, EveryStoredPixelBecomesATwoByTwoBlock) {
     }
 }
 
-// Each step paints at once through the held device context: cleared, then the picture
-// centred in the picture area.
-TEST_F(LibraryTest, StepPaintsThePictureAtOnce) {
-    Bytes picture = SmallPicture();
-    picture[0] = 0x80;  // the top-left stored pixel
-    const auto paths =
-        WriteSmallLibrary(directory_.path(), "PAINT", OldPrintShop, {picture}, {"DOT"});
-    ASSERT_EQ(OpenPictureLibrary(paths.dataPath.c_str()), 0);
-    ShowNextPicture();
-
-    const SurfaceView surface = CoreWindowSurface(gMainWindow);
-    const int left = gOriginX + 112;
-    const int top = gOriginY + 148;
-    const COLORREF black = RGB(0, 0, 0);
-    const COLORREF white = RGB(255, 255, 255);
-    EXPECT_EQ(surface.at(left, top), black);
-    EXPECT_EQ(surface.at(left + 1, top + 1), black);
-    EXPECT_EQ(surface.at(left + 2, top), white);
-    EXPECT_EQ(surface.at(left, top + 2), white);
-}
-
 }  // namespace

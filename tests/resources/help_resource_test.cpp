@@ -22,7 +22,7 @@ TEST(HelpResource, IsFoundByTheHelpFileNameInAnyCase) {
     EXPECT_EQ(HelpText("artwheel.hlp"), HelpText("ARTWHEEL.HLP"));
 }
 
-TEST(HelpResource, NamesEveryCommandAndLibraryFileAndTheMakersAddress) {
+TEST(HelpResource, NamesEveryCommandLibraryFileAndProgramAndTheMakersAddress) {
     const std::string text = HelpText("ARTWHEEL.HLP");
     const char* const mentions[] = {
         "F7", "Load Library", "F2", "neXt", "F3", "Copy", "F4", "ThinCopy", "F5", "SmallCopy",
@@ -30,7 +30,7 @@ TEST(HelpResource, NamesEveryCommandAndLibraryFileAndTheMakersAddress) {
         "Export Library to BMP", "F1", "Help", "F6", "ABout", "ESC", "Exit",
         "\"Old PrintShop\"", ".DAT", ".NAM", "\"New PrintShop\"", ".POG", ".PNM",
         "\"Old PrintMaster\"", ".SHP", ".SDR", "\"Old PrintPartner\"", ".GPH",
-        kMakerWebAddress,
+        kMakerWebAddress, "artwheel-sheet", "artwheel-extract", "artwheel-pack",
     };
     for (const char* mention : mentions) {
         EXPECT_NE(text.find(mention), std::string::npos) << mention;

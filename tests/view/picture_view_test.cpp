@@ -78,6 +78,27 @@ TEST_F(PictureViewTest, SmallPictureIsCentredWithItsNumberInBlueAboveAndNameInRe
     }
 }
 
+// Each step paints at once, before the message loop comes round: cleared, then the picture
+// centred in the picture area.
+TEST_F(PictureViewTest, StepPaintsThePictureAtOnce) {
+    Bytes picture = SmallPicture();
+    picture[0] = 0x80;  // the top-left stored pixel
+    const SmallLibraryPaths library = WriteSmallLibrary(
+        directory_.path(), "PAINT", OldPrintShop, {SmallPicture(), picture}, {"WHITE", "DOT"});
+    LoadThroughCommand(library.dataPath);
+    ShowNextPicture();
+
+    const SurfaceView surface = Surface();
+    const int left = gOriginX + 112;
+    const int top = gOriginY + 148;
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    EXPECT_EQ(surface.at(left, top), black);
+    EXPECT_EQ(surface.at(left + 1, top + 1), black);
+    EXPECT_EQ(surface.at(left + 2, top), white);
+    EXPECT_EQ(surface.at(left, top + 2), white);
+}
+
 TEST_F(PictureViewTest, NameFillingItsWholeRecordIsDrawnWithSixteenCellsAndNoMore) {
     const std::string fullName = "ABCDEFGHIJKLMNOP";
     const SmallLibraryPaths library =

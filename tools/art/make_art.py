@@ -1,8 +1,8 @@
 # Draws the program's icon (resources/artwheel.ico) and splash picture (resources/splash.bmp):
 # an artist's colour wheel, and the title page with the product name, credit line and maker.
 #
-# Run by hand (python3 tools/art/make_art.py) after changing the texts in common/program.cpp or
-# the font; the build only reads the results. Both pictures use the 16 standard colours of
+# Run by hand (python3 tools/art/make_art.py) after changing the texts in common/program.cpp,
+# common/maker.h or the font; the build only reads the results. Both pictures use the 16 standard colours of
 # Windows' VGA palette, 4 bits per pixel. The texts are drawn with resources/cp437-8x16.fnt.
 
 import math
@@ -12,7 +12,8 @@ import struct
 import sys
 
 REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
-PROGRAM_SOURCE = REPOSITORY / "common" / "program.cpp"
+# The caption is in program.cpp, the maker's name in maker.h.
+PROGRAM_SOURCES = [REPOSITORY / "common" / "program.cpp", REPOSITORY / "common" / "maker.h"]
 FONT_FILE = REPOSITORY / "resources" / "cp437-8x16.fnt"
 ICON_FILE = REPOSITORY / "resources" / "artwheel.ico"
 SPLASH_FILE = REPOSITORY / "resources" / "splash.bmp"
@@ -148,9 +149,9 @@ def icon_file(canvas, transparent):
 
 
 def program_text(name, source):
-    match = re.search(name + r'\s*=\s*"([^"]*)"', source)
+    match = re.search(name + r'(?:\[\])?\s*=\s*"([^"]*)"', source)
     if not match:
-        sys.exit(f"{PROGRAM_SOURCE}: {name} not found")
+        sys.exit(f"{name} not found in " + ", ".join(str(path) for path in PROGRAM_SOURCES))
     return match.group(1)
 
 
@@ -174,11 +175,11 @@ def make_splash(font, product, credit, maker):
 
 
 def main():
-    source = PROGRAM_SOURCE.read_text()
+    source = "\n".join(path.read_text() for path in PROGRAM_SOURCES)
     caption = program_text("kDefaultCaption", source)
     product, separator, credit = caption.partition(" - ")
     if not separator:
-        sys.exit(f"{PROGRAM_SOURCE}: kDefaultCaption is not 'NAME - credit line'")
+        sys.exit(f"{PROGRAM_SOURCES[0]}: kDefaultCaption is not 'NAME - credit line'")
     maker = program_text("kMakerCompany", source)
     font = FONT_FILE.read_bytes()
     ICON_FILE.write_bytes(make_icon())

@@ -1,8 +1,16 @@
-// artwheel-sheet's command line, read as every command-line program reads its own, and its
-// help text.
-#include "cli/sheet_options.h"
-
+// The entry point of artwheel-sheet: its help text, its command line, and the sheets it
+// names, saying by its exit status whether every one of them was written.
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
+#include "cli/command_messages.h"
+#include "cli/sheet_font.h"
+#include "cli/write_folder_sheets.h"
+#include "cli/write_library_sheet.h"
+#include "core/write_contact_sheet.h"
+
+namespace {
+
+constexpr char kProgram[] = "artwheel-sheet";
 
 const char* const kSheetUsage =
     "Usage: artwheel-sheet [--force] LIBRARY [OUTPUT]\n"
@@ -30,29 +38,31 @@ const char* const kSheetUsage =
     "with --all, which shows its progress on a terminal. The exit status is 0 when every\n"
     "sheet was written, 1 when one was not, 2 when the command line is wrong.\n";
 
-SheetOptions ReadSheetOptions(int argc, char** argv) {
+// The command's own work buffer and export header template, made once for all its sheets as
+// the program's start-up makes its own, so that both write the same bytes. A folder run's
+// jobs run in processes of their own, each with its own copy.
+SheetBuffers MakeSheetBuffers() {
+    static BYTE workBuffer[kWorkBufferSize];
+    static BYTE headerTemplate[kBitmapHeaderSize];
+    InitialiseDisplayHeader(headerTemplate);
+    return {workBuffer, headerTemplate, kSheetFont};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetCommandName(kProgram);
     CommandLine line = ReadCommandLine(argc, argv, {});
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTPUT"}, 1});
-    SheetOptions options;
-    options.force = line.force;
-    options.jobs = line.jobs;
-    options.problem = line.problem;
-    switch (line.action) {
-        case CommandLine::ShowHelp:
-            options.action = SheetOptions::ShowHelp;
-            return options;
-        case CommandLine::ShowVersion:
-            options.action = SheetOptions::ShowVersion;
-            return options;
-        case CommandLine::Misused:
-            options.action = SheetOptions::Misused;
-            return options;
-        case CommandLine::Run:
-            break;
-    }
-    options.action = line.all ? SheetOptions::WriteFolder : SheetOptions::WriteLibrary;
-    options.source = line.operands[0];
-    if (line.operands.size() == 2) options.target = line.operands[1];
-    return options;
+    int status = kDoneStatus;
+    if (AnswerWithoutRunning(line, kProgram, kSheetUsage, status)) return status;
+    const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
+    const SheetBuffers buffers = MakeSheetBuffers();
+    const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
+    const bool written =
+        line.all ? WriteFolderSheets(line.operands[0], target, line.force, jobs, buffers)
+                 : WriteLibrarySheet(line.operands[0], target, line.force, buffers) ==
+                       JobOutcome::Done;
+    return written ? kDoneStatus : kNotDoneStatus;
 }

@@ -1,6 +1,6 @@
 // The save/export refusal: the loaded-library test and the message that Save to Library and
 // the export show when there is no small-picture library to work from.
-#include "editing/save_export_refusal.h"
+#include "library/save_export_refusal.h"
 
 #include <cstdio>
 
