@@ -132,6 +132,7 @@ CatalogLibrary SectionOf(const CatalogRun& run, size_t i, const OutputFolder& fo
 }
 
 // The library's section of the page, from the index.csv its extract has just put in place.
+// It is made durable with the rest of the picture folder before the page names it.
 bool WriteSection(const CatalogRun& run, size_t i) {
     const OutputPlace place = LibraryPlace(run, i);
     OutputFolder folder;
@@ -149,18 +150,14 @@ bool WriteSection(const CatalogRun& run, size_t i) {
     const bool written =
         read && WriteOutputFile(folder, kSectionName, std::vector<BYTE>(text.begin(), text.end()),
                                 true, file, leftName) == OutputResult::Written;
-    const std::string why = written ? SyncOutputFolder(folder) : "";
     if (!read) ReportProblem(InFolder(place.path, kIndexFileName), "cannot be read back");
     if (read && !written) ReportProblem(InFolder(place.path, kSectionName), WritingFailed(file));
     if (!leftName.empty()) {
         ReportProblem(InFolder(place.path, leftName),
                       "an unfinished file that could not be removed");
     }
-    if (!why.empty()) {
-        ReportProblem(place.path, "the files could not be made durable (" + why + ")");
-    }
     CloseOutputFolder(folder);
-    return written && why.empty();
+    return written;
 }
 
 JobOutcome CatalogLibraryJob(const CatalogRun& run, size_t i) {
@@ -204,6 +201,7 @@ std::string Counted(size_t count, const char* one, const char* many) {
 // index.html from the sections, put in place in one step once whole. Only a run that
 // finished at least one library replaces the page.
 bool WritePage(CatalogRun& run) {
+    // One sync of the file system puts every picture and section on storage at once.
     std::string sync = SyncOutputFolder(run.pictures);
     const std::string path = InFolder(run.target, kPageName);
     if (!sync.empty()) {
