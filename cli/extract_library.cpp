@@ -21,9 +21,9 @@
 
 namespace {
 
-// A PrintPartner picture shows with every row doubled; a small picture as stored.
+// A .GPH picture shows with every row doubled; a small picture as stored.
 uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options) {
-    return options.aspect && library.format == PrintPartner ? 2 : 1;
+    return options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
 }
 
 // The characters a file name may not hold on the systems the files may travel to.

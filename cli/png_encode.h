@@ -16,5 +16,5 @@ struct OneBitPicture {
 };
 
 // Puts the PNG of picture into png, one bit a pixel, every row written rowRepeat times (2
-// shows a PrintPartner picture as the window does). False when libpng fails (no memory).
+// shows a .GPH picture as the window does). False when libpng fails (no memory).
 bool EncodePng(const OneBitPicture& picture, uint32_t rowRepeat, std::vector<BYTE>& png);

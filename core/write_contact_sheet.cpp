@@ -14,6 +14,7 @@
 #include "common/picture_records.h"
 #include "core/contact_sheet_layout.h"
 #include "core/interrupted_append.h"
+#include "core/library_formats.h"
 #include "core/locked_reads.h"
 #include "core/read_whole.h"
 #include "core/safe_write.h"
@@ -92,7 +93,7 @@ void CloseLibrary(SheetFiles& files) {
 // lock would keep the settle out; false when it could not be settled. An attempt that finds
 // nothing keeps what an earlier one's settle did, for the caller's message.
 bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
-    if (library.format != OldPrintShop) return true;
+    if (!IsEditedInPlace(library.format)) return true;
     InterruptedAppend appended;
     const AppendSettle settle =
         SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
@@ -105,7 +106,7 @@ bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
 // An intent record beside a pair locked shared is what an append killed since the settle
 // left, or one that has just ended leaves a moment: the next attempt settles it.
 bool AppendRecordStands(const SheetLibrary& library) {
-    return library.format == OldPrintShop &&
+    return IsEditedInPlace(library.format) &&
            InterruptedAppendStands(library.dataPath, nullptr, 0);
 }
 
@@ -208,7 +209,7 @@ SheetResult ReserveBands(const SheetWork& work) {
 
 // One picture with its framing; it counts only when every part of it arrived.
 Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
-    BYTE framing[kPrintMasterPrefixSize];
+    BYTE framing[kMaxRecordFramingSize];
     Read read = Read::Whole;
     if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
     if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
@@ -256,7 +257,7 @@ SheetResult ComposeGroup(const SheetWork& work, uint32_t first, uint32_t count) 
 // at a time to where the file stores them; the pictures and names are read in order.
 SheetResult RenderBands(const SheetWork& work) {
     const uint32_t headerSize = DataFileHeaderSize(work.library.format);
-    BYTE header[kNewPrintShopHeaderSize];
+    BYTE header[kMaxDataFileHeaderSize];
     if (work.pictureBands != 0 && headerSize != 0 &&
         ReadExactly(work.files.data, header, headerSize) == Read::Error) {
         return SheetResult::DataReadFailed;
