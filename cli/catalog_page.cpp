@@ -230,7 +230,7 @@ std::string Figure(const CatalogLibrary& library, const CatalogPicture& picture)
                "</figure>\n";
     }
     const std::string url = UrlOfPath(library.folder + "/" + picture.file);
-    const uint32_t rows = library.partner ? 2 : 1;
+    const uint32_t rows = library.rowsTwice ? 2 : 1;
     std::string link = "<a" + Attribute("href", url);
     if (picture.drawing) {
         link += Attribute("data-svg",

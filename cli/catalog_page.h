@@ -20,7 +20,7 @@ struct CatalogPicture {
 struct CatalogLibrary {
     std::string file;    // the library's file, for its heading (bytes as stored)
     std::string folder;  // its pictures' folder, relative to index.html, '/' between parts
-    bool partner = false;  // PrintPartner pictures show every row twice, as in the window
+    bool rowsTwice = false;  // the window shows every row twice (PrintPartner pictures)
     std::vector<CatalogPicture> pictures;
 };
 

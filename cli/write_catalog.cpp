@@ -119,7 +119,7 @@ CatalogLibrary SectionOf(const CatalogRun& run, size_t i, const OutputFolder& fo
     const FolderLibrary& found = run.libraries[i];
     CatalogLibrary library{ShownPath(found.dataName.empty() ? found.file : found.dataName),
                            run.pictureFolder + "/" + run.names[i],
-                           found.format == PrintPartner,
+                           !IsSmallPictureFormat(found.format),
                            {}};
     for (const IndexEntry& entry : IndexEntries(index)) {
         const bool drawing =
