@@ -225,11 +225,11 @@ TEST_F(CatalogCommandTest, OffersTheDrawingsThatStandBesideThePngsWithSvg) {
     // The next run writes into pictures-b.
     out_.MakeDirectory("pictures-b");
     out_.MakeDirectory("pictures-b/ANIMALS");
-    out_.Write("pictures-b/ANIMALS/1-DOG.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    out_.Write("pictures-b/ANIMALS/1-DOG.svg", "<svg/>");
     ASSERT_EQ(Run({"--force", library_.path(), Out()}).status, 0);
     EXPECT_EQ(out_.Read("index.html").find("data-svg=\""), std::string::npos);
     out_.MakeDirectory("pictures-a/ANIMALS");
-    out_.Write("pictures-a/ANIMALS/1-DOG.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    out_.Write("pictures-a/ANIMALS/1-DOG.svg", "<svg/>");
     ASSERT_EQ(Run({"--force", "--svg", library_.path(), Out()}).status, 0);
     const std::string page = out_.Read("index.html");
     EXPECT_NE(page.find("data-svg=\"./pictures-a/ANIMALS/1-DOG.svg\""), std::string::npos);
