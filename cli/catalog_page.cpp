@@ -232,9 +232,8 @@ std::string Figure(const CatalogLibrary& library, const CatalogPicture& picture)
     const std::string url = UrlOfPath(library.folder + "/" + picture.file);
     const uint32_t rows = library.rowsTwice ? 2 : 1;
     std::string link = "<a" + Attribute("href", url);
-    if (picture.drawing) {
-        link += Attribute("data-svg",
-                          UrlOfPath(library.folder + "/" + DrawingFileName(picture.file)));
+    if (!picture.drawing.empty()) {
+        link += Attribute("data-svg", UrlOfPath(library.folder + "/" + picture.drawing));
     }
     return "<figure>" + link + "><img" + Attribute("src", url) +
            Attribute("alt", EscapedHtml(ShownName(picture))) +
@@ -276,11 +275,6 @@ std::string UrlOfPath(const std::string& path) {
     }
     // "./" keeps a first part that holds a ':' from reading as a scheme.
     return "./" + url;
-}
-
-std::string DrawingFileName(const std::string& pngFile) {
-    const size_t dot = pngFile.rfind('.');
-    return (dot == std::string::npos ? pngFile : pngFile.substr(0, dot)) + ".svg";
 }
 
 std::string CatalogSection(const CatalogLibrary& library) {

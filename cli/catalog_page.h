@@ -13,7 +13,7 @@ struct CatalogPicture {
     std::string file;  // its PNG file's name; empty for a picture without area
     uint32_t width = 0;
     uint32_t height = 0;   // rows as stored
-    bool drawing = false;  // a traced SVG drawing stands beside the PNG file
+    std::string drawing;  // its traced SVG drawing's file name, beside the PNG; empty: none
 };
 
 // One library's section of the page.
@@ -32,9 +32,6 @@ std::string EscapedHtml(const std::string& text);
 // digits and "-._~" percent-encoded, so that '#', '%', '?', spaces and UTF-8 reach the file
 // they name.
 std::string UrlOfPath(const std::string& path);
-
-// The file name a picture's traced drawing has beside its PNG file: NNNN-NAME.svg.
-std::string DrawingFileName(const std::string& pngFile);
 
 // The section of one library: a heading with its file and picture count, then a figure for
 // each picture, linked to its PNG file.

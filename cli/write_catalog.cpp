@@ -114,19 +114,15 @@ bool RemoveEarlierSections(CatalogRun& run) {
     return true;
 }
 
-CatalogLibrary SectionOf(const CatalogRun& run, size_t i, const OutputFolder& folder,
-                         const std::string& index) {
+CatalogLibrary SectionOf(const CatalogRun& run, size_t i, const std::string& index) {
     const FolderLibrary& found = run.libraries[i];
     CatalogLibrary library{ShownPath(found.dataName.empty() ? found.file : found.dataName),
                            run.pictureFolder + "/" + run.names[i],
                            !IsSmallPictureFormat(found.format),
                            {}};
     for (const IndexEntry& entry : IndexEntries(index)) {
-        const bool drawing =
-            run.options.svg && !entry.file.empty() &&
-            !FindEntry(folder, DrawingFileName(entry.file)).empty();
         library.pictures.push_back(
-            {entry.index, entry.name, entry.file, entry.width, entry.height, drawing});
+            {entry.index, entry.name, entry.file, entry.width, entry.height, entry.drawing});
     }
     return library;
 }
@@ -144,7 +140,7 @@ bool WriteSection(const CatalogRun& run, size_t i) {
     std::string index;
     const bool read = ReadFolderFile(folder, FindEntry(folder, kIndexFileName),
                                      kLargestLibraryFile, index);
-    const std::string text = read ? CatalogSection(SectionOf(run, i, folder, index)) : "";
+    const std::string text = read ? CatalogSection(SectionOf(run, i, index)) : "";
     OutputFile file;
     std::string leftName;
     const bool written =
@@ -165,6 +161,7 @@ JobOutcome CatalogLibraryJob(const CatalogRun& run, size_t i) {
     // The folder is the catalog's own, not the page's: what an earlier run left there goes.
     ExtractOptions extract;
     extract.force = true;
+    extract.svg = run.options.svg;
     const JobOutcome outcome = ExtractLibraryAt(path, LibraryPlace(run, i), extract);
     if (outcome != JobOutcome::Done) return outcome;
     return WriteSection(run, i) ? JobOutcome::Done : JobOutcome::Failed;

@@ -6,7 +6,7 @@
 
 struct CatalogOptions {
     bool force = false;  // an existing catalog may be replaced
-    bool svg = false;    // offer the traced SVG drawing that stands beside a picture's PNG
+    bool svg = false;    // a traced SVG drawing beside each PNG, offered by the large view
 };
 
 // The folder a catalog goes to by default: "catalog" in the folder of libraries.

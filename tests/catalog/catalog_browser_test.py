@@ -2,8 +2,8 @@
 # The catalog page in a real browser: artwheel-catalog run on libraries of the test's own
 # drawing and the samples, and the page it wrote opened from the file system in headless
 # Chromium: images and alt texts, headings, the search (typing, its count, #q=), the arrow
-# keys, the large view (Enter, a click, Esc), Tab, escaped names, nothing fetched from
-# elsewhere, and the page parsed by a strict HTML parser.
+# keys, the large view (Enter, a click, Esc, its PNG and SVG), Tab, escaped names, nothing
+# fetched from elsewhere, and the page parsed by a strict HTML parser.
 import os
 import pathlib
 import shutil
@@ -58,8 +58,8 @@ class CatalogInBrowser(unittest.TestCase):
         write_library(cls.folder, "BIRDS", [stored for stored, _ in BIRDS])
         for sample in pathlib.Path(SAMPLES).glob("DEMO.*"):
             shutil.copy(sample, cls.folder)
-        run = subprocess.run([CATALOG, "--quiet", str(cls.folder)], capture_output=True,
-                             text=True)
+        run = subprocess.run([CATALOG, "--quiet", "--svg", str(cls.folder)],
+                             capture_output=True, text=True)
         assert run.returncode == 0, run.stderr
         cls.page = cls.folder / "catalog" / "index.html"
         cls.browser = webdriver.Browser()
@@ -227,7 +227,8 @@ class CatalogInBrowser(unittest.TestCase):
                     scale: image.width / image.naturalWidth,
                     rows: image.height / image.naturalHeight,
                     loaded: image.complete && image.naturalWidth > 0,
-                    svg: !document.getElementById('large-svg').hidden};""")
+                    svg: !document.getElementById('large-svg').hidden &&
+                         document.getElementById('large-svg').href};""")
 
     def test_enter_opens_the_large_view_and_escape_closes_it(self):
         self.focus_picture("ANIMALS.DAT", "<script>")
@@ -241,7 +242,8 @@ class CatalogInBrowser(unittest.TestCase):
         shown = self.large_view()
         self.assertEqual((shown["name"], shown["library"], shown["number"], shown["png"],
                           shown["src"], shown["svg"]),
-                         ("<script>", "ANIMALS.DAT", "number 2", link, link, False))
+                         ("<script>", "ANIMALS.DAT", "number 2", link, link,
+                          link[:-len(".png")] + ".svg"))
         self.assertTrue(1 <= shown["scale"] <= 8 and shown["scale"] == shown["rows"], shown)
         self.browser.press("Escape")
         self.browser.wait_for("return !document.getElementById('large').open")

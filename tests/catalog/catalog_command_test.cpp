@@ -219,21 +219,30 @@ TEST_F(CatalogCommandTest, ALibraryAnInterruptedDeleteLeftIsRefusedAndLeftOut) {
     ExpectWholeCatalog(2);
 }
 
-TEST_F(CatalogCommandTest, OffersTheDrawingsThatStandBesideThePngsWithSvg) {
+// With --svg each picture's drawing is written as artwheel-extract --svg writes it, and the
+// page offers it; without, none is.
+TEST_F(CatalogCommandTest, WritesAndOffersTheDrawingsWithSvg) {
     WriteLibraries();
     ASSERT_EQ(Run({library_.path(), Out()}).status, 0);
-    // The next run writes into pictures-b.
-    out_.MakeDirectory("pictures-b");
-    out_.MakeDirectory("pictures-b/ANIMALS");
-    out_.Write("pictures-b/ANIMALS/1-DOG.svg", "<svg/>");
-    ASSERT_EQ(Run({"--force", library_.path(), Out()}).status, 0);
     EXPECT_EQ(out_.Read("index.html").find("data-svg=\""), std::string::npos);
-    out_.MakeDirectory("pictures-a/ANIMALS");
-    out_.Write("pictures-a/ANIMALS/1-DOG.svg", "<svg/>");
-    ASSERT_EQ(Run({"--force", "--svg", library_.path(), Out()}).status, 0);
+    const CommandRun drawn = Run({"--force", "--svg", "--jobs", "1", library_.path(), Out()});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    TempDirectory extracted;
+    ASSERT_EQ(RunCommand(ARTWHEEL_EXTRACT_COMMAND, scratch_,
+                         {"--all", "--svg", library_.path(), extracted.path()})
+                  .status,
+              0);
+    EXPECT_EQ(out_.Read("pictures-b/ANIMALS/1-DOG.svg"), extracted.Read("ANIMALS/1-DOG.svg"));
     const std::string page = out_.Read("index.html");
-    EXPECT_NE(page.find("data-svg=\"./pictures-a/ANIMALS/1-DOG.svg\""), std::string::npos);
-    EXPECT_EQ(page.find("data-svg=\""), page.rfind("data-svg=\""));
+    const std::regex drawing("data-svg=\"\\./([^\"]+)\"");
+    std::set<std::string> drawings;
+    for (auto at = std::sregex_iterator(page.begin(), page.end(), drawing);
+         at != std::sregex_iterator(); ++at) {
+        drawings.insert(Unescaped((*at)[1].str()));
+    }
+    EXPECT_EQ(drawings.size(), 5u);
+    for (const std::string& file : drawings) EXPECT_TRUE(out_.Has(file)) << file;
+    EXPECT_EQ(drawings.count("pictures-b/ANIMALS/1-DOG.svg"), 1u);
 }
 
 // Run as an ordinary user, because the superuser may write any file whatever its mode.

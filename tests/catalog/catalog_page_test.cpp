@@ -63,9 +63,9 @@ CatalogLibrary Animals() {
     return CatalogLibrary{"ANIMALS.DAT",
                           "pictures-a/ANIMALS",
                           false,
-                          {{0, "<script>", "0-_script_.png", 88, 52, false},
-                           {1, "\"&", "1-_&.png", 88, 52, true},
-                           {2, "EMPTY", "", 0, 0, false}}};
+                          {{0, "<script>", "0-_script_.png", 88, 52, ""},
+                           {1, "\"&", "1-_&.png", 88, 52, "1-_&.svg"},
+                           {2, "EMPTY", "", 0, 0, ""}}};
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
@@ -101,7 +101,7 @@ TEST(CatalogSectionTest, HeadsTheLibraryWithItsFileAndCountAndLinksEachPictureTo
 
 TEST(CatalogSectionTest, ShowsPrintPartnerPicturesAtTheHeightTheWindowShows) {
     const CatalogLibrary ships{
-        "SHIPS.GPH", "pictures-b/SHIPS", true, {{0, "SHIP", "0-SHIP.png", 64, 40, false}}};
+        "SHIPS.GPH", "pictures-b/SHIPS", true, {{0, "SHIP", "0-SHIP.png", 64, 40, ""}}};
     const std::string section = CatalogSection(ships);
     EXPECT_NE(section.find("width=\"128\" height=\"160\""), std::string::npos) << section;
     EXPECT_NE(section.find("1 picture<"), std::string::npos);
@@ -109,7 +109,7 @@ TEST(CatalogSectionTest, ShowsPrintPartnerPicturesAtTheHeightTheWindowShows) {
 
 TEST(CatalogSectionTest, GroupsTheThousandsOfTheCount) {
     CatalogLibrary many{"MANY.DAT", "p/MANY", false, {}};
-    many.pictures.resize(1200, {0, "X", "0-X.png", 88, 52, false});
+    many.pictures.resize(1200, {0, "X", "0-X.png", 88, 52, ""});
     EXPECT_NE(CatalogSection(many).find("1,200 pictures"), std::string::npos);
 }
 
@@ -133,11 +133,6 @@ TEST(CatalogPageTest, APageWithoutItsMarkNamesNoFolder) {
     EXPECT_EQ(PictureFolderOfPage("<html data-pictures=\"pictures-a"), "");
 }
 
-TEST(CatalogPageTest, ADrawingIsNamedAfterItsPng) {
-    EXPECT_EQ(DrawingFileName("12-CAT FACE.png"), "12-CAT FACE.svg");
-    EXPECT_EQ(DrawingFileName("3.png"), "3.svg");
-}
-
 // The page is made from the index.csv each library's extract wrote: every awkward name
 // comes back as it went in.
 TEST(CatalogPageTest, ReadsBackTheIndexThatExtractWrites) {
@@ -154,6 +149,15 @@ TEST(CatalogPageTest, ReadsBackTheIndexThatExtractWrites) {
               (std::tuple{12u, std::string("line\nbreak"), std::string()}));
     EXPECT_EQ((std::tuple{entries[2].index, entries[2].file, entries[2].width, entries[2].height}),
               (std::tuple{3u, std::string("3.png"), 240u, 40u}));
+    EXPECT_EQ(entries[2].drawing, "");
+    // An index with drawings names each picture's drawing last.
+    const std::vector<IndexEntry> drawn =
+        IndexEntries(std::string(kIndexHeadingWithDrawings) +
+                     IndexLine(0, "CAT", "0-CAT.png", 88, 52, "0-CAT.svg") +
+                     IndexLine(1, "NONE", "", 0, 0, ""));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ((std::tuple{drawn[0].file, drawn[0].drawing, drawn[1].drawing}),
+              (std::tuple{std::string("0-CAT.png"), std::string("0-CAT.svg"), std::string()}));
 }
 
 }  // namespace
