@@ -16,6 +16,8 @@ std::string ShownPath(const std::string& path);
 void ReportProblem(const std::string& file, const std::string& reason);
 // One line on standard output.
 void ReportResult(const std::string& line);
+// For --quiet: while set, ReportResult says nothing; problems are still reported.
+void SetResultsQuiet(bool quiet);
 
 // While a folder run's job runs in a process of its own, what it reports is appended to
 // encoded, in order, each message with the stream it is for, for the run to send on in the

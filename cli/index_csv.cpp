@@ -3,6 +3,9 @@
 #include "cli/index_csv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "core/ascii_case.h"
@@ -52,12 +55,63 @@ int ColumnOf(const std::vector<std::string>& heading, const char* name) {
     return -1;
 }
 
+std::string Fields(uint32_t index, const std::string& name, const std::string& file,
+                   uint32_t width, uint32_t height) {
+    return std::to_string(index) + "," + Field(name) + "," + Field(file) + "," +
+           std::to_string(width) + "," + std::to_string(height);
+}
+
+// The non-empty fields of the named columns on every line after the heading, by IndexKey.
+std::set<std::string> ColumnFiles(const std::string& text,
+                                  std::initializer_list<const char*> names) {
+    std::set<std::string> files;
+    size_t at = 0;
+    const std::vector<std::string> heading = ReadRecord(text, at);
+    std::vector<int> columns;
+    for (const char* name : names) {
+        const int column = ColumnOf(heading, name);
+        if (column >= 0) columns.push_back(column);
+    }
+    while (at < text.size()) {
+        const std::vector<std::string> fields = ReadRecord(text, at);
+        for (const int column : columns) {
+            const auto field = static_cast<size_t>(column);
+            if (field < fields.size() && !fields[field].empty()) {
+                files.insert(IndexKey(fields[field]));
+            }
+        }
+    }
+    return files;
+}
+
+// A column's number, 0 when it is not one.
+uint32_t NumberField(const std::string& text) {
+    uint32_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || number > (UINT32_MAX - 9) / 10) return 0;
+        number = number * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return number;
+}
+
 }  // namespace
 
 std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
                       uint32_t width, uint32_t height) {
-    return std::to_string(index) + "," + Field(name) + "," + Field(file) + "," +
-           std::to_string(width) + "," + std::to_string(height) + "\r\n";
+    return Fields(index, name, file, width, height) + "\r\n";
+}
+
+std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
+                      uint32_t width, uint32_t height, const std::string& drawing) {
+    return Fields(index, name, file, width, height) + "," + Field(drawing) + "\r\n";
+}
+
+std::set<std::string> IndexListedFiles(const std::string& text) {
+    return ColumnFiles(text, {"file", "svg"});
+}
+
+std::set<std::string> IndexDrawingFiles(const std::string& text) {
+    return ColumnFiles(text, {"svg"});
 }
 
 std::string IndexKey(const std::string& file) {
@@ -78,4 +132,27 @@ std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {
         names.emplace(IndexKey(fields[file]), fields[name]);
     }
     return names;
+}
+
+std::vector<IndexEntry> IndexEntries(const std::string& text) {
+    std::vector<IndexEntry> entries;
+    size_t at = 0;
+    const std::vector<std::string> heading = ReadRecord(text, at);
+    const int columns[] = {ColumnOf(heading, "index"), ColumnOf(heading, "name"),
+                           ColumnOf(heading, "file"), ColumnOf(heading, "width"),
+                           ColumnOf(heading, "height")};
+    const int last = *std::max_element(std::begin(columns), std::end(columns));
+    if (*std::min_element(std::begin(columns), std::end(columns)) < 0) return entries;
+    const int drawing = ColumnOf(heading, "svg");
+    while (at < text.size()) {
+        const std::vector<std::string> fields = ReadRecord(text, at);
+        if (fields.size() <= static_cast<size_t>(last)) continue;
+        IndexEntry entry{NumberField(fields[columns[0]]), fields[columns[1]], fields[columns[2]],
+                         NumberField(fields[columns[3]]), NumberField(fields[columns[4]])};
+        if (drawing >= 0 && static_cast<size_t>(drawing) < fields.size()) {
+            entry.drawing = fields[drawing];
+        }
+        entries.push_back(entry);
+    }
+    return entries;
 }

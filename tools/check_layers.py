@@ -99,7 +99,9 @@ def is_qt(header):
 
 # The libraries besides the C++ standard library that a program folder is built with.
 FOLDER_LIBRARIES = {
-    "cli": {"png.h", "zlib.h"},  # the PNG coder that extract writes with and pack reads with
+    # The PNG coder that extract writes with and pack reads with; potrace, which traces
+    # extract's SVG drawings.
+    "cli": {"png.h", "zlib.h", "potracelib.h"},
 }
 
 # The one program file that may include host headers. The batch engine runs a folder's

@@ -23,7 +23,7 @@ done
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install" >&2; exit 1; }
 
 [ -x "$prefix/bin/artwheel" ] || fail "bin/artwheel is missing or not executable"
-for program in artwheel-sheet artwheel-extract artwheel-pack; do
+for program in artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog; do
     "$prefix/bin/$program" --version >/dev/null 2>&1 || fail "bin/$program is missing or does not run"
 done
 
