@@ -18,7 +18,7 @@ static bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
            });
 }
 
-bool Exists(const std::string& hostPath) {
+static bool Exists(const std::string& hostPath) {
     struct stat info {};
     return lstat(hostPath.c_str(), &info) == 0;
 }

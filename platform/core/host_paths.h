@@ -46,7 +46,6 @@ DosFileIdentity IdentityOf(const struct stat& info);
 
 // A regular file whose name does not begin with '.'.
 bool IsOrdinaryFile(const std::string& hostPath);
-bool Exists(const std::string& hostPath);
 
 // The host's SEEK_* for a DOS seek origin; -1 for an unknown one.
 int HostOrigin(int origin);
