@@ -9,6 +9,7 @@ namespace {
 
 const char* gCommandName = "artwheel";
 std::string* gKept = nullptr;
+bool gQuiet = false;
 
 // A kept message: its stream as one byte, its length as 4 bytes, then its text.
 constexpr size_t kKeptHeaderSize = 5;
@@ -98,7 +99,12 @@ void ReportProblem(const std::string& file, const std::string& reason) {
     Say(true, std::string(gCommandName) + ": " + ShownPath(file) + ": " + reason + "\n");
 }
 
-void ReportResult(const std::string& line) { Say(false, line + "\n"); }
+void ReportResult(const std::string& line) {
+    if (!gQuiet) Say(false, line + "\n");
+}
+
+void QuietenResults(bool quiet) { gQuiet = quiet; }
+bool ResultsQuiet() { return gQuiet; }
 
 void KeepMessagesIn(std::string* encoded) { gKept = encoded; }
 

@@ -14,8 +14,12 @@ std::string ShownPath(const std::string& path);
 
 // "NAME: FILE: REASON" on standard error, with the file shown by ShownPath.
 void ReportProblem(const std::string& file, const std::string& reason);
-// One line on standard output.
+// One line on standard output, unless results are quiet.
 void ReportResult(const std::string& line);
+
+// --quiet: no line for what was done, and no progress line; problems are still reported.
+void QuietenResults(bool quiet);
+bool ResultsQuiet();
 
 // While a folder run's job runs in a process of its own, what it reports is appended to
 // encoded, in order, each message with the stream it is for, for the run to send on in the

@@ -21,9 +21,11 @@
 
 namespace {
 
-// A PrintPartner picture shows with every row doubled; a small picture as stored.
-uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options) {
-    return options.aspect && library.format == PrintPartner ? 2 : 1;
+// A PrintPartner picture shows with every row doubled; a small picture as stored. --scale
+// then makes every pixel a block.
+PngScale PictureScale(const LibraryReading& library, const ExtractOptions& options) {
+    const uint32_t aspect = options.aspect && library.format == PrintPartner ? 2 : 1;
+    return {options.scale, aspect * options.scale};
 }
 
 // The characters a file name may not hold on the systems the files may travel to.
@@ -151,9 +153,9 @@ void FlushIndex(ExtractRun& run) {
 }
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
-                  uint32_t height) {
+                  uint32_t width, uint32_t height) {
     run.indexLines +=
-        IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, picture.width, height);
+        IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, width, height);
     if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
@@ -190,8 +192,8 @@ void NoteExisting(ExtractRun& run, const std::string& name) {
 
 bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
                   const std::string& name) {
-    const uint32_t repeat = RowRepeat(library, run.options);
-    if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, repeat,
+    const PngScale scale = PictureScale(library, run.options);
+    if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, scale,
                    run.png)) {
         ReportProblem(InFolder(run.folder, name), "not written: out of memory");
         return false;
@@ -205,7 +207,7 @@ bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryP
         return false;
     }
     run.written.push_back({name, !file.existing.empty()});
-    AddIndexLine(run, picture, name, picture.height * repeat);
+    AddIndexLine(run, picture, name, picture.width * scale.across, picture.height * scale.down);
     return true;
 }
 
@@ -220,7 +222,7 @@ bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture
     ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
                                         Utf8FromCodePage437(picture.name) +
                                         ") has no area; no PNG written");
-    AddIndexLine(run, picture, "", picture.height);
+    AddIndexLine(run, picture, "", picture.width, picture.height);
     return true;
 }
 

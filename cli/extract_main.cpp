@@ -9,10 +9,13 @@
 namespace {
 
 constexpr char kProgram[] = "artwheel-extract";
+constexpr unsigned kLeastScale = 1;
+constexpr unsigned kMostScale = 16;
 
 const char* const kExtractUsage =
-    "Usage: artwheel-extract [--force] [--aspect] LIBRARY [OUTDIR]\n"
-    "       artwheel-extract [--force] [--aspect] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] LIBRARY [OUTDIR]\n"
+    "       artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--jobs N]\n"
+    "                        --all FOLDER [OUTDIR]\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
     "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"
@@ -34,6 +37,10 @@ const char* const kExtractUsage =
     "  --force   replace files that exist already, and remove the PNG files that an\n"
     "            earlier index.csv in the folder lists and the library no longer has\n"
     "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
+    "  --quiet   print no line for a library done, and no progress line; problems are\n"
+    "            still reported\n"
+    "  --scale N write every pixel as an N x N block, N from 1 to 16 (after --aspect's\n"
+    "            doubling); index.csv gives the sizes written\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
@@ -61,12 +68,14 @@ bool ExtractOne(const std::string& library, const std::string& target,
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     ExtractOptions options;
-    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}});
+    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}},
+                                       {{"--scale", kLeastScale, kMostScale, &options.scale}});
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kExtractUsage, status)) return status;
+    QuietenResults(line.quiet);
     const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
     const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
     const bool written = line.all ? ExtractFolder(line.operands[0], target, options, jobs)

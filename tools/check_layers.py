@@ -99,7 +99,7 @@ def is_qt(header):
 
 # The libraries besides the C++ standard library that a program folder is built with.
 FOLDER_LIBRARIES = {
-    "cli": {"png.h", "zlib.h"},  # the PNG coder that extract writes with and pack reads with
+    "cli": {"png.h", "zlib.h"},  # the PNG coder: extract and sheet write with it, pack reads
 }
 
 # The one program file that may include host headers. The batch engine runs a folder's

@@ -38,7 +38,7 @@ protected:
 TEST_F(SheetCommandTest, HelpAndVersionGoToStandardOutput) {
     const CommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] LIBRARY [OUTPUT]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] [--quiet] LIBRARY [OUTPUT]\n", 0), 0u);
     EXPECT_NE(help.out.find("--all FOLDER [OUTDIR]"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const CommandRun version = Run({"--version"});
@@ -55,7 +55,7 @@ struct MisuseCase {
 const MisuseCase kMisuseCases[] = {
     {"nothing", {}, "no LIBRARY given"},
     {"folder_missing", {"--all"}, "no FOLDER given"},
-    {"unknown_option", {"--quiet", "X.DAT"}, "unknown option --quiet"},
+    {"unknown_option", {"--loud", "X.DAT"}, "unknown option --loud"},
     {"three_operands", {"A.DAT", "B.BMP", "C.BMP"}, "too many arguments: C.BMP"},
 };
 
@@ -116,9 +116,9 @@ const ProblemCase kProblemCases[] = {
      "PrintShop\" and \"Old PrintMaster\" libraries do"},
     {"output_folder_missing", {"@/ANIMALS.DAT", "@/NO/OUT.BMP"}, "NO",
      "no such folder; no sheet written"},
-    {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER"}, "FOLDER",
+    {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER.BMP"}, "FOLDER.BMP",
      "is not an ordinary file; no sheet can replace it"},
-    {"output_a_library_file", {"--force", "@/ANIMALS.DAT", "@/animals.nam"}, "animals.nam",
+    {"output_a_link_to_a_library_file", {"--force", "@/ANIMALS.DAT", "@/SELF.BMP"}, "SELF.BMP",
      "is a file of the library itself"},
 };
 
@@ -129,7 +129,8 @@ TEST_P(SheetProblemTest, NamesTheFileAndTheReasonAndExitsWithOne) {
     WriteAnimalsLibrary(directory_.path());
     WriteFileBytes(directory_.File("HALF.SHP"), DataFileBytes(OldPrintMaster, {SmallPicture()}));
     WritePartnerLibrary(directory_.path(), "SHIP", {MakePartnerPicture("SHIP", 4, 2, 1)});
-    directory_.MakeDirectory("FOLDER");
+    directory_.MakeDirectory("FOLDER.BMP");
+    symlink("ANIMALS.NAM", directory_.File("SELF.BMP").c_str());
     const std::vector<std::string> before = directory_.List();
 
     std::vector<std::string> args;
