@@ -285,6 +285,16 @@ TEST_F(SheetCommandTest, FolderRunShowsItsProgressOnATerminal) {
     EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear);
 }
 
+// --quiet on a terminal: no progress line, only the problems, each on a line of its own.
+TEST_F(SheetCommandTest, QuietFolderRunShowsOnlyItsProblemsOnATerminal) {
+    WriteFileBytes(directory_.File("AAA.NAM"), NamesFileBytes({"A"}));
+    WriteAnimalsLibrary(directory_.path());
+    const std::string seen =
+        StandardErrorOnATerminal({"--quiet", "--jobs", "2", "--all", directory_.path()});
+    EXPECT_EQ(seen, "artwheel-sheet: " + directory_.File("AAA.DAT") +
+                        ": no such picture-data file\r\n");
+}
+
 // Temporary files that killed runs left, $00 to $99, never stand in the way of a sheet: a
 // new one, or one that replaces the earlier sheet.
 TEST_F(SheetCommandTest, LeftoversOfKilledRunsNeverBlockASheet) {
