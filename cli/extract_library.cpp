@@ -21,10 +21,10 @@
 
 namespace {
 
-// A PrintPartner picture shows with every row doubled; a small picture as stored. --scale
-// then makes every pixel a block.
+// A .GPH picture shows with every row doubled; a small picture as stored. --scale then
+// makes every pixel a block.
 PngScale PictureScale(const LibraryReading& library, const ExtractOptions& options) {
-    const uint32_t aspect = options.aspect && library.format == PrintPartner ? 2 : 1;
+    const uint32_t aspect = options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
     return {options.scale, aspect * options.scale};
 }
 

@@ -9,7 +9,7 @@
 
 struct ExtractOptions {
     bool force = false;   // existing files may be replaced
-    bool aspect = false;  // PrintPartner pictures at the height the window shows them
+    bool aspect = false;  // .GPH pictures at the height the window shows them
     unsigned scale = 1;   // every pixel written as a scale x scale block (after aspect)
 };
 

@@ -47,7 +47,7 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
         const std::string foldedBase = LowerAsciiText(BaseOf(name));
         if (!known.emplace(std::make_pair(format, foldedBase), true).second) continue;
         const auto data =
-            files.byFoldedName.find(LowerAsciiText(BaseOf(name) + kLibraryExtensions[format].data));
+            files.byFoldedName.find(LowerAsciiText(BaseOf(name) + DataExtension(format)));
         libraries.push_back(
             {name, format, data == files.byFoldedName.end() ? std::string() : data->second});
     }

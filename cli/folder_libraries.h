@@ -24,7 +24,7 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
 // For each library a name for what a run makes of it: its picture-data file's stored name
 // with extension in place of its own, or, where two libraries would share that name
 // (DEMO.DAT and DEMO.POG), with extension after its whole name. Empty for a library whose
-// picture-data file is missing, and, with smallPicturesOnly, for a PrintPartner library.
+// picture-data file is missing, and, with smallPicturesOnly, for a .GPH library.
 std::vector<std::string> NamesAfterDataFiles(const std::vector<FolderLibrary>& libraries,
                                              const std::string& extension,
                                              bool smallPicturesOnly);

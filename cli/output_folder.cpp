@@ -1,22 +1,20 @@
 // Writing many files into one folder at the cost of the files alone: the folder is opened
 // and listed once, and every later name is matched against that listing, not by searching
-// the folder again; each file goes in under a temporary name and is renamed into place.
+// the folder again; each file goes in by the safe write beneath the folder's handle.
 #include "cli/output_folder.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "cli/command_messages.h"
 #include "core/ascii_case.h"
 #include "core/file_failure.h"
 #include "core/path_rules.h"
+#include "core/safe_write.h"
 #include "platform/dos.h"
 
 namespace {
-
-constexpr int kTemporaryNames = 100;  // name.$00 to name.$99, as the file services make them
 
 // Opens the folder, creating it when asked and missing; problem says why it cannot, and
 // stays empty when it is only missing.
@@ -52,12 +50,6 @@ void ListEntry(const char* stored, void* context) {
     }
 }
 
-std::string TemporaryName(const std::string& name, int number) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, ".$%02d", number);
-    return name.substr(0, PathBaseLength(name.c_str())) + suffix;
-}
-
 // Why the file call that just failed failed, in the words of the messages.
 std::string FailureReason() {
     FileFailure failure;
@@ -88,21 +80,10 @@ void RemoveLeftovers(OutputFolder& folder, const std::string& name) {
     }
 }
 
-// The first free temporary name; one that another run took since the listing is passed by.
-DosStream* CreateTemporary(OutputFolder& folder, const std::string& name, std::string& created) {
-    for (int number = 0; number < kTemporaryNames; ++number) {
-        created = TemporaryName(name, number);
-        if (folder.entries.count(LowerAsciiText(created)) != 0) continue;
-        if (DosStream* stream = StreamCreateIn(folder.open, created.c_str())) return stream;
-    }
-    return nullptr;
-}
-
-// An existing entry may be replaced only when it is an ordinary file the user may write;
-// the new file then takes its permission bits.
-bool MayReplace(const OutputFolder& folder, const std::string& existing, DosStream* newFile) {
-    if (!DosMayWriteFileIn(folder.open, existing.c_str())) return false;
-    return newFile == nullptr || StreamCopyModeIn(newFile, folder.open, existing.c_str()) == 0;
+// Whether the listing has an entry of that name, in any letter case.
+bool ListedName(const char* name, void* context) {
+    const OutputFolder& folder = *static_cast<const OutputFolder*>(context);
+    return folder.entries.count(LowerAsciiText(name)) != 0;
 }
 
 }  // namespace
@@ -197,13 +178,12 @@ OutputResult BeginOutputFile(OutputFolder& folder, const std::string& name, bool
     file = OutputFile{name};
     file.existing = FindEntry(folder, name);
     if (!file.existing.empty() && !replace) return OutputResult::Exists;
-    if (!file.existing.empty() && !MayReplace(folder, file.existing, nullptr)) {
+    if (!file.existing.empty() && !MayReplaceIn(folder.open, file.existing, nullptr)) {
         return OutputResult::NotReplaceable;
     }
     RemoveLeftovers(folder, name);
-    // A replacement needs a name to be renamed over the entry it replaces.
-    if (file.existing.empty()) file.stream = StreamCreateUnnamedIn(folder.open);
-    if (file.stream == nullptr) file.stream = CreateTemporary(folder, name, file.temporary);
+    file.stream = CreateSafeWriteIn(folder.open, name, !file.existing.empty(), ListedName, &folder,
+                                    file.temporary);
     if (file.stream != nullptr) return OutputResult::Opened;
     NoteFailure(file);
     return OutputResult::NotCreated;
@@ -215,26 +195,19 @@ void AppendOutputFile(OutputFile& file, const void* bytes, size_t count) {
     if (file.failed) NoteFailure(file);
 }
 
-// Puts the finished file in place: a nameless one is named, a temporary one renamed; 0,
-// kDosNameTaken when another program gave an entry that name meanwhile, or -1.
-int NameFinishedFile(const OutputFolder& folder, const OutputFile& file) {
-    if (file.temporary.empty()) return StreamNameIn(file.stream, folder.open, file.name.c_str());
-    if (file.existing.empty()) {
-        return DosRenameIn(folder.open, file.temporary.c_str(), file.name.c_str());
-    }
-    return DosReplaceFileIn(folder.open, file.temporary.c_str(), file.existing.c_str());
-}
-
 OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
                               std::string& leftName) {
     leftName.clear();
     OutputResult failure = OutputResult::WriteFailed;
     bool written = keep && !file.failed;
-    if (written && !file.existing.empty() && !MayReplace(folder, file.existing, file.stream)) {
+    if (written && !file.existing.empty() &&
+        !MayReplaceIn(folder.open, file.existing, file.stream)) {
         NoteFailure(file);
         written = false;
     }
-    const int named = written ? NameFinishedFile(folder, file) : -1;
+    const int named = written ? PlaceSafeWriteIn(folder.open, file.stream, file.temporary,
+                                                 file.name, file.existing)
+                              : -1;
     if (written && named != 0) NoteFailure(file);
     // Another program gave an entry this name meanwhile: it stays, and this file goes.
     if (named == kDosNameTaken) failure = OutputResult::Exists;
@@ -243,8 +216,8 @@ OutputResult FinishOutputFile(OutputFolder& folder, OutputFile& file, bool keep,
     written = closed && named == 0;
     file.stream = nullptr;
     if (written) return OutputResult::Written;
-    if (file.temporary.empty()) return failure;
-    if (DosRemoveIn(folder.open, file.temporary.c_str()) == 0) return failure;
+    // A temporary file that took its name before its close failed has no temporary name left.
+    if (named == 0 || DropSafeWriteIn(folder.open, file.temporary)) return failure;
     leftName = file.temporary;
     return OutputResult::NotRemoved;
 }

@@ -33,8 +33,8 @@ bool HasExtension(const char* name, const char* extension) {
 
 // The files a library of the run is made of, which stand in FOLDER when OUTDIR is FOLDER.
 bool IsLibraryFile(const char* name) {
-    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
-    return HasExtension(name, extensions.data) || HasExtension(name, extensions.names) ||
+    const LibraryFormatEntry& entry = FormatEntry(kEditableLibraryFormat);
+    return HasExtension(name, entry.dataExtension) || HasExtension(name, entry.namesExtension) ||
            HasExtension(name, ".AP$");
 }
 
@@ -109,6 +109,7 @@ bool PackFolders(const std::string& folder, const std::string& libraryFolder, un
     for (const std::string& name : folders) paths.push_back(InFolder(folder, name));
     // The whole folder name is the library's base: DEMO.POG gives DEMO.POG.DAT.
     return RunBatch(paths, jobs, [&](size_t i) {
-        return PackOne(paths[i], InFolder(target, folders[i] + kLibraryExtensions[OldPrintShop].data));
+        return PackOne(paths[i],
+                       InFolder(target, folders[i] + DataExtension(kEditableLibraryFormat)));
     });
 }

@@ -41,9 +41,9 @@ bool LeadsToLibraryFile(const char* path, const char* extension) {
 }
 
 bool LinksLeadToLibraryFiles(const PackTargets& targets) {
-    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
-    const bool data = LeadsToLibraryFile(targets.data, extensions.data);
-    return LeadsToLibraryFile(targets.names, extensions.names) && data;
+    const LibraryFormatEntry& extensions = FormatEntry(kEditableLibraryFormat);
+    const bool data = LeadsToLibraryFile(targets.data, extensions.dataExtension);
+    return LeadsToLibraryFile(targets.names, extensions.namesExtension) && data;
 }
 
 // The pair the library path names, and every reason not to touch it, checked before any
@@ -51,7 +51,7 @@ bool LinksLeadToLibraryFiles(const PackTargets& targets) {
 bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     const char* path = libraryPath.c_str();
     LibraryFormat format;
-    if (FormatOfLibraryFile(path, &format) && format != OldPrintShop) {
+    if (FormatOfLibraryFile(path, &format) && !IsEditedInPlace(format)) {
         ReportProblem(libraryPath,
                       "only an \"Old PrintShop\" .DAT/.NAM library can take "
                       "pictures; no other format is ever written");
@@ -59,8 +59,10 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     }
     const size_t baseLength = PathBaseLength(path);
     if (libraryPath.size() >= kPathCapacity ||
-        !BuildPath(targets.data, kPathCapacity, path, baseLength, kLibraryExtensions[0].data) ||
-        !BuildPath(targets.names, kPathCapacity, path, baseLength, kLibraryExtensions[0].names)) {
+        !BuildPath(targets.data, kPathCapacity, path, baseLength,
+                   DataExtension(kEditableLibraryFormat)) ||
+        !BuildPath(targets.names, kPathCapacity, path, baseLength,
+                   NamesExtension(kEditableLibraryFormat))) {
         ReportProblem(libraryPath, "the path is too long");
         return false;
     }

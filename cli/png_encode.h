@@ -18,7 +18,7 @@ struct OneBitPicture {
 };
 
 // How many times each pixel stands in the PNG across and down: 2 down alone shows a
-// PrintPartner picture as the window does; n both ways makes every pixel an n x n block.
+// .GPH picture as the window does; n both ways makes every pixel an n x n block.
 struct PngScale {
     uint32_t across = 1;
     uint32_t down = 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_messages.h"
+#include "core/library_formats.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ std::string AppendSettleText(const SheetDetails& details) {
     return text;
 }
 
+std::string NoContactSheetProblem(LibraryFormat format) {
+    return std::string("an \"") + FormatMessageName(format) + "\" library has no contact sheet";
+}
+
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetFormat format,
                        SheetResult result, const SheetDetails& details) {
     const std::string formatName = SheetFormatName(format);
@@ -30,8 +35,7 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
         case SheetResult::Written:
             return;
         case SheetResult::NotSmallPictures:
-            return ReportProblem(library.dataPath,
-                                 "an \"Old PrintPartner\" library has no contact sheet");
+            return ReportProblem(library.dataPath, NoContactSheetProblem(library.format));
         case SheetResult::NoFont:
             return ReportProblem(sheetPath, "not written: the font is missing");
         case SheetResult::NoMemory:

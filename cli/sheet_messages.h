@@ -13,6 +13,9 @@
 void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetFormat format,
                        SheetResult result, const SheetDetails& details);
 
+// Why a library of a format whose pictures do not fit the cells has no sheet.
+std::string NoContactSheetProblem(LibraryFormat format);
+
 // What settling a killed append's remains did before the sheet read the library, as one line
 // (empty when no intent record stood).
 std::string AppendSettleText(const SheetDetails& details);

@@ -10,6 +10,7 @@
 #include "cli/command_messages.h"
 #include "cli/folder_libraries.h"
 #include "cli/output_folder.h"
+#include "cli/sheet_messages.h"
 #include "cli/write_library_sheet.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace {
 JobOutcome WriteOne(const std::string& libraryPath, const FolderLibrary& library,
                     const std::string& sheetName, const std::string& sheetFolder, bool force,
                     const SheetBuffers& buffers) {
-    if (library.format == PrintPartner) {
-        ReportProblem(libraryPath, "skipped: an \"Old PrintPartner\" library has no contact sheet");
+    if (!IsSmallPictureFormat(library.format)) {
+        ReportProblem(libraryPath, "skipped: " + NoContactSheetProblem(library.format));
         return JobOutcome::Done;
     }
     const std::string sheet = sheetName.empty() ? std::string() : InFolder(sheetFolder, sheetName);
@@ -36,7 +37,7 @@ bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder
     }
     const bool anySmall = std::any_of(libraries.begin(), libraries.end(),
                                       [](const FolderLibrary& library) {
-                                          return library.format != PrintPartner;
+                                          return IsSmallPictureFormat(library.format);
                                       });
     if (!anySmall) {
         ReportProblem(folder, "no small-picture library in the folder");

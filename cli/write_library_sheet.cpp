@@ -11,6 +11,7 @@
 #include "cli/write_png_sheet.h"
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/path_rules.h"
 #include "core/sheet_target.h"
@@ -20,7 +21,7 @@
 namespace {
 
 struct LibraryFiles {
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     char dataPath[kPathCapacity] = {};
     char namesPath[kPathCapacity] = {};
 };
@@ -62,15 +63,15 @@ bool FindLibraryFiles(const std::string& libraryPath, LibraryFiles& files) {
         ReportProblem(libraryPath, "the path is too long");
         return false;
     }
-    if (files.format == PrintPartner) {
-        ReportProblem(libraryPath,
-                      "an \"Old PrintPartner\" library has no contact sheet; only \"Old "
-                      "PrintShop\", \"New PrintShop\" and \"Old PrintMaster\" libraries do");
+    if (!IsSmallPictureFormat(files.format)) {
+        ReportProblem(libraryPath, NoContactSheetProblem(files.format) +
+                                       "; only \"Old PrintShop\", \"New PrintShop\" and \"Old "
+                                       "PrintMaster\" libraries do");
         return false;
     }
     // Only an Old PrintShop library is deleted from, through backups beside it.
     char backup[kPathCapacity];
-    if (files.format == OldPrintShop &&
+    if (IsEditedInPlace(files.format) &&
         InterruptedDeleteStands(libraryPath.c_str(), backup, sizeof backup)) {
         ReportProblem(backup, DeleteBackupsProblem(libraryPath.c_str()));
         return false;

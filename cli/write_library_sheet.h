@@ -1,5 +1,5 @@
 // Writing the sheet of one library from the command line, with every check a user needs
-// told apart: a missing file, a PrintPartner library, a sheet that exists already.
+// told apart: a missing file, a .GPH library, a sheet that exists already.
 #pragma once
 
 #include <string>

@@ -17,7 +17,7 @@ struct CopyGeometry {
     uint32_t blockSize;          // header and palette, then the rows of the copy
 };
 
-// Small pictures are shown doubled both ways and PrintPartner pictures doubled in height
+// Small pictures are shown doubled both ways and .GPH pictures doubled in height
 // only, so only small pictures are halved in width; the divisors undo the doubling.
 CopyGeometry PlanCopy(WPARAM command, LibraryFormat format, int16_t displayWidth,
                       int16_t displayHeight);

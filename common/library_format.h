@@ -1,4 +1,5 @@
-// The four library formats, as both programs name them.
+// The four library formats, as both programs name them; the core's table of formats
+// (core/library_formats.h) tells what each one is.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,15 @@ enum LibraryFormat : int16_t {
     PrintPartner = 3,
 };
 
-inline bool IsSmallPictureFormat(LibraryFormat format) {
+// How many formats the table holds, one row for each enumerator in order.
+constexpr int16_t kLibraryFormatCount = 4;
+
+// The format a path of no known extension is read as, and the one no library is open in.
+constexpr LibraryFormat kDefaultLibraryFormat = OldPrintShop;
+
+// The one format whose pairs are appended to and deleted from in place.
+constexpr LibraryFormat kEditableLibraryFormat = OldPrintShop;
+
+constexpr bool IsSmallPictureFormat(LibraryFormat format) {
     return format == OldPrintShop || format == NewPrintShop || format == OldPrintMaster;
 }

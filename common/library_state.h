@@ -11,7 +11,7 @@
 
 struct LibraryState {
     int16_t loaded = 0;
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     BYTE* namesTable = nullptr;
     HGLOBAL namesBlock = nullptr;  // the global memory block that holds namesTable
     uint16_t pictureCount = 0;

@@ -1,4 +1,4 @@
-// The header of the PrintPartner picture on show, shared by the reader that fills it and the
+// The header of the .GPH picture on show, shared by the reader that fills it and the
 // painting that shows its name.
 #include "common/partner_on_show.h"
 

@@ -1,4 +1,4 @@
-// The header of the PrintPartner picture on show, read by the reader in library/ and drawn by
+// The header of the .GPH picture on show, read by the reader in library/ and drawn by
 // the view.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/file_exists.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/path_rules.h"
 #include "core/read_whole.h"
@@ -417,10 +418,10 @@ AppendSettle SettleInterruptedAppend(const char* dataPath, const char* namesPath
 
 AppendSettle SettleInterruptedAppendOf(const char* libraryPath, InterruptedAppend* settled) {
     *settled = InterruptedAppend{};
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     char data[kPathCapacity];
     char names[kPathCapacity];
-    if (!DeriveLibraryPaths(libraryPath, &format, data, names) || format != OldPrintShop) {
+    if (!DeriveLibraryPaths(libraryPath, &format, data, names) || !IsEditedInPlace(format)) {
         return AppendSettle::None;
     }
     return SettleInterruptedAppend(data, names, settled);

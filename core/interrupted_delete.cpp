@@ -13,6 +13,7 @@
 #include "common/picture_records.h"
 #include "core/ascii_case.h"
 #include "core/file_exists.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/path_rules.h"
 #include "core/read_whole.h"
@@ -54,21 +55,21 @@ bool FollowLinks(char* path) {
 // one file is missing (moved aside, not through a link), the other's real folder and base
 // name tell where it was.
 bool LocateRealFiles(InterruptedDelete& files) {
-    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
+    const LibraryFormatEntry& extensions = FormatEntry(kEditableLibraryFormat);
     const bool dataFound = FollowLinks(files.data);
     const bool namesFound = FollowLinks(files.names);
     if (dataFound == namesFound) return true;
     const char* found = dataFound ? files.data : files.names;
     char* other = dataFound ? files.names : files.data;
     return BuildPath(other, kPathCapacity, found, PathBaseLength(found),
-                     dataFound ? extensions.names : extensions.data);
+                     dataFound ? extensions.namesExtension : extensions.dataExtension);
 }
 
 // The library's two files and their backups; false for a library that no delete writes.
 bool LocateFiles(const char* libraryPath, InterruptedDelete& files) {
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     return DeriveLibraryPaths(libraryPath, &format, files.data, files.names) &&
-           format == OldPrintShop && LocateRealFiles(files) &&
+           IsEditedInPlace(format) && LocateRealFiles(files) &&
            BuildBackupPath(files.dataBackup, kPathCapacity, files.data) &&
            BuildBackupPath(files.namesBackup, kPathCapacity, files.names);
 }
@@ -268,11 +269,11 @@ bool Undo(InterruptedDelete& files) {
     const DeleteFilesStanding& s = files.before;
     if (s.names && s.namesBackup && DosRemove(files.names) != 0) return false;
     if (s.data && s.dataBackup && DosRemove(files.data) != 0) return false;
-    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
-    if (s.namesBackup && !PutBack(files.namesBackup, extensions.names, files.names)) {
+    const LibraryFormatEntry& extensions = FormatEntry(kEditableLibraryFormat);
+    if (s.namesBackup && !PutBack(files.namesBackup, extensions.namesExtension, files.names)) {
         return false;
     }
-    return !s.dataBackup || PutBack(files.dataBackup, extensions.data, files.data);
+    return !s.dataBackup || PutBack(files.dataBackup, extensions.dataExtension, files.data);
 }
 
 // The names backup goes before the data backup, as the delete removes them; the files left

@@ -4,25 +4,8 @@
 
 #include <cstring>
 
-#include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "core/path_rules.h"
-
-namespace {
-
-// The first row of the extension table that names this extension, data file first.
-bool FormatOfExtension(const char* extension, LibraryFormat* format) {
-    for (int16_t row = OldPrintShop; row <= PrintPartner; ++row) {
-        const LibraryExtensions& names = kLibraryExtensions[row];
-        if (SameTextIgnoringAsciiCase(extension, names.data) ||
-            SameTextIgnoringAsciiCase(extension, names.names)) {
-            *format = static_cast<LibraryFormat>(row);
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 bool FormatOfLibraryFile(const char* path, LibraryFormat* format) {
     return FormatOfExtension(path + PathBaseLength(path), format);
@@ -31,11 +14,11 @@ bool FormatOfLibraryFile(const char* path, LibraryFormat* format) {
 bool DeriveLibraryPaths(const char* path, LibraryFormat* format, char* dataPath,
                         char* namesPath) {
     const size_t baseLength = PathBaseLength(path);
-    if (!FormatOfExtension(path + baseLength, format)) *format = OldPrintShop;
-    const LibraryExtensions& names = kLibraryExtensions[*format];
+    if (!FormatOfExtension(path + baseLength, format)) *format = kDefaultLibraryFormat;
+    const LibraryFormatEntry& names = FormatEntry(*format);
     if (std::strlen(path) >= kPathCapacity ||
-        !BuildPath(dataPath, kPathCapacity, path, baseLength, names.data) ||
-        !BuildPath(namesPath, kPathCapacity, path, baseLength, names.names)) {
+        !BuildPath(dataPath, kPathCapacity, path, baseLength, names.dataExtension) ||
+        !BuildPath(namesPath, kPathCapacity, path, baseLength, names.namesExtension)) {
         dataPath[0] = '\0';
         namesPath[0] = '\0';
         return false;

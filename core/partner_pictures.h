@@ -1,13 +1,14 @@
-// Reading the pictures of a PrintPartner .GPH file from a stream: the signature and the
+// Reading the pictures of a .GPH file from a stream: the signature and the
 // preamble, then each picture's 24-byte header and rows, by the rules the viewer shows them by.
 #pragma once
 
 #include <cstdint>
 
+#include "core/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
 
-// What each read gives: the file is no PrintPartner file (or holds no picture the viewer
+// What each read gives: the file is no .GPH file (or holds no picture the viewer
 // takes) only when its bytes say so; a read that fails is told apart from the file's end.
 constexpr int16_t kPartnerReadFailed = -1;
 constexpr int16_t kPartnerRefused = 0;
@@ -31,3 +32,8 @@ bool IsPartnerPictureShown(const BYTE* header);
 // The stored size of the picture whose header has been read.
 uint32_t PartnerRows(const BYTE* header);
 uint32_t PartnerBytesPerRow(const BYTE* header);
+
+// The .GPH reader in the table of formats, for a reading whose path is set: the pictures of
+// the file, handed on after a first pass that counts them up to the end or the first picture
+// the viewer refuses.
+LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& reading);

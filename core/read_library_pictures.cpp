@@ -1,17 +1,15 @@
 // The window-free reading of a whole library: the small-picture records with their trimmed
-// names, or the pictures of a .GPH file after a first pass that counts them. Calls nothing
-// of the desktop, so that the command-line programs read with it.
+// names here, and each format's reader found in the table of formats. Calls nothing of the
+// desktop, so that the command-line programs read with it.
 #include "core/read_library_pictures.h"
 
-#include "common/buffer_layout.h"
-#include "common/partner_header.h"
 #include "common/picture_records.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/locked_reads.h"
 #include "core/name_trimming.h"
-#include "core/partner_pictures.h"
 #include "core/read_whole.h"
 #include "core/small_picture_reads.h"
 #include "platform/dos.h"
@@ -55,7 +53,7 @@ void ClosePair(OpenPair& pair) {
 
 // Only a delete moves an Old PrintShop library's files aside.
 bool DeleteStands(LibraryReading& reading) {
-    return reading.format == OldPrintShop &&
+    return IsEditedInPlace(reading.format) &&
            InterruptedDeleteStands(reading.dataPath, reading.backupPath,
                                    sizeof reading.backupPath);
 }
@@ -81,7 +79,7 @@ LibraryRead HoldPair(LibraryReading& reading, OpenPair& pair, bool& changed) {
     // left, or one that has just ended leaves a moment: the next try settles it.
     changed = !DescriptorStillNamed(pair.data, reading.dataPath) ||
               !StreamStillNamed(pair.names, reading.namesPath) || DeleteStands(reading) ||
-              (reading.format == OldPrintShop &&
+              (IsEditedInPlace(reading.format) &&
                InterruptedAppendStands(reading.dataPath, nullptr, 0));
     return changed ? LibraryRead::Locked : LibraryRead::Done;
 }
@@ -104,7 +102,7 @@ bool SettleAppendFirst(LibraryReading& reading) {
 LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading& reading,
                                  bool& changed) {
     changed = false;
-    if (reading.format == OldPrintShop) {
+    if (IsEditedInPlace(reading.format)) {
         if (!SettleAppendFirst(reading)) return LibraryRead::InterruptedAppend;
         const DeleteBeside beside = WaitForDeleteBeside(reading.dataPath, reading.backupPath,
                                                         sizeof reading.backupPath);
@@ -124,6 +122,8 @@ LibraryRead TryReadSmallPictures(PictureSink sink, void* context, LibraryReading
     return result;
 }
 
+}  // namespace
+
 LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading) {
     for (int attempt = 1;; ++attempt) {
         bool changed = false;
@@ -134,68 +134,11 @@ LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryRead
     }
 }
 
-LibraryRead FromPartnerRead(int16_t read) {
-    if (read == kPartnerReadFailed) return LibraryRead::DataReadFailed;
-    return read == kPartnerRefused ? LibraryRead::UnsupportedPicture : LibraryRead::Done;
-}
-
-LibraryRead FromPreamble(int16_t preamble) {
-    return preamble == kPartnerRefused ? LibraryRead::InvalidHeader : FromPartnerRead(preamble);
-}
-
-// The pictures of a .GPH file, found by their headers alone: each picture's rows are passed
-// over by a seek. Counting stops at the end or at the first header the viewer refuses.
-LibraryRead CountPartnerPictures(DosStream* stream, uint32_t& count) {
-    count = 0;
-    BYTE header[partner_header::kSize];
-    for (;;) {
-        const int32_t got = ReadWhole(stream, header, partner_header::kSize);
-        if (got < 0) return LibraryRead::DataReadFailed;
-        if (got < static_cast<int32_t>(partner_header::kSize)) return LibraryRead::Done;
-        if (!IsPartnerPictureShown(header)) return LibraryRead::Done;
-        const int32_t rowBytes =
-            static_cast<int32_t>(PartnerRows(header) * PartnerBytesPerRow(header));
-        if (StreamSeek(stream, rowBytes, kSeekCur) != 0) return LibraryRead::DataReadFailed;
-        ++count;
-    }
-}
-
-LibraryRead ReadPartnerPictures(DosStream* stream, PictureSink sink, void* context,
-                                const LibraryReading& reading) {
-    BYTE rows[kRawPictureBufferSize];  // the largest picture; on the stack, so runs may overlap
-    BYTE header[partner_header::kSize];
-    for (uint32_t index = 0;; ++index) {
-        const int16_t read = ReadPartnerPicture(stream, header, rows);
-        if (read == kPartnerEnd) return LibraryRead::Done;
-        if (read != kPartnerReadDone) return FromPartnerRead(read);
-        const uint32_t rowBytes = PartnerBytesPerRow(header);
-        const LibraryPicture picture{
-            index,    8 * rowBytes, PartnerRows(header),
-            rowBytes, rows,         reinterpret_cast<const char*>(header + partner_header::kName)};
-        if (!sink(reading, picture, context)) return LibraryRead::Stopped;
-    }
-}
-
-LibraryRead ReadPartnerLibrary(PictureSink sink, void* context, LibraryReading& reading) {
-    DosStream* stream = StreamOpen(reading.dataPath, "rb");
-    if (stream == nullptr) return LibraryRead::DataNotOpened;
-    LibraryRead result = FromPreamble(ReadPartnerPreamble(stream));
-    if (result == LibraryRead::Done) result = CountPartnerPictures(stream, reading.pictureCount);
-    // The second pass starts where the first did.
-    if (result == LibraryRead::Done) result = FromPreamble(ReadPartnerPreamble(stream));
-    if (result == LibraryRead::Done) result = ReadPartnerPictures(stream, sink, context, reading);
-    StreamClose(stream);
-    return result;
-}
-
-}  // namespace
-
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading) {
     reading = LibraryReading{};
     if (!DeriveLibraryPaths(path, &reading.format, reading.dataPath, reading.namesPath)) {
         return LibraryRead::PathTooLong;
     }
-    if (reading.format == PrintPartner) return ReadPartnerLibrary(sink, context, reading);
-    return ReadSmallPictureLibrary(sink, context, reading);
+    return FormatEntry(reading.format).read(sink, context, reading);
 }

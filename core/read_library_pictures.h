@@ -11,10 +11,10 @@
 
 // The library being read, as ReadLibraryPictures found it before its first picture.
 struct LibraryReading {
-    LibraryFormat format = OldPrintShop;
-    char dataPath[kPathCapacity] = {};   // for PrintPartner the .GPH file itself
+    LibraryFormat format = kDefaultLibraryFormat;
+    char dataPath[kPathCapacity] = {};   // for a .GPH library the file itself
     char namesPath[kPathCapacity] = {};
-    // The records of the names file, or the pictures a PrintPartner file holds up to its
+    // The records of the names file, or the pictures a .GPH file holds up to its
     // end or to the first picture the viewer refuses.
     uint32_t pictureCount = 0;
     char backupPath[kPathCapacity] = {};  // the backup of an interrupted delete, when one stands
@@ -72,3 +72,7 @@ using PictureSink = bool (*)(const LibraryReading& library, const LibraryPicture
 // and Locked when it changed at every try. Memory does not grow with the library.
 LibraryRead ReadLibraryPictures(const char* path, PictureSink sink, void* context,
                                 LibraryReading& reading);
+
+// The small-picture formats' reader in the table of formats, for a reading whose format and
+// paths are set: each record named by the names file, with its trimmed name.
+LibraryRead ReadSmallPictureLibrary(PictureSink sink, void* context, LibraryReading& reading);

@@ -2,10 +2,11 @@
 // either the old file or the new one, never a mixture, and nothing behind that stays.
 #include "core/safe_write.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/locked_reads.h"
+#include "core/path_rules.h"
 
 namespace {
 
@@ -13,19 +14,20 @@ void NoteLeftover(const char* path, void* context) {
     static_cast<std::vector<std::string>*>(context)->emplace_back(path);
 }
 
-// A run still going holds its new file's lock, so its file is left alone; the lock held here
-// while the leftover is checked and removed keeps every other run from the name meanwhile.
+// Clears away, by the one call every program clears leftovers with, the files under
+// targetPath's temporary names that no run holds and that isLeftover accepts; a run still
+// going holds its new file's lock, so its file is left alone. The folder is opened only when
+// there is something to clear.
 void RemoveLeftovers(const char* targetPath, LeftoverCheck isLeftover) {
     std::vector<std::string> leftovers;
-    if (DosFindTemporaries(targetPath, NoteLeftover, &leftovers) != 0) return;
+    if (DosFindTemporaries(targetPath, NoteLeftover, &leftovers) != 0 || leftovers.empty()) return;
+    const std::string folderPath = PathFolder(targetPath);
+    DosFolder* folder = nullptr;
+    if (DosOpenFolder(folderPath.empty() ? "." : folderPath.c_str(), false, &folder) != 0) return;
     for (const std::string& leftover : leftovers) {
-        DosStream* stream = StreamOpenIfUnheld(leftover.c_str());
-        if (stream == nullptr) continue;
-        if (isLeftover(stream) && StreamStillNamed(stream, leftover.c_str())) {
-            DosRemove(leftover.c_str());
-        }
-        StreamClose(stream);
+        DosRemoveLeftoverIn(folder, leftover.c_str() + folderPath.size(), isLeftover);
     }
+    DosCloseFolder(folder);
 }
 
 }  // namespace
@@ -56,4 +58,51 @@ bool DropSafeWrite(DosStream*& stream, const char* createdPath) {
     if (stream != nullptr) StreamClose(stream);
     stream = nullptr;
     return removed;
+}
+
+namespace {
+
+// NAME.$00 to NAME.$99 for name, as the file services make them beside a path.
+std::string TemporaryName(const std::string& name, int number) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".$%02d", number);
+    return name.substr(0, PathBaseLength(name.c_str())) + suffix;
+}
+
+// The first free temporary name; one that another run took since the listing is passed by.
+DosStream* CreateTemporaryIn(DosFolder* folder, const std::string& name,
+                             SafeWriteNameTaken taken, void* context, std::string& created) {
+    for (int number = 0; number < kDosTemporaryNames; ++number) {
+        created = TemporaryName(name, number);
+        if (taken(created.c_str(), context)) continue;
+        if (DosStream* stream = StreamCreateIn(folder, created.c_str())) return stream;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DosStream* CreateSafeWriteIn(DosFolder* folder, const std::string& name, bool replacing,
+                             SafeWriteNameTaken taken, void* context, std::string& temporary) {
+    temporary.clear();
+    if (!replacing) {
+        if (DosStream* stream = StreamCreateUnnamedIn(folder)) return stream;
+    }
+    return CreateTemporaryIn(folder, name, taken, context, temporary);
+}
+
+bool MayReplaceIn(DosFolder* folder, const std::string& existing, DosStream* newFile) {
+    if (!DosMayWriteFileIn(folder, existing.c_str())) return false;
+    return newFile == nullptr || StreamCopyModeIn(newFile, folder, existing.c_str()) == 0;
+}
+
+int PlaceSafeWriteIn(DosFolder* folder, DosStream* stream, const std::string& temporary,
+                     const std::string& name, const std::string& existing) {
+    if (temporary.empty()) return StreamNameIn(stream, folder, name.c_str());
+    if (existing.empty()) return DosRenameIn(folder, temporary.c_str(), name.c_str());
+    return DosReplaceFileIn(folder, temporary.c_str(), existing.c_str());
+}
+
+bool DropSafeWriteIn(DosFolder* folder, const std::string& temporary) {
+    return temporary.empty() || DosRemoveIn(folder, temporary.c_str()) == 0;
 }

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/dos.h"
 
 // Whether a file that stands under one of the new file's temporary names is what a killed
 // run of the same writer left (read from its start), and so may go.
-using LeftoverCheck = bool (*)(DosStream* stream);
+using LeftoverCheck = DosLeftoverCheck;
 
 // Clears away the files under targetPath's temporary names that no run holds and that
 // isLeftover accepts, then creates the new file beside targetPath, held under its lock until
@@ -36,3 +37,34 @@ SafeWritePlaced PlaceSafeWrite(DosStream*& stream, char* createdPath, const char
 // held, so that no other run takes its name meanwhile; one without a name is gone with its
 // stream. False when the named file could not be removed (createdPath still names it).
 bool DropSafeWrite(DosStream*& stream, const char* createdPath);
+
+// ---- The same beneath an open folder, never through a link ----
+// A run that writes many files into one folder works beneath the folder's handle, so that a
+// link planted there cannot send a file elsewhere; it knows the folder's entries from one
+// listing, so taken says which names already stand rather than the folder being asked.
+
+// Whether an entry of the folder already stands under name, in any letter case.
+using SafeWriteNameTaken = bool (*)(const char* name, void* context);
+
+// The new file for name in folder, held under its lock until it is closed: with no name at
+// all where the file system can make one and it replaces nothing (a replacement needs a name
+// to be renamed over the entry), else under the first of name's temporary names (NAME.$00 to
+// NAME.$99) that no entry has; temporary gets that name, or the empty text. Null when neither
+// can be made; the failing call is the last one made.
+DosStream* CreateSafeWriteIn(DosFolder* folder, const std::string& name, bool replacing,
+                             SafeWriteNameTaken taken, void* context, std::string& temporary);
+
+// Whether the entry existing of folder may be replaced: only an ordinary file the user may
+// write, never a link. With newFile, the new file also takes its permission bits.
+bool MayReplaceIn(DosFolder* folder, const std::string& existing, DosStream* newFile);
+
+// Puts the finished new file of CreateSafeWriteIn in place in one step: a nameless one is
+// given name, a temporary one renamed to name or over existing (its stored spelling) when
+// it replaces that. 0, kDosNameTaken when another program gave an entry that name meanwhile
+// (it stays), or -1.
+int PlaceSafeWriteIn(DosFolder* folder, DosStream* stream, const std::string& temporary,
+                     const std::string& name, const std::string& existing);
+
+// Removes the closed new file that did not take its place: true when it is gone, which a
+// file without a name always is.
+bool DropSafeWriteIn(DosFolder* folder, const std::string& temporary);

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "core/read_whole.h"
 #include "platform/dos.h"
 
 bool ReadSmallPictureRecord(int16_t dataFile, LibraryFormat format, uint32_t index,
                             BYTE* record) {
     std::memset(record, 0, kSmallPictureSize);
-    const uint32_t offset = PictureRecordOffset(format, index) + RecordPrefixSize(format);
+    const uint32_t offset = PicturePixelsOffset(format, index);
     if (DosSeek(dataFile, static_cast<int32_t>(offset), kSeekSet) < 0) {
         return false;
     }

@@ -16,6 +16,7 @@
 #include "common/picture_records.h"
 #include "core/contact_sheet_layout.h"
 #include "core/interrupted_append.h"
+#include "core/library_formats.h"
 #include "core/locked_reads.h"
 #include "core/read_whole.h"
 #include "core/safe_write.h"
@@ -98,7 +99,7 @@ void CloseLibrary(SheetFiles& files) {
 // lock would keep the settle out; false when it could not be settled. An attempt that finds
 // nothing keeps what an earlier one's settle did, for the caller's message.
 bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
-    if (library.format != OldPrintShop) return true;
+    if (!IsEditedInPlace(library.format)) return true;
     InterruptedAppend appended;
     const AppendSettle settle =
         SettleInterruptedAppend(library.dataPath, library.namesPath, &appended);
@@ -111,7 +112,7 @@ bool SettleAppendFirst(const SheetLibrary& library, SheetFiles& files) {
 // An intent record beside a pair locked shared is what an append killed since the settle
 // left, or one that has just ended leaves a moment: the next attempt settles it.
 bool AppendRecordStands(const SheetLibrary& library) {
-    return library.format == OldPrintShop &&
+    return IsEditedInPlace(library.format) &&
            InterruptedAppendStands(library.dataPath, nullptr, 0);
 }
 
@@ -155,6 +156,7 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
                                   PictureRecordSize(library.format);
     return SheetResult::Written;
 }
+
 // Whether the file open on stream begins as a BMP sheet does, or is still empty: only such a
 // file, under a temporary name of the sheet's, is what a killed export left.
 bool SheetLike(DosStream* stream) {
@@ -180,7 +182,7 @@ SheetResult OpenSheetFiles(const SheetLibrary& library, const SheetEncoder& enco
 
 // One picture with its framing; it counts only when every part of it arrived.
 Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
-    BYTE framing[kPrintMasterPrefixSize];
+    BYTE framing[kMaxRecordFramingSize];
     Read read = Read::Whole;
     if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
     if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
@@ -211,7 +213,7 @@ SheetResult FillPictureBand(const SheetDrawing& drawing, BYTE* band) {
 // The pictures follow the picture-data file's header, which is read past before the first.
 SheetResult SkipDataHeader(const SheetDrawing& drawing) {
     const uint32_t headerSize = DataFileHeaderSize(drawing.library.format);
-    BYTE header[kNewPrintShopHeaderSize];
+    BYTE header[kMaxDataFileHeaderSize];
     if (headerSize != 0 && ReadExactly(drawing.files.data, header, headerSize) == Read::Error) {
         return SheetResult::DataReadFailed;
     }

@@ -48,7 +48,7 @@ struct SheetBuffers {
 
 enum class SheetResult : int16_t {
     Written,
-    NotSmallPictures,  // a PrintPartner library: its pictures do not fit the cells
+    NotSmallPictures,  // a .GPH library: its pictures do not fit the cells
     NoFont,            // no font was given (the program could not load MYFONT)
     NoMemory,
     NamesNotOpened,

@@ -14,6 +14,7 @@
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
 #include "core/is_bilingual_library.h"
+#include "core/library_formats.h"
 #include "core/path_rules.h"
 #include "core/read_whole.h"
 #include "editing/bilingual_refusal.h"
@@ -224,7 +225,7 @@ void RemoveBackup(RewrittenFile& file) {
 void ReopenDataFile() {
     gLibrary.dataFile = DosOpen(gLibrary.dataPath, kDosReadOnly);
     const int32_t next =
-        static_cast<int32_t>(PictureRecordOffset(OldPrintShop, gLibrary.nextIndex));
+        static_cast<int32_t>(PictureRecordOffset(kEditableLibraryFormat, gLibrary.nextIndex));
     if (gLibrary.dataFile == -1 || DosSeek(gLibrary.dataFile, next, kSeekSet) != next) {
         CloseLibrary();
     }
@@ -391,7 +392,7 @@ void RewriteLibrary(HWND window, HeldLibrary& held) {
 
 int16_t DeleteCurrentClip(HWND window) {
     // After a failed open, format may still hold the format derived from the extension.
-    if (gLibrary.loaded != 1 || gLibrary.format != OldPrintShop) {
+    if (gLibrary.loaded != 1 || !IsEditedInPlace(gLibrary.format)) {
         ShowDeleteRefusal(window);
         return 0;
     }

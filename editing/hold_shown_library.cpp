@@ -10,6 +10,7 @@
 #include "common/names_table.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "core/library_formats.h"
 #include "core/name_trimming.h"
 #include "core/read_whole.h"
 #include "editing/message_text.h"
@@ -56,8 +57,7 @@ bool IsFileOpened(DosStream* stream, const char* path, const DosFileIdentity& op
 // against the picture on show. -1 when it cannot be read.
 int PictureUnchanged(DosStream* data) {
     BYTE record[kSmallPictureSize] = {};
-    const uint32_t offset = PictureRecordOffset(gLibrary.format, gLibrary.currentIndex) +
-                            RecordPrefixSize(gLibrary.format);
+    const uint32_t offset = PicturePixelsOffset(gLibrary.format, gLibrary.currentIndex);
     if (StreamSeek(data, static_cast<int32_t>(offset), kSeekSet) != 0 ||
         ReadWhole(data, record, kSmallPictureSize) < 0) {
         return -1;

@@ -15,6 +15,7 @@
 #include "core/append_pictures.h"
 #include "core/file_exists.h"
 #include "core/is_bilingual_library.h"
+#include "core/library_formats.h"
 #include "core/path_rules.h"
 #include "editing/bilingual_refusal.h"
 #include "editing/hold_shown_library.h"
@@ -35,9 +36,9 @@ struct SaveTargets {
 // when either would not fit the path buffers.
 bool DeriveTargets(SaveTargets& targets) {
     const size_t baseLength = PathBaseLength(targets.names);
-    const LibraryExtensions& extensions = kLibraryExtensions[OldPrintShop];
-    return BuildPath(targets.data, kPathCapacity, targets.names, baseLength, extensions.data) &&
-           BuildPath(targets.names, kPathCapacity, targets.names, baseLength, extensions.names);
+    const LibraryFormatEntry& entry = FormatEntry(kEditableLibraryFormat);
+    return BuildPath(targets.data, kPathCapacity, targets.names, baseLength, entry.dataExtension) &&
+           BuildPath(targets.names, kPathCapacity, targets.names, baseLength, entry.namesExtension);
 }
 
 // The open library's own pair, also when the chosen path reaches it through another

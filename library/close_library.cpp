@@ -39,7 +39,7 @@ void CloseLibrary() {
 
     FreeNamesTable();
 
-    gLibrary.format = OldPrintShop;
+    gLibrary.format = kDefaultLibraryFormat;
     gLibrary.displayWidth = kSmallDisplayWidth;
     gLibrary.displayHeight = kSmallDisplayHeight;
     // The header exists from start-up to teardown; before the buffers are allocated there

@@ -69,7 +69,7 @@ void ShowOpenedLibrary(HWND window) {
     ShowWaitCursor();
     ShowNextPicture();
     ShowArrowCursor();
-    // A first PrintPartner picture that cannot be read closes the library again.
+    // A first .GPH picture that cannot be read closes the library again.
     if (!LibraryStillOpen()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "common/program.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
+#include "core/library_formats.h"
 #include "core/library_paths.h"
 #include "core/locked_reads.h"
 #include "core/name_trimming.h"
@@ -105,7 +106,7 @@ enum class Opening { Open, Refused, Again };
 Opening NotOpened(const char* path, bool lastTry) {
     CloseOpenedFiles();
     char backup[kPathCapacity];
-    if (!lastTry && gLibrary.format == OldPrintShop &&
+    if (!lastTry && IsEditedInPlace(gLibrary.format) &&
         InterruptedDeleteStands(gLibrary.dataPath, backup, sizeof backup) &&
         WaitForDeleteBeside(gLibrary.dataPath, backup, sizeof backup) == DeleteBeside::None) {
         return Opening::Again;
@@ -139,7 +140,7 @@ Opening LoadLockedNames(int16_t dataLock, bool lastTry) {
     // An intent record beside the pair once it is locked is what an append killed since the
     // load's settle left, or one that has just ended leaves a moment: the pair is not taken
     // as it stands, and the next load settles what stays.
-    if (gLibrary.format == OldPrintShop &&
+    if (IsEditedInPlace(gLibrary.format) &&
         InterruptedAppendStands(gLibrary.dataPath, nullptr, 0)) {
         CloseOpenedFiles();
         if (!lastTry) return Opening::Again;
@@ -176,7 +177,7 @@ int16_t OpenLibraryFiles(const char* path) {
         ShowPathTooLong(nullptr, path);
         return -1;
     }
-    if (gLibrary.format == PrintPartner) {
+    if (!IsSmallPictureFormat(gLibrary.format)) {
         return OpenPartnerLibrary();
     }
     return OpenSmallPictureLibrary();
@@ -189,7 +190,7 @@ int16_t OpenPictureLibrary(const char* path) {
     const int16_t result = OpenLibraryFiles(path);
     // No library is open: nothing may go by the format of the one that was tried.
     if (result != 0) {
-        gLibrary.format = OldPrintShop;
+        gLibrary.format = kDefaultLibraryFormat;
     }
     return result;
 }

@@ -1,4 +1,4 @@
-// The viewer's step through a PrintPartner .GPH file: one picture at a time into the current
+// The viewer's step through a .GPH file: one picture at a time into the current
 // header, doubled in height into the display bitmap, back to the first after the last.
 #include <cstring>
 

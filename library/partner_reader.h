@@ -1,4 +1,4 @@
-// The viewer's PrintPartner .GPH reader: each picture with its 24-byte header read into the
+// The viewer's .GPH reader: each picture with its 24-byte header read into the
 // display bitmap, starting over at the first picture after the last.
 #pragma once
 

@@ -16,7 +16,7 @@ AppendSettle SettleInterruptedAppendShown(HWND owner, const char* libraryPath) {
     char line[2 * kPathCapacity];
     DescribeAppendSettle(settle, settled, line, sizeof line);
     // The data file as the file system spells it, whichever file of the library was chosen.
-    LibraryFormat format = OldPrintShop;
+    LibraryFormat format = kDefaultLibraryFormat;
     char data[kPathCapacity];
     char names[kPathCapacity];
     char stored[kDosNameCapacity];

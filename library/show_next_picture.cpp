@@ -45,7 +45,7 @@ constexpr char kUnreadable[] = "Error! Unable to read %s.";
 }  // namespace
 
 int16_t ShowNextPicture() {
-    if (gLibrary.format == PrintPartner) {
+    if (!IsSmallPictureFormat(gLibrary.format)) {
         const int16_t read = ReadNextPartnerPicture();
         if (read != kPartnerReadDone) {
             CloseLibraryWithMessage(read == kPartnerReadFailed ? kUnreadable

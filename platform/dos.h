@@ -69,7 +69,7 @@ int StreamClose(DosStream* stream);
 // of besidePath's file name (cut at its last '.') with the first of the extensions ".$00"
 // to ".$99" that names no existing entry, created exclusively and opened as "wb" would, and
 // held under an exclusive lock until it is closed, so that a cleanup tells it from what a
-// killed run left (StreamOpenIfUnheld). The new file's path (the directory as spelled, then
+// killed run left (DosRemoveLeftoverIn). The new file's path (the directory as spelled, then
 // the new name) goes into createdPath. Null when no such file can be made, the host refuses
 // its lock, or its path does not fit in capacity bytes.
 DosStream* StreamCreateTemporary(const char* besidePath, char* createdPath, size_t capacity);
@@ -86,11 +86,6 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
 // names), -1 when its folder cannot be found.
 using DosTemporaryEach = void (*)(const char* path, void* context);
 int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context);
-// Opens the ordinary file at path to read and write and takes its exclusive lock without
-// waiting: null when it cannot be opened or locked, as when the run that made it as a
-// temporary file is still going. While the stream is open, no other run takes the file
-// for a leftover; one Open and one Lock for the fault seam.
-DosStream* StreamOpenIfUnheld(const char* path);
 
 // Creates the new file of a whole-file replacement beside besidePath: where the file system
 // can, a file with no name at all (the host's O_TMPFILE), so that a kill leaves nothing
@@ -249,10 +244,13 @@ DosStream* StreamCreateIn(DosFolder* folder, const char* name);
 // there is none. One Open.
 DosStream* StreamOpenIn(DosFolder* folder, const char* name);
 // Removes the temporary file name that an earlier run made in folder, only once it can take
-// the file's lock without waiting: 0, kDosFileHeld when a run still going holds it (it
-// stays), or -1. One Remove.
+// the file's lock without waiting, and, with isLeftover, only when isLeftover accepts the
+// file, read from its start under that lock: 0, kDosFileHeld when a run still going holds it
+// (it stays), or -1 (it stays too). Every program clears what killed runs left by this one
+// call, so that none ever removes the unfinished file of a run still going. One Remove.
 constexpr int kDosFileHeld = 2;
-int DosRemoveLeftoverIn(DosFolder* folder, const char* name);
+using DosLeftoverCheck = bool (*)(DosStream* stream);
+int DosRemoveLeftoverIn(DosFolder* folder, const char* name, DosLeftoverCheck isLeftover = nullptr);
 // Gives the unnamed file of StreamCreateUnnamedIn its name in folder, never replacing an
 // entry: 0, or kDosNameTaken when an entry has that name, or -1. One Rename.
 constexpr int kDosNameTaken = 1;

@@ -1,5 +1,5 @@
 // Drawing the current picture through the held device context: the display bitmap centred
-// in the picture area, its number above it and its name below (or a PrintPartner name).
+// in the picture area, its number above it and its name below (or a .GPH picture's name).
 #include <cstdio>
 #include <cstring>
 
@@ -46,7 +46,7 @@ void DrawCurrentPicture(uint16_t index, int16_t width, int16_t height) {
     const int16_t y = static_cast<int16_t>(gOriginY + halfArea - height / 2);
 
     const COLORREF savedColour = GetTextColor(gHeldDC);
-    if (gLibrary.format == PrintPartner) {
+    if (!IsSmallPictureFormat(gLibrary.format)) {
         DrawColouredText(gOriginX, gOriginY, CurrentPartnerName(), kNameColour);
     } else {
         DrawSmallPictureTexts(index, x, y, height);

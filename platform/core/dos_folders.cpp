@@ -187,23 +187,33 @@ DosStream* StreamOpenIn(DosFolder* folder, const char* name) {
     return WrapDescriptor(descriptor, "rb", false);
 }
 
-int DosRemoveLeftoverIn(DosFolder* folder, const char* name) {
+int DosRemoveLeftoverIn(DosFolder* folder, const char* name, DosLeftoverCheck isLeftover) {
     if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
     if (!DosIsOrdinaryFileIn(folder, name)) return -1;
+    const int access = isLeftover == nullptr ? O_WRONLY : O_RDWR;
     const int descriptor =
-        openat(folder->descriptor, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        openat(folder->descriptor, name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return -1;
     // Held: the run that made it is still writing it. Once this lock is had no run can take
     // the name again until it is gone, as new files are only made where no entry stands.
-    int result = kDosFileHeld;
-    if (TryExclusiveLock(descriptor)) {
-        result = NamesOpenFile(folder->descriptor, name, descriptor) &&
-                         unlinkat(folder->descriptor, name, 0) == 0
-                     ? 0
-                     : -1;
+    if (!TryExclusiveLock(descriptor)) {
+        close(descriptor);
+        return kDosFileHeld;
     }
-    close(descriptor);
-    return result;
+    // The stream owns the descriptor, and with it the lock, until the name is gone.
+    DosStream* stream = isLeftover == nullptr ? nullptr : WrapDescriptor(descriptor, "rb+", false);
+    if (isLeftover != nullptr && (stream == nullptr || !isLeftover(stream))) {
+        if (stream != nullptr) StreamClose(stream);
+        return -1;
+    }
+    const bool removed = NamesOpenFile(folder->descriptor, name, descriptor) &&
+                         unlinkat(folder->descriptor, name, 0) == 0;
+    if (stream != nullptr) {
+        StreamClose(stream);
+    } else {
+        close(descriptor);
+    }
+    return removed ? 0 : -1;
 }
 
 int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name) {

@@ -357,14 +357,3 @@ int StreamReserve(DosStream* stream, uint32_t length) {
     if (result == 0) return 0;
     return result == EOPNOTSUPP || result == EINVAL ? kDosReserveUnsupported : -1;
 }
-
-DosStream* StreamOpenIfUnheld(const char* path) {
-    DosStream* stream = StreamOpen(path, "rb+");
-    if (stream == nullptr) return nullptr;
-    if (CountFileOp(FileOp::Lock) != FaultOutcome::None ||
-        TryLockHostDescriptor(fileno(stream->file), kDosLockExclusive) != 0) {
-        StreamClose(stream);
-        return nullptr;
-    }
-    return stream;
-}

@@ -35,8 +35,6 @@ const ParseCase kParseCases[] = {
     {"jobs_without_all", {"--jobs", "2", "X.DAT"}, false, "--jobs is for --all only"},
     {"jobs_joined_without_all", {"X.DAT", "--jobs=2"}, false, "--jobs is for --all only"},
     {"short_jobs_without_all", {"-j", "2", "X.DAT"}, false, "--jobs is for --all only"},
-    {"jobs_zero", {"--all", "--jobs", "0", "F"}, false,
-     "--jobs needs a number from 1 to 1024, not 0"},
     {"jobs_with_all", {"--jobs", "3", "--all", "F"}, false, nullptr, 3},
     {"scale_zero", {"--scale", "0", "X.DAT"}, true, "--scale needs a number from 1 to 16, not 0"},
     {"scale_seventeen", {"--scale=17", "X.DAT"}, true,

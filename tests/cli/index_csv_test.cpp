@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/support/param_name.h"
@@ -36,5 +37,48 @@ INSTANTIATE_TEST_SUITE_P(Fields, IndexCsvTest,
                                          FieldCase{"carriage_return", "CR\rHERE", "\"CR\rHERE\""},
                                          FieldCase{"both", "END\r\n", "\"END\r\n\""}),
                          ParamName());
+
+// How index.csv's text reads back, as a spreadsheet may have saved it: columns found by their
+// headings wherever they stand, either line ending, the last line without one, file names
+// keyed without ASCII case, and lines that name no file passed over.
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::map<std::string, std::string> names;
+};
+
+class IndexReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IndexReadTest, ReadsTheNamesByTheirFiles) {
+    EXPECT_EQ(IndexNamesByFile(GetParam().text), GetParam().names);
+}
+
+const ReadCase kReadCases[] = {
+    {"as_written", kIndexHeading + IndexLine(1, "CAT", "1.png", 88, 52) +
+                       IndexLine(2, "DOG", "2.png", 88, 52),
+     {{"1.png", "CAT"}, {"2.png", "DOG"}}},
+    {"a_file_name_that_needs_quotes",
+     kIndexHeading + IndexLine(1, "N", "a,b \"c\"\r\n.png", 1, 1), {{"a,b \"c\"\r\n.png", "N"}}},
+    {"columns_in_another_order", "file,height,name\r\nx.png,52,X\r\n", {{"x.png", "X"}}},
+    {"headings_quoted", "\"index\",\"name\",\"file\"\r\n1,A,a.png\r\n", {{"a.png", "A"}}},
+    {"line_feeds_only", "index,name,file\n1,A,a.png\n2,B,b.png\n",
+     {{"a.png", "A"}, {"b.png", "B"}}},
+    {"the_last_line_unended", "index,name,file\r\n1,A,a.png", {{"a.png", "A"}}},
+    // A spreadsheet may begin its text with a byte-order mark, on the first heading.
+    {"byte_order_mark", "\xEF\xBB\xBFindex,name,file\r\n1,A,a.png\r\n", {{"a.png", "A"}}},
+    {"file_names_keyed_without_ascii_case",
+     "index,name,file\r\n1,A,Cat.PNG\r\n2,B,\xC3\x84X.PNG\r\n",
+     {{"cat.png", "A"}, {"\xC3\x84x.png", "B"}}},
+    {"the_first_line_for_a_file_wins", "index,name,file\r\n1,A,a.png\r\n2,B,A.PNG\r\n",
+     {{"a.png", "A"}}},
+    {"lines_without_a_file_passed_over",
+     "index,name,file\r\n1,SHORT\r\n2,EMPTY,\r\n\r\n3,C,c.png\r\n", {{"c.png", "C"}}},
+    {"an_empty_name_kept", "index,name,file\r\n1,,a.png\r\n", {{"a.png", ""}}},
+    {"no_file_column", "index,name,picture\r\n1,A,a.png\r\n", {}},
+    {"no_name_column", "index,title,file\r\n1,A,a.png\r\n", {}},
+    {"empty", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, IndexReadTest, testing::ValuesIn(kReadCases), ParamName());
 
 }  // namespace

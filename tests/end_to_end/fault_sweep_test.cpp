@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"
 #include "tests/support/library_files.h"
@@ -44,7 +45,7 @@ protected:
             library_ = ReferenceSmallLibrary(format, paths.dataPath, paths.namesPath,
                                              ReadFileBytes(paths.dataPath),
                                              ReadFileBytes(paths.namesPath));
-            plan_.storedName = "ANIMALS" + std::string(kLibraryExtensions[format].data);
+            plan_.storedName = "ANIMALS" + std::string(DataExtension(format));
         }
         plan_.chosenPath = library_.dataPath;
         plan_.steps = 5;  // past the end and on

@@ -20,6 +20,7 @@
 #include "common/picture_records.h"
 #include "common/program.h"
 #include "core/contact_sheet_layout.h"
+#include "core/library_formats.h"
 #include "platform/byte_layout.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"

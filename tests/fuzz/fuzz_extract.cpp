@@ -19,6 +19,7 @@
 #include "cli/command_messages.h"
 #include "cli/extract_library.h"
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "core/read_library_pictures.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/support/library_files.h"
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteFileBytes(path, Bytes(data + 1, data + size));
     } else {
         WriteSmallLibraryInput(format, "FUZZ", data + 1, size - 1);
-        path = FuzzDirectory().File(std::string("FUZZ") + kLibraryExtensions[format].data);
+        path = FuzzDirectory().File(std::string("FUZZ") + DataExtension(format));
     }
     const std::string folder = FuzzDirectory().File("OUT");
     std::string messages;

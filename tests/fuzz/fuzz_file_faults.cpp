@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "platform/file_faults.h"
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ReferenceLibrary library = WriteLibrary(format, data + used, size - used);
     ScheduleFaults(faults);
     ViewingPlan plan =
-        PlanThroughTheEnd(library, std::string("FUZZ") + kLibraryExtensions[format].data, false);
+        PlanThroughTheEnd(library, std::string("FUZZ") + DataExtension(format), false);
     plan.steps += 1;
     plan.faultsScheduled = true;
     RunCheckedSession(plan, library);

@@ -11,6 +11,7 @@
 #include "common/library_state.h"
 #include "common/picture_records.h"
 #include "common/program.h"
+#include "core/library_formats.h"
 #include "platform/dos.h"
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
@@ -73,14 +74,15 @@ Derived Derive(const std::string& path) {
     const std::string extension = base == path.size() ? ".DAT" : path.substr(base);
     Derived derived;
     for (int row = OldPrintShop; row <= PrintPartner; ++row) {
-        if (SameIgnoringAsciiCase(extension, kLibraryExtensions[row].data) ||
-            SameIgnoringAsciiCase(extension, kLibraryExtensions[row].names)) {
+        const auto format = static_cast<LibraryFormat>(row);
+        if (SameIgnoringAsciiCase(extension, DataExtension(format)) ||
+            SameIgnoringAsciiCase(extension, NamesExtension(format))) {
             derived.format = static_cast<LibraryFormat>(row);
             break;
         }
     }
-    derived.dataPath = path.substr(0, base) + kLibraryExtensions[derived.format].data;
-    derived.namesPath = path.substr(0, base) + kLibraryExtensions[derived.format].names;
+    derived.dataPath = path.substr(0, base) + DataExtension(derived.format);
+    derived.namesPath = path.substr(0, base) + NamesExtension(derived.format);
     return derived;
 }
 

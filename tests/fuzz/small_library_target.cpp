@@ -5,13 +5,14 @@
 #include <string>
 
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "platform/sim/sim.h"
 #include "tests/fuzz/fuzz_session.h"
 
 int FuzzSmallLibrary(LibraryFormat format, const uint8_t* data, size_t size) {
     SimReset();
     const ReferenceLibrary library = WriteSmallLibraryInput(format, "FUZZ", data, size);
-    const std::string storedName = std::string("FUZZ") + kLibraryExtensions[format].data;
+    const std::string storedName = std::string("FUZZ") + DataExtension(format);
     RunCheckedSession(PlanThroughTheEnd(library, storedName, false), library);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "common/names_table.h"
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 #include "core/path_rules.h"
 #include "library/picture_library.h"
 #include "platform/file_faults.h"
@@ -68,7 +69,7 @@ protected:
         if (GetParam().format == PrintPartner) {
             content = PartnerFileBytes({MakePartnerPicture("ONE", 1, 1, 0)});
         } else if (SameTextIgnoringAsciiCase(extension.c_str(),
-                                             kLibraryExtensions[GetParam().format].data)) {
+                                             DataExtension(GetParam().format))) {
             content = DataFileBytes(GetParam().format, {SmallPicture()});
         }
         WriteFileBytes(path, content);

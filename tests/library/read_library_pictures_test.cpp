@@ -12,6 +12,7 @@
 #include "common/picture_records.h"
 #include "core/append_pictures.h"
 #include "core/interrupted_append.h"
+#include "core/library_formats.h"
 #include "core/read_library_pictures.h"
 #include "platform/dos.h"
 #include "platform/file_faults.h"

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/file_faults.h"
 #include "tests/support/open_descriptors.h"
+#include "tests/support/param_name.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -181,6 +182,43 @@ TEST_F(DosFoldersTest, ATemporaryFileIsRemovedOnlyOnceNoRunHoldsIt) {
     EXPECT_EQ(DosRemoveLeftoverIn(folder_, "LINK.$00"), -1);
     EXPECT_EQ(Names(), std::vector<std::string>{"LINK.$00"});
 }
+
+// With a content check, a leftover goes only when the check, reading it from its start under
+// the cleanup's lock, takes it for what a killed run of its writer left.
+bool StartsWithK(DosStream* stream) {
+    char first = 0;
+    return StreamRead(&first, 1, 1, stream) == 1 && first == 'K';
+}
+
+struct CheckedLeftoverCase {
+    const char* name;
+    const char* content;
+    int result;
+    bool stays;
+};
+
+const CheckedLeftoverCase kCheckedLeftoverCases[] = {
+    {"accepted", "Killed run's", 0, false},
+    {"refused", "the user's own", -1, true},
+    {"empty_and_refused", "", -1, true},
+};
+
+class CheckedLeftoverTest : public DosFoldersTest,
+                            public testing::WithParamInterface<CheckedLeftoverCase> {};
+
+TEST_P(CheckedLeftoverTest, GoesOnlyWhenTheCheckTakesIt) {
+    dir_.MakeDirectory("OUT");
+    dir_.Write("OUT/LEFT.$00", GetParam().content);
+    Open("OUT");
+    EXPECT_EQ(DosRemoveLeftoverIn(folder_, "LEFT.$00", StartsWithK), GetParam().result);
+    EXPECT_EQ(dir_.Has("OUT/LEFT.$00"), GetParam().stays);
+    if (GetParam().stays) {
+        EXPECT_EQ(dir_.Read("OUT/LEFT.$00"), GetParam().content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, CheckedLeftoverTest, testing::ValuesIn(kCheckedLeftoverCases),
+                         ParamName());
 
 // Each call counts once under its own kind, so a sweep reaches every failure of a folder run.
 TEST_F(DosFoldersTest, TheFaultSeamCountsAndFailsEachCall) {

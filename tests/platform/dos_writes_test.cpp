@@ -320,6 +320,20 @@ const HeldCase kHeldCases[] = {
     {"unnamed_file_put_in_place", false},
 };
 
+bool RefuseEveryFile(DosStream*) { return false; }
+
+// What a second cleanup got while the first held the file, asked from the first's check.
+struct SecondCleanup {
+    DosFolder* folder = nullptr;
+    const char* name = nullptr;
+    int result = 0;
+} secondCleanup;
+
+bool AskASecondCleanup(DosStream*) {
+    secondCleanup.result = DosRemoveLeftoverIn(secondCleanup.folder, secondCleanup.name);
+    return false;
+}
+
 class HeldTemporaryTest : public DosWritesTest, public testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldTemporaryTest, IsHeldUntilItsStreamIsClosed) {
@@ -337,13 +351,17 @@ TEST_P(HeldTemporaryTest, IsHeldUntilItsStreamIsClosed) {
         path = beside;
     }
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
+    DosFolder* folder = nullptr;
+    ASSERT_EQ(DosOpenFolder(dir_.path().c_str(), false, &folder), 0);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder, name.c_str(), RefuseEveryFile), kDosFileHeld);
     EXPECT_EQ(StreamClose(stream), 0);
-    DosStream* cleanup = StreamOpenIfUnheld(path.c_str());
-    ASSERT_NE(cleanup, nullptr);
     // While the cleanup holds it, no second cleanup has it either.
-    EXPECT_EQ(StreamOpenIfUnheld(path.c_str()), nullptr);
-    EXPECT_EQ(StreamClose(cleanup), 0);
+    secondCleanup = {folder, name.c_str()};
+    EXPECT_EQ(DosRemoveLeftoverIn(folder, name.c_str(), AskASecondCleanup), -1);
+    EXPECT_EQ(secondCleanup.result, kDosFileHeld);
+    EXPECT_TRUE(dir_.Has(name));
+    EXPECT_EQ(DosCloseFolder(folder), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeldTemporaryTest, testing::ValuesIn(kHeldCases), ParamName());
@@ -375,9 +393,13 @@ TEST_F(DosWritesTest, AFileAnotherOpenHoldsIsNotHadForACleanup) {
     DosStream* reader = StreamOpen(dir_.File("X.$00").c_str(), "rb");
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(StreamLock(reader, kDosLockShared), 0);
-    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("X.$00").c_str()), nullptr);
+    DosFolder* folder = nullptr;
+    ASSERT_EQ(DosOpenFolder(dir_.path().c_str(), false, &folder), 0);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder, "X.$00", RefuseEveryFile), kDosFileHeld);
     EXPECT_EQ(StreamClose(reader), 0);
-    EXPECT_EQ(StreamOpenIfUnheld(dir_.File("MISSING.$00").c_str()), nullptr);
+    EXPECT_EQ(DosRemoveLeftoverIn(folder, "MISSING.$00", RefuseEveryFile), -1);
+    EXPECT_TRUE(dir_.Has("X.$00"));
+    EXPECT_EQ(DosCloseFolder(folder), 0);
 }
 
 // The shipped program never arms the seam, so in a fresh process (the death test's own)

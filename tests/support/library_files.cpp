@@ -11,6 +11,7 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -84,8 +85,7 @@ SmallLibraryPaths WriteSmallLibraryFiles(const std::string& directory,
                                          const std::string& baseName, LibraryFormat format,
                                          const Bytes& dataFile, const Bytes& namesFile) {
     const std::string base = directory + "/" + baseName;
-    SmallLibraryPaths paths{base + kLibraryExtensions[format].data,
-                            base + kLibraryExtensions[format].names};
+    SmallLibraryPaths paths{base + DataExtension(format), base + NamesExtension(format)};
     WriteFileBytes(paths.dataPath, dataFile);
     WriteFileBytes(paths.namesPath, namesFile);
     return paths;
@@ -148,7 +148,7 @@ std::string WritePartnerLibrary(const std::string& directory, const std::string&
                                 const std::vector<PartnerPicture>& pictures,
                                 const Bytes& preamble, const Bytes& trailing) {
     const std::string path =
-        directory + "/" + baseName + kLibraryExtensions[PrintPartner].data;
+        directory + "/" + baseName + DataExtension(PrintPartner);
     WriteFileBytes(path, PartnerFileBytes(pictures, preamble, trailing));
     return path;
 }

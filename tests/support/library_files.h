@@ -1,8 +1,8 @@
 // Test helpers that write small picture libraries of every format into a fresh temporary
 // directory: pictures given as bytes, names as padded texts, truncated files, GPH headers.
 //
-// Everything is built from the record layouts in common/picture_records.h and
-// common/partner_header.h, so a test states only what is special about its library.
+// Everything is built from the record layouts in common/picture_records.h, the table of
+// formats (core/library_formats.h) and common/partner_header.h, so a test states only what is special about its library.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 
 #include "common/partner_header.h"
 #include "common/picture_records.h"
+#include "core/library_formats.h"
 
 namespace {
 

@@ -1,0 +1,249 @@
+// The batch engine of folder runs, called in the test's own process: each job's messages come
+// out whole and in the folder's order whatever order the jobs finish in, the run's result
+// follows from the outcomes, a run that must stop stops there, and a job whose process ends
+// without its outcome is reported as failed.
+#include "cli/batch_run.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/command_messages.h"
+#include "tests/support/param_name.h"
+
+namespace {
+
+// Long enough for any loaded machine; only a broken engine, which runs a job that waits for
+// another after it, ever waits this long.
+constexpr int kPatienceMilliseconds = 60000;
+
+std::vector<std::string> Libraries(size_t count) {
+    std::vector<std::string> libraries;
+    for (size_t i = 0; i < count; ++i) libraries.push_back("LIB" + std::to_string(i) + ".DAT");
+    return libraries;
+}
+
+struct RunOutput {
+    bool allDone;
+    std::string out;
+    std::string err;
+};
+
+RunOutput RunJobs(const std::vector<std::string>& libraries, unsigned jobs,
+              const std::function<JobOutcome(size_t)>& job) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool allDone = RunBatch(libraries, jobs, job);
+    RunOutput output{allDone, testing::internal::GetCapturedStdout(), {}};
+    output.err = testing::internal::GetCapturedStderr();
+    return output;
+}
+
+// One pipe for each job: job i ends only once job i + 1 has, so the jobs finish last first.
+class FinishingOrder {
+public:
+    explicit FinishingOrder(size_t jobs) : ends_(jobs) {
+        for (auto& ends : ends_) ready_ = ready_ && pipe(ends.data()) == 0;
+    }
+    ~FinishingOrder() {
+        for (auto& ends : ends_) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+    }
+    FinishingOrder(const FinishingOrder&) = delete;
+    FinishingOrder& operator=(const FinishingOrder&) = delete;
+
+    bool ready() const { return ready_; }
+    // False when the job after i has not finished in time.
+    bool WaitForTheOneAfter(size_t i) const {
+        if (i + 1 == ends_.size()) return true;
+        pollfd waiting{ends_[i + 1][0], POLLIN, 0};
+        return poll(&waiting, 1, kPatienceMilliseconds) == 1;
+    }
+    void Finished(size_t i) const {
+        const char byte = 1;
+        if (write(ends_[i][1], &byte, 1) != 1) _exit(1);
+    }
+
+private:
+    std::vector<std::array<int, 2>> ends_;
+    bool ready_ = true;
+};
+
+// Each job says three things on both streams, so that one job's lines interleaved with
+// another's would show.
+JobOutcome SayThree(const std::vector<std::string>& libraries, size_t i) {
+    ReportResult(libraries[i] + ": first");
+    ReportProblem(libraries[i], "second");
+    ReportResult(libraries[i] + ": third");
+    return JobOutcome::Done;
+}
+
+std::string OutOf(size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += "LIB" + std::to_string(i) + ".DAT: first\nLIB" + std::to_string(i) +
+               ".DAT: third\n";
+    }
+    return out;
+}
+
+std::string ErrOf(size_t count) {
+    std::string err;
+    for (size_t i = 0; i < count; ++i) {
+        err += std::string(CommandName()) + ": LIB" + std::to_string(i) + ".DAT: second\n";
+    }
+    return err;
+}
+
+TEST(BatchRun, MessagesComeOutInTheFoldersOrderWhenTheJobsFinishLastFirst) {
+    constexpr size_t kCount = 6;
+    const std::vector<std::string> libraries = Libraries(kCount);
+    const FinishingOrder order(kCount);
+    ASSERT_TRUE(order.ready());
+    const RunOutput run = RunJobs(libraries, kCount, [&](size_t i) {
+        if (!order.WaitForTheOneAfter(i)) return JobOutcome::Failed;
+        const JobOutcome outcome = SayThree(libraries, i);
+        order.Finished(i);
+        return outcome;
+    });
+    EXPECT_TRUE(run.allDone);
+    EXPECT_EQ(run.out, OutOf(kCount));
+    EXPECT_EQ(run.err, ErrOf(kCount));
+}
+
+// With one job or with more, the same messages and the same result.
+class BatchJobsTest : public testing::TestWithParam<unsigned> {};
+
+TEST_P(BatchJobsTest, SaysTheSameWhateverTheNumberOfJobs) {
+    const std::vector<std::string> libraries = Libraries(9);
+    const RunOutput run =
+        RunJobs(libraries, GetParam(), [&](size_t i) { return SayThree(libraries, i); });
+    EXPECT_TRUE(run.allDone);
+    EXPECT_EQ(run.out, OutOf(9));
+    EXPECT_EQ(run.err, ErrOf(9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchJobsTest, testing::Values(1u, 2u, 4u, 64u));
+
+// A run's jobs by their letters: D done, F failed, S stops the run, X ends its process
+// without an outcome (never run in the test's own process).
+struct OutcomeCase {
+    const char* name;
+    const char* jobs;
+    bool allDone;
+    std::string out;  // the libraries reported, by their digits
+    std::string err;  // each line without the "PROGRAM: " that starts it
+};
+
+// The lines of err, each begun as the messages begin their lines.
+std::string WithCommandName(const std::string& err) {
+    std::string named;
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = err.find('\n', at);
+        named += std::string(CommandName()) + ": " +
+                 err.substr(at, end == std::string::npos ? end : end - at + 1);
+        at = end == std::string::npos ? err.size() : end + 1;
+    }
+    return named;
+}
+
+const std::string kLost = "its work ended unexpectedly; nothing was written";
+
+const OutcomeCase kOutcomes[] = {
+    {"all_done", "DDDD", true, "0123", ""},
+    {"one_failed_the_rest_go_on", "DFDD", false, "0123", "LIB1.DAT: failed\n"},
+    {"the_last_failed", "DDDF", false, "0123", "LIB3.DAT: failed\n"},
+    {"a_stop_ends_the_reports_there", "DSDD", false, "01", "LIB1.DAT: stopped\n"},
+    {"a_stop_first", "SDDD", false, "0", "LIB0.DAT: stopped\n"},
+    {"a_process_that_ends_early", "DXDD", false, "023", "LIB1.DAT: " + kLost + "\n"},
+    {"a_failure_then_a_process_that_ends_early", "FDXD", false, "013",
+     "LIB0.DAT: failed\nLIB2.DAT: " + kLost + "\n"},
+};
+
+struct OutcomeRun {
+    OutcomeCase outcomes;
+    unsigned jobs;
+};
+
+class BatchOutcomeTest : public testing::TestWithParam<OutcomeRun> {};
+
+TEST_P(BatchOutcomeTest, TheResultAndTheReportsFollowTheOutcomes) {
+    const OutcomeCase& c = GetParam().outcomes;
+    const std::string letters = c.jobs;
+    const std::vector<std::string> libraries = Libraries(letters.size());
+    const RunOutput run = RunJobs(libraries, GetParam().jobs, [&](size_t i) {
+        ReportResult(std::to_string(i));
+        switch (letters[i]) {
+            case 'F':
+                ReportProblem(libraries[i], "failed");
+                return JobOutcome::Failed;
+            case 'S':
+                ReportProblem(libraries[i], "stopped");
+                return JobOutcome::StopRun;
+            case 'X':
+                _exit(0);
+            default:
+                return JobOutcome::Done;
+        }
+    });
+    EXPECT_EQ(run.allDone, c.allDone);
+    std::string out;
+    for (const char digit : c.out) out += std::string(1, digit) + "\n";
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, WithCommandName(c.err));
+}
+
+std::vector<OutcomeRun> OutcomeRuns() {
+    std::vector<OutcomeRun> runs;
+    for (const OutcomeCase& outcomes : kOutcomes) {
+        for (const unsigned jobs : {1u, 3u}) {
+            if (jobs == 1 && std::string(outcomes.jobs).find('X') != std::string::npos) continue;
+            runs.push_back({outcomes, jobs});
+        }
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BatchOutcomeTest, testing::ValuesIn(OutcomeRuns()),
+                         [](const testing::TestParamInfo<OutcomeRun>& run) {
+                             return std::string(run.param.outcomes.name) + "_with_" +
+                                    std::to_string(run.param.jobs) + "_jobs";
+                         });
+
+TEST(BatchRun, ARunOfNoLibrariesIsDoneAndSaysNothing) {
+    for (const unsigned jobs : {1u, 8u}) {
+        const RunOutput run = RunJobs({}, jobs, [](size_t) { return JobOutcome::Failed; });
+        EXPECT_TRUE(run.allDone);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+struct CountCase {
+    const char* name;
+    size_t count;
+    const char* grouped;
+};
+
+class GroupedCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(GroupedCountTest, GroupsThousands) {
+    EXPECT_EQ(GroupedCount(GetParam().count), GetParam().grouped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, GroupedCountTest,
+                         testing::Values(CountCase{"zero", 0, "0"},
+                                         CountCase{"three_digits", 999, "999"},
+                                         CountCase{"four_digits", 1000, "1,000"},
+                                         CountCase{"six_digits", 312000, "312,000"},
+                                         CountCase{"seven_digits", 1234567, "1,234,567"}),
+                         ParamName());
+
+}  // namespace
