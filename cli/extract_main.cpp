@@ -16,6 +16,7 @@ const char* const kExtractUsage =
     "Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] LIBRARY [OUTDIR]\n"
     "       artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--jobs N]\n"
     "                        --all FOLDER [OUTDIR]\n"
+    "       artwheel-extract --help | --version\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
     "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"

@@ -13,6 +13,7 @@ constexpr char kProgram[] = "artwheel-pack";
 const char* const kPackUsage =
     "Usage: artwheel-pack [--quiet] LIBRARY IMAGE...\n"
     "       artwheel-pack [--quiet] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "       artwheel-pack --help | --version\n"
     "\n"
     "Appends PNG images, in the order given, to an \"Old PrintShop\" clip-art library: the\n"
     "picture-data file LIBRARY.DAT and the names file LIBRARY.NAM, made when new (either\n"

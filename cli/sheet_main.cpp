@@ -16,6 +16,7 @@ constexpr char kProgram[] = "artwheel-sheet";
 const char* const kSheetUsage =
     "Usage: artwheel-sheet [--force] [--quiet] LIBRARY [OUTPUT]\n"
     "       artwheel-sheet [--force] [--quiet] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "       artwheel-sheet --help | --version\n"
     "\n"
     "Writes the contact sheet of a small-picture clip-art library as a one-bit image,\n"
     "1,056 pixels wide: a title band naming the library's files, then its pictures,\n"

@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xclip xdotool x11-utils
     weston libweston-10-dev
     desktop-file-utils appstream
+    man-db groff-base
     fontconfig fonts-noto-mono
 )
 
