@@ -116,11 +116,11 @@ struct SheetFileMark {
     int32_t smallestSize;
 };
 
-// A format for the sheet other than the core's BMP. write puts the whole file on
-// canvas.stream, drawing each band once, in order; it gives Written, the result of a band
-// that could not be drawn, or WriteFailed with the reason noted in canvas.failure right after
-// the failing call. isLeftover tells what a killed run of the encoder left under the new
-// file's temporary names.
+// A file format for the sheet: the core's own BMP, or another of the caller's. write puts
+// the whole file on canvas.stream, drawing each band once, in order; it gives Written, the
+// result of a band that could not be drawn, or WriteFailed with the reason noted in
+// canvas.failure right after the failing call. isLeftover tells what a killed run of the
+// encoder left under the new file's temporary names.
 struct SheetEncoder {
     SheetFileMark mark;
     bool (*isLeftover)(DosStream* stream);
