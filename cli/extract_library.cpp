@@ -1,6 +1,7 @@
-// One library out as PNG files in one pass over it, so that every file comes from one view
-// of the library: each picture written as it is read, the files an earlier extract listed
-// that the library no longer has removed, and index.csv put in place last.
+// One library out as PNG files (and SVG drawings) in one pass over it, so that every file
+// comes from one view of the library: each picture written as it is read, the files an
+// earlier extract listed that this run does not write removed, and index.csv put in place
+// last.
 #include "cli/extract_library.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "cli/index_csv.h"
 #include "cli/output_folder.h"
 #include "cli/png_encode.h"
+#include "cli/svg_encode.h"
 #include "core/file_exists.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
@@ -21,11 +23,14 @@
 
 namespace {
 
-// A .GPH picture shows with every row doubled; a small picture as stored. --scale then
-// makes every pixel a block.
+// A .GPH picture shows with every row doubled; a small picture as stored.
+uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options) {
+    return options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
+}
+
+// --scale then makes every pixel of the PNG a block.
 PngScale PictureScale(const LibraryReading& library, const ExtractOptions& options) {
-    const uint32_t aspect = options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
-    return {options.scale, aspect * options.scale};
+    return {options.scale, RowRepeat(library, options) * options.scale};
 }
 
 // The characters a file name may not hold on the systems the files may travel to.
@@ -99,6 +104,7 @@ struct ExtractRun {
     std::vector<std::string> leftovers;  // temporary files earlier runs left for those names
     std::set<std::string> earlierFiles;  // the files an earlier index.csv lists, by IndexKey
     std::vector<BYTE> png;
+    std::vector<BYTE> svg;
     uint32_t handed = 0;  // pictures handed on by the reading
     std::vector<WrittenFile> written;
     RunFailure failure;
@@ -153,9 +159,11 @@ void FlushIndex(ExtractRun& run) {
 }
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
-                  uint32_t width, uint32_t height) {
-    run.indexLines +=
-        IndexLine(picture.index, Utf8FromCodePage437(picture.name), file, width, height);
+                  const std::string& drawing, uint32_t width, uint32_t height) {
+    const std::string name = Utf8FromCodePage437(picture.name);
+    run.indexLines += run.options.svg
+                          ? IndexLine(picture.index, name, file, width, height, drawing)
+                          : IndexLine(picture.index, name, file, width, height);
     if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
@@ -176,7 +184,7 @@ bool StartWriting(ExtractRun& run) {
     }
     run.started = true;
     run.indexLines.reserve(kIndexBuffer + kLongestIndexLine);
-    run.indexLines = kIndexHeading;
+    run.indexLines = run.options.svg ? kIndexHeadingWithDrawings : kIndexHeading;
     return true;
 }
 
@@ -190,24 +198,42 @@ void NoteExisting(ExtractRun& run, const std::string& name) {
     run.refusing = true;
 }
 
-bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
-                  const std::string& name) {
-    const PngScale scale = PictureScale(library, run.options);
-    if (!EncodePng({picture.width, picture.height, picture.rowBytes, picture.rows}, scale,
-                   run.png)) {
-        ReportProblem(InFolder(run.folder, name), "not written: out of memory");
-        return false;
-    }
+// One file of the picture's, put in place whole and noted as written.
+bool WritePictureFile(ExtractRun& run, const std::string& name, const std::vector<BYTE>& bytes) {
     OutputFile file;
     std::string leftName;
     const OutputResult result =
-        WriteOutputFile(run.folder, name, run.png, run.options.force, file, leftName);
+        WriteOutputFile(run.folder, name, bytes, run.options.force, file, leftName);
     if (result != OutputResult::Written) {
         NoteFailure(run, name, result, file, leftName);
         return false;
     }
     run.written.push_back({name, !file.existing.empty()});
-    AddIndexLine(run, picture, name, picture.width * scale.across, picture.height * scale.down);
+    return true;
+}
+
+bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
+                  const std::string& name) {
+    const PngScale scale = PictureScale(library, run.options);
+    const OneBitPicture pixels{picture.width, picture.height, picture.rowBytes, picture.rows};
+    if (!EncodePng(pixels, scale, run.png)) {
+        ReportProblem(InFolder(run.folder, name), "not written: out of memory");
+        return false;
+    }
+    if (!WritePictureFile(run, name, run.png)) return false;
+    std::string drawing;
+    if (run.options.svg) {
+        // A drawing prints sharp at any size, so --scale leaves it at the stored size.
+        drawing = DrawingFileName(name);
+        const uint32_t repeat = RowRepeat(library, run.options);
+        if (!EncodeSvg(pixels, repeat, Utf8FromCodePage437(picture.name), run.svg)) {
+            ReportProblem(InFolder(run.folder, drawing), "not written: out of memory");
+            return false;
+        }
+        if (!WritePictureFile(run, drawing, run.svg)) return false;
+    }
+    AddIndexLine(run, picture, name, drawing, picture.width * scale.across,
+                 picture.height * scale.down);
     return true;
 }
 
@@ -216,13 +242,15 @@ bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture
     ++run.handed;
     const std::string name = PictureFileName(library, picture);
     if (HasArea(picture)) NoteExisting(run, name);
+    if (HasArea(picture) && run.options.svg) NoteExisting(run, DrawingFileName(name));
     if (run.refusing || run.indexExists) return true;
     if (!run.started && !StartWriting(run)) return false;
     if (HasArea(picture)) return WritePicture(run, library, picture, name);
     ReportProblem(library.dataPath, "picture " + std::to_string(picture.index) + " (" +
                                         Utf8FromCodePage437(picture.name) +
-                                        ") has no area; no PNG written");
-    AddIndexLine(run, picture, "", picture.width, picture.height);
+                                        ") has no area; no " +
+                                        (run.options.svg ? "PNG or SVG" : "PNG") + " written");
+    AddIndexLine(run, picture, "", "", picture.width, picture.height);
     return true;
 }
 
@@ -288,20 +316,22 @@ void ReportExisting(const ExtractRun& run) {
     }
 }
 
-// The files of an earlier extract, as its index.csv lists them, so that those the library
-// no longer has can go once the new ones are in place.
+// The files of an earlier extract, images and drawings, as its index.csv lists them, so that
+// those this run does not write can go once the new ones are in place.
 void ReadEarlierIndex(ExtractRun& run) {
     const std::string stored = FindEntry(run.folder, kIndexFileName);
     std::string text;
     if (stored.empty() || !ReadFolderFile(run.folder, stored, kLargestEarlierIndex, text)) return;
-    for (const auto& [file, name] : IndexNamesByFile(text)) run.earlierFiles.insert(file);
+    run.earlierFiles = IndexListedFiles(text);
 }
 
 bool IsPictureFileName(const std::string& name) {
-    return name.size() > 4 && IndexKey(name.substr(name.size() - 4)) == ".png";
+    if (name.size() <= 4) return false;
+    const std::string extension = IndexKey(name.substr(name.size() - 4));
+    return extension == ".png" || extension == ".svg";
 }
 
-// The PNG files the earlier index lists that this run did not write. Only ordinary files
+// The PNG and SVG files the earlier index lists that this run did not write. Only ordinary files
 // go, never a link; false, with each reported, when one stays.
 bool RemoveEarlierFiles(ExtractRun& run) {
     for (const WrittenFile& file : run.written) run.earlierFiles.erase(IndexKey(file.name));

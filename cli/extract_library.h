@@ -1,5 +1,5 @@
-// Writing every picture of one library as a PNG file, with an index.csv that lists them,
-// into a folder of its own.
+// Writing every picture of one library as a PNG file (and an SVG drawing beside it), with an
+// index.csv that lists them, into a folder of its own.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@ struct ExtractOptions {
     bool force = false;   // existing files may be replaced
     bool aspect = false;  // .GPH pictures at the height the window shows them
     unsigned scale = 1;   // every pixel written as a scale x scale block (after aspect)
+    bool svg = false;     // an SVG drawing beside each PNG
 };
 
 
@@ -19,12 +20,12 @@ struct ExtractOptions {
 std::string DefaultPictureFolder(const std::string& libraryPath);
 
 // Writes each picture of the library that libraryPath names (either file of a pair) to
-// folder (created when missing) as NNNN-NAME.png, and index.csv, all from one reading of
-// the library. Refuses, leaving the folder as it was, when one of the files exists and
-// options.force is not set; with it, the PNG files an earlier index.csv there lists that the
-// library no longer has are removed. A run that fails takes back the files it made and names
-// those it replaced. Done when every picture that has an area was written; every problem
-// has been reported.
+// folder (created when missing) as NNNN-NAME.png (and NNNN-NAME.svg with options.svg), and
+// index.csv, all from one reading of the library. Refuses, leaving the folder as it was, when
+// one of the files exists and options.force is not set; with it, the files an earlier
+// index.csv there lists that this run does not write are removed. A run that fails takes
+// back the files it made and names those it replaced. Done when every picture that has an
+// area was written; every problem has been reported.
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,
                           const ExtractOptions& options);
 // The same into a place, which a folder run gives as an entry of its folder.

@@ -12,10 +12,12 @@ constexpr char kProgram[] = "artwheel-extract";
 constexpr unsigned kLeastScale = 1;
 constexpr unsigned kMostScale = 16;
 
+// The tracing settings --svg names are those of cli/svg_encode.h, as the tests check.
 const char* const kExtractUsage =
-    "Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] LIBRARY [OUTDIR]\n"
-    "       artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--jobs N]\n"
-    "                        --all FOLDER [OUTDIR]\n"
+    "Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--svg]\n"
+    "                        LIBRARY [OUTDIR]\n"
+    "       artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--svg]\n"
+    "                        [--jobs N] --all FOLDER [OUTDIR]\n"
     "       artwheel-extract --help | --version\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
@@ -35,13 +37,20 @@ const char* const kExtractUsage =
     "            extension (with the whole name, as in DEMO.POG, where libraries share one)\n"
     "  --aspect  write \"Old PrintPartner\" pictures at the height ArtWheel shows them\n"
     "            (every row twice)\n"
-    "  --force   replace files that exist already, and remove the PNG files that an\n"
-    "            earlier index.csv in the folder lists and the library no longer has\n"
+    "  --svg     write beside each PNG, with its width and height, an SVG drawing of the\n"
+    "            picture that prints sharp at any size, NNNN-NAME.svg: its outlines traced\n"
+    "            by potrace with turdsize 0 (no dot is lost), alphamax 0.7 (corners stay\n"
+    "            corners, slants become curves), opticurve on and opttolerance 0.2; black\n"
+    "            on a transparent ground, titled with the picture's name. index.csv gains\n"
+    "            an svg column with their file names\n"
+    "  --force   replace files that exist already, and remove the PNG and SVG files that\n"
+    "            an earlier index.csv in the folder lists and this run does not write\n"
     "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
     "  --quiet   print no line for a library done, and no progress line; problems are\n"
     "            still reported\n"
-    "  --scale N write every pixel as an N x N block, N from 1 to 16 (after --aspect's\n"
-    "            doubling); index.csv gives the sizes written\n"
+    "  --scale N write every pixel of the PNG files as an N x N block, N from 1 to 16\n"
+    "            (after --aspect's doubling); index.csv gives the sizes written; the SVG\n"
+    "            drawings keep the stored size, as they scale without loss\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
@@ -69,7 +78,8 @@ bool ExtractOne(const std::string& library, const std::string& target,
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     ExtractOptions options;
-    CommandLine line = ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}},
+    CommandLine line = ReadCommandLine(argc, argv,
+                                       {{"--aspect", &options.aspect}, {"--svg", &options.svg}},
                                        {{"--scale", kLeastScale, kMostScale, &options.scale}});
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTDIR"}, 1});

@@ -3,6 +3,7 @@
 #include "cli/index_csv.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "core/ascii_case.h"
@@ -52,12 +53,53 @@ int ColumnOf(const std::vector<std::string>& heading, const char* name) {
     return -1;
 }
 
+std::string Fields(uint32_t index, const std::string& name, const std::string& file,
+                   uint32_t width, uint32_t height) {
+    return std::to_string(index) + "," + Field(name) + "," + Field(file) + "," +
+           std::to_string(width) + "," + std::to_string(height);
+}
+
+// The non-empty fields of the named columns on every line after the heading, by IndexKey.
+std::set<std::string> ColumnFiles(const std::string& text,
+                                  std::initializer_list<const char*> names) {
+    std::set<std::string> files;
+    size_t at = 0;
+    const std::vector<std::string> heading = ReadRecord(text, at);
+    std::vector<int> columns;
+    for (const char* name : names) {
+        const int column = ColumnOf(heading, name);
+        if (column >= 0) columns.push_back(column);
+    }
+    while (at < text.size()) {
+        const std::vector<std::string> fields = ReadRecord(text, at);
+        for (const int column : columns) {
+            const auto field = static_cast<size_t>(column);
+            if (field < fields.size() && !fields[field].empty()) {
+                files.insert(IndexKey(fields[field]));
+            }
+        }
+    }
+    return files;
+}
+
 }  // namespace
 
 std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
                       uint32_t width, uint32_t height) {
-    return std::to_string(index) + "," + Field(name) + "," + Field(file) + "," +
-           std::to_string(width) + "," + std::to_string(height) + "\r\n";
+    return Fields(index, name, file, width, height) + "\r\n";
+}
+
+std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
+                      uint32_t width, uint32_t height, const std::string& drawing) {
+    return Fields(index, name, file, width, height) + "," + Field(drawing) + "\r\n";
+}
+
+std::set<std::string> IndexListedFiles(const std::string& text) {
+    return ColumnFiles(text, {"file", "svg"});
+}
+
+std::set<std::string> IndexDrawingFiles(const std::string& text) {
+    return ColumnFiles(text, {"svg"});
 }
 
 std::string IndexKey(const std::string& file) {

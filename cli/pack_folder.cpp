@@ -3,6 +3,7 @@
 // engine; the libraries' folder is made when missing.
 #include "cli/pack_folder.h"
 
+#include <set>
 #include <vector>
 
 #include "cli/batch_run.h"
@@ -57,10 +58,12 @@ void AddFolder(const DosFindData& entry, void* context) {
 
 struct ImageListing {
     const std::string& folder;
+    std::set<std::string> drawings;  // what the index lists as drawings, by IndexKey
     std::vector<std::string> images;
 };
 
-// Every entry but the images and the index that names them is named as skipped.
+// Every entry but the images, the index that names them and the drawings it lists beside
+// them is named as skipped.
 void AddImage(const DosFindData& entry, void* context) {
     auto& listing = *static_cast<ImageListing*>(context);
     const std::string path = InFolder(listing.folder, entry.name);
@@ -69,6 +72,7 @@ void AddImage(const DosFindData& entry, void* context) {
         return;
     }
     if (SameTextIgnoringAsciiCase(entry.name, kIndexFileName)) return;
+    if (listing.drawings.count(IndexKey(entry.name)) != 0) return;
     if (!HasExtension(entry.name, kImageExtension)) {
         ReportProblem(path, "skipped: not a .png image");
         return;
@@ -77,7 +81,7 @@ void AddImage(const DosFindData& entry, void* context) {
 }
 
 JobOutcome PackOne(const std::string& imageFolder, const std::string& library) {
-    ImageListing listing{imageFolder, {}};
+    ImageListing listing{imageFolder, IndexedDrawings(imageFolder), {}};
     if (DosListFolder(imageFolder.c_str(), AddImage, &listing) != 0) {
         ReportProblem(imageFolder, "cannot read the folder");
         return JobOutcome::Failed;

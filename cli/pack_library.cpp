@@ -7,6 +7,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/command_messages.h"
+#include "cli/folder_libraries.h"
 #include "cli/index_csv.h"
 #include "cli/png_decode.h"
 #include "core/append_pictures.h"
@@ -95,6 +96,13 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<BYTE>& byt
     return true;
 }
 
+// The text of the index.csv at path; empty when there is none.
+std::string IndexText(const std::string& path) {
+    std::vector<BYTE> index;
+    if (!ReadWholeFile(path, kLargestImageFile, index)) return {};
+    return std::string(index.begin(), index.end());
+}
+
 // The names index.csv gives, for each folder that images come from, read once.
 using FolderNames = std::map<std::string, std::map<std::string, std::string>>;
 
@@ -102,13 +110,7 @@ std::string PictureName(const std::string& image, FolderNames& known) {
     const std::string folder = PathFolder(image);
     auto names = known.find(folder);
     if (names == known.end()) {
-        std::vector<BYTE> index;
-        const bool read = ReadWholeFile(folder + kIndexFileName, kLargestImageFile, index);
-        names =
-            known
-                .emplace(folder, read ? IndexNamesByFile(std::string(index.begin(), index.end()))
-                                      : std::map<std::string, std::string>{})
-                .first;
+        names = known.emplace(folder, IndexNamesByFile(IndexText(folder + kIndexFileName))).first;
     }
     const std::string file = PathFileName(image);
     const auto listed = names->second.find(IndexKey(file));
@@ -241,6 +243,10 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
 }
 
 }  // namespace
+
+std::set<std::string> IndexedDrawings(const std::string& folder) {
+    return IndexDrawingFiles(IndexText(InFolder(folder, kIndexFileName)));
+}
 
 bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
                 AppendTarget target) {

@@ -3,6 +3,7 @@
 // commands' own append.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,7 @@ inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;
 // run's half-made one is settled first).
 bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
                 AppendTarget target = AppendTarget::AnyPair);
+
+// The SVG drawings the index.csv in folder lists beside its images (the last column of an
+// extract with --svg), by IndexKey: no images, and passed over without a word.
+std::set<std::string> IndexedDrawings(const std::string& folder);

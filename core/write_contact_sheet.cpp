@@ -251,7 +251,9 @@ SheetResult ReserveBmpBands(const SheetCanvas& canvas, BYTE* group) {
     if (reserved != kDosReserveUnsupported) return Failed(files, SheetResult::WriteFailed);
     std::memset(group, kBlack, kBandSize);
     for (uint32_t band = 0; band < canvas.bands; ++band) {
-        if (!WriteAll(files.sheet, group, kBandSize)) return Failed(files, SheetResult::WriteFailed);
+        if (!WriteAll(files.sheet, group, kBandSize)) {
+            return Failed(files, SheetResult::WriteFailed);
+        }
     }
     return SheetResult::Written;
 }

@@ -99,7 +99,9 @@ def is_qt(header):
 
 # The libraries besides the C++ standard library that a program folder is built with.
 FOLDER_LIBRARIES = {
-    "cli": {"png.h", "zlib.h"},  # the PNG coder: extract and sheet write with it, pack reads
+    # The PNG coder that extract and sheet write with and pack reads with; potrace, which
+    # traces extract's SVG drawings.
+    "cli": {"png.h", "zlib.h", "potracelib.h"},
 }
 
 # The one program file that may include host headers. The batch engine runs a folder's

@@ -8,6 +8,7 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14
     qt6-base-dev qt6-wayland libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+    libpotrace-dev librsvg2-dev libxml2-dev
     xvfb xauth xclip xdotool x11-utils
     weston libweston-10-dev
     desktop-file-utils appstream

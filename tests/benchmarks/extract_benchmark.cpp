@@ -1,10 +1,12 @@
 // Benchmarks of artwheel-extract and artwheel-pack: a 4,095-picture library of each format out
 // as PNG files, beside the floor of creating as many files of the same sizes in the same run
 // (with and without syncing them as the extract does); 4,095 images packed into a library;
-// and the memory one extract holds at most for 8 and for 4,095 pictures.
+// and the memory one extract holds at most for 8 and for 4,095 pictures. And 4,095 pictures
+// of clip art (slants, frames, dots, letters, rings) out as PNG files alone and with their SVG
+// drawings (--svg), with the bytes of each kind of file per picture.
 //
 // Aims: an extract within twice its synced floor and well under a tenth of a second; the same
-// peak memory whatever the library's size.
+// peak memory whatever the library's size; the drawings a few kilobytes each.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include "cli/pack_library.h"
 #include "common/library_state.h"
 #include "tests/benchmarks/counting_allocator.h"
+#include "tests/support/drawn_pictures.h"
 #include "tests/support/library_files.h"
 
 namespace {
@@ -32,6 +35,7 @@ struct ExtractBench {
     TempDirectory directory;
     std::string library;
     std::string folder;
+    ExtractOptions options;
 
     ExtractBench(LibraryFormat format, uint16_t count) : folder(directory.File("OUT")) {
         std::vector<std::string> names;
@@ -54,7 +58,7 @@ struct ExtractBench {
     bool Extract() {
         std::string messages;
         KeepMessagesIn(&messages);
-        const bool done = ExtractLibrary(library, folder, {}) == JobOutcome::Done;
+        const bool done = ExtractLibrary(library, folder, options) == JobOutcome::Done;
         KeepMessagesIn(nullptr);
         return done;
     }
@@ -72,6 +76,40 @@ struct ExtractBench {
     }
 };
 
+// count pictures of clip art in format, each drawing of the set moved by a pixel or two so
+// that no two in a row are the same.
+std::string WriteClipArtLibrary(const TempDirectory& directory, LibraryFormat format,
+                                uint16_t count) {
+    const uint32_t width = format == PrintPartner ? 160 : 88;
+    const uint32_t height = format == PrintPartner ? 96 : 52;
+    const std::vector<NamedDrawing> drawings = ClipArtDrawings(width, height);
+    std::vector<Bytes> pictures;
+    std::vector<std::string> names;
+    for (uint16_t i = 0; i < count; ++i) {
+        const NamedDrawing& drawing = drawings[i % drawings.size()];
+        Drawing moved(width, height);
+        const int shift = static_cast<int>(i / drawings.size() % 3);
+        for (uint32_t y = 0; y + static_cast<uint32_t>(shift) < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                if (!drawing.drawing.Ink(x, y)) continue;
+                moved.Set(static_cast<int>(x), static_cast<int>(y) + shift);
+            }
+        }
+        pictures.push_back(moved.rows);
+        names.push_back(drawing.name + " " + std::to_string(i));
+    }
+    if (format != PrintPartner) {
+        return WriteSmallLibrary(directory.path(), "CLIPART", format, pictures, names).dataPath;
+    }
+    std::vector<PartnerPicture> partner;
+    for (uint16_t i = 0; i < count; ++i) {
+        PartnerPicture picture = MakePartnerPicture(names[i], height, width / 8, 0);
+        picture.bitmap = pictures[i];
+        partner.push_back(picture);
+    }
+    return WritePartnerLibrary(directory.path(), "CLIPART", partner);
+}
+
 void BM_ExtractLibrary(benchmark::State& state) {
     ExtractBench bench(static_cast<LibraryFormat>(state.range(0)), kLargest);
     for (auto _ : state) {
@@ -87,6 +125,38 @@ void BM_ExtractLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractLibrary)
     ->Arg(OldPrintShop)->Arg(NewPrintShop)->Arg(OldPrintMaster)->Arg(PrintPartner)
+    ->Unit(benchmark::kMillisecond);
+
+// 4,095 pictures of clip art out as PNG files, with the second argument 1 with their drawings
+// too; the counters give the bytes of each kind of file per picture.
+void BM_ExtractClipArt(benchmark::State& state) {
+    const auto format = static_cast<LibraryFormat>(state.range(0));
+    ExtractBench bench(format, 0);
+    bench.library = WriteClipArtLibrary(bench.directory, format, kLargest);
+    bench.options.svg = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.RemoveOutput();
+        state.ResumeTiming();
+        if (!bench.Extract()) {
+            state.SkipWithError("the pictures were not written");
+            return;
+        }
+    }
+    double pngBytes = 0;
+    double svgBytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bench.folder)) {
+        const std::string extension = entry.path().extension().string();
+        const auto bytes = static_cast<double>(entry.file_size());
+        if (extension == ".png") pngBytes += bytes;
+        if (extension == ".svg") svgBytes += bytes;
+    }
+    state.counters["png_bytes_per_picture"] = pngBytes / kLargest;
+    state.counters["svg_bytes_per_picture"] = svgBytes / kLargest;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
+}
+BENCHMARK(BM_ExtractClipArt)
+    ->ArgsProduct({{OldPrintShop, PrintPartner}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The least an extract could do: a new folder, and in it as many new files of the same sizes,

@@ -365,6 +365,21 @@ TEST_P(ExtractScaleTest, WritesEveryPixelAsABlock) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ExtractScaleTest, testing::ValuesIn(kScaleCases), ParamName());
 
+// A drawing scales without loss: --scale enlarges the PNG files and leaves the drawings at
+// the stored size.
+TEST_F(ConventionsTest, ExtractScalesThePngFilesAndNotTheDrawings) {
+    WriteAnimalsLibrary(folder_.path());
+    const CommandRun run =
+        Run(ARTWHEEL_EXTRACT_COMMAND, {"--svg", "--scale", "2", "@/ANIMALS.DAT", "@/OUT"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    GreyImage image;
+    ASSERT_TRUE(ReadGreyPng(folder_.File("OUT/0-CAT.png"), image));
+    EXPECT_EQ(image.width, 176u);
+    EXPECT_EQ(image.height, 104u);
+    const std::string stored = "width=\"88\" height=\"52\" viewBox=\"0 0 88 52\"";
+    EXPECT_NE(folder_.Read("OUT/0-CAT.svg").find(stored), std::string::npos);
+}
+
 TEST_F(ConventionsTest, ExtractRefusesAScaleOutsideOneToSixteen) {
     WriteAnimalsLibrary(folder_.path());
     for (const char* scale : {"0", "17"}) {

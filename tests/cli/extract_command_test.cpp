@@ -561,7 +561,7 @@ TEST_F(ExtractCommandTest, HelpVersionAndAWrongCommandLine) {
     const CommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] "
-                             "LIBRARY [OUTDIR]\n",
+                             "[--svg]\n                        LIBRARY [OUTDIR]\n",
                              0),
               0u);
     const CommandRun version = Run({"--version"});

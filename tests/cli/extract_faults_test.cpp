@@ -1,5 +1,6 @@
 // artwheel-extract's work under every failure its file calls can meet: each open, write,
-// rename, close and sync that fails in turn, with or without unnamed files. A run that
+// rename, close and sync that fails in turn, with or without unnamed files, with or without
+// the SVG drawings. A run that
 // does not finish says so, nothing half-written or temporary stays, and each file that did
 // take its name is whole; a run killed at any call and run again ends whole.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ struct FaultCase {
     FileOp op;
     bool unnamedFiles;
     bool noWayRound;  // every failure of this kind fails the run (a sync, a write)
+    bool svg = false;  // the drawings too
 };
 
 class ExtractFaultsFixture : public testing::Test {
@@ -34,14 +36,17 @@ protected:
     void TearDown() override { ClearFileFaults(); }
 
     // One extract into a fresh OUT folder, with the nth call of kind op failing.
-    JobOutcome ExtractWith(FileOp op, int nth, FaultKind kind, bool unnamedFiles) {
+    JobOutcome ExtractWith(FileOp op, int nth, FaultKind kind, bool unnamedFiles,
+                           bool svg = false) {
         std::filesystem::remove_all(out_);
         ClearFileFaults();
         if (!unnamedFiles) InjectNoUnnamedFiles();
         if (nth != 0) InjectFileFault(op, nth, kind);
         messages_.clear();
         KeepMessagesIn(&messages_);
-        const JobOutcome outcome = ExtractLibrary(library_, out_, {});
+        ExtractOptions options;
+        options.svg = svg;
+        const JobOutcome outcome = ExtractLibrary(library_, out_, options);
         KeepMessagesIn(nullptr);
         reported_ = messages_.find(std::string(CommandName()) + ": ") != std::string::npos;
         return outcome;
@@ -58,7 +63,8 @@ class ExtractFaultsTest : public ExtractFaultsFixture,
                           public testing::WithParamInterface<FaultCase> {
 protected:
     JobOutcome Extract(int nth) {
-        return ExtractWith(GetParam().op, nth, FaultKind::Fail, GetParam().unnamedFiles);
+        return ExtractWith(GetParam().op, nth, FaultKind::Fail, GetParam().unnamedFiles,
+                           GetParam().svg);
     }
 };
 
@@ -94,12 +100,28 @@ TEST_P(ExtractFaultsTest, EveryUnfinishedRunIsReportedAndLeavesOnlyWholeFiles) {
     }
 }
 
+// With and without unnamed files, with and without the drawings.
+struct FilesCase {
+    const char* name;
+    bool unnamedFiles;
+    bool svg;
+};
+
+const FilesCase kFilesCases[] = {
+    {"unnamed", true, false},
+    {"named", false, false},
+    {"unnamed_svg", true, true},
+    {"named_svg", false, true},
+};
+
 // A failed close of any file the run writes fails the run and names that file: the data
-// may not have reached it. With and without unnamed files.
-class ExtractCloseTest : public ExtractFaultsFixture, public testing::WithParamInterface<bool> {
+// may not have reached it.
+class ExtractCloseTest : public ExtractFaultsFixture,
+                         public testing::WithParamInterface<FilesCase> {
 protected:
     JobOutcome Extract(int nth) {
-        return ExtractWith(FileOp::Close, nth, FaultKind::Fail, GetParam());
+        return ExtractWith(FileOp::Close, nth, FaultKind::Fail, GetParam().unnamedFiles,
+                           GetParam().svg);
     }
 };
 
@@ -107,6 +129,9 @@ TEST_P(ExtractCloseTest, AFailedCloseOfEachFileItWritesFailsTheRunAndNamesIt) {
     ASSERT_EQ(Extract(0), JobOutcome::Done);
     std::map<std::string, bool> named = {
         {"0-CAT.png", false}, {"1-DOG.png", false}, {"2-OWL.png", false}, {"index.csv", false}};
+    if (GetParam().svg) {
+        for (const char* drawing : {"0-CAT.svg", "1-DOG.svg", "2-OWL.svg"}) named[drawing] = false;
+    }
     const int calls = FileOpCount(FileOp::Close);
     for (int nth = 1; nth <= calls; ++nth) {
         if (Extract(nth) == JobOutcome::Done) continue;
@@ -118,10 +143,7 @@ TEST_P(ExtractCloseTest, AFailedCloseOfEachFileItWritesFailsTheRunAndNamesIt) {
     for (const auto& [file, found] : named) EXPECT_TRUE(found) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExtractCloseTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "unnamed" : "named");
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ExtractCloseTest, testing::ValuesIn(kFilesCases), ParamName());
 
 const FaultCase kCases[] = {
     {"open", FileOp::Open, true, false},     {"open_named", FileOp::Open, false, false},
@@ -129,6 +151,15 @@ const FaultCase kCases[] = {
     {"rename", FileOp::Rename, true, false}, {"rename_named", FileOp::Rename, false, false},
     {"close", FileOp::Close, true, false},   {"close_named", FileOp::Close, false, false},
     {"sync", FileOp::Sync, true, true},
+    {"open_svg", FileOp::Open, true, false, true},
+    {"open_named_svg", FileOp::Open, false, false, true},
+    {"write_svg", FileOp::Write, true, true, true},
+    {"write_named_svg", FileOp::Write, false, true, true},
+    {"rename_svg", FileOp::Rename, true, false, true},
+    {"rename_named_svg", FileOp::Rename, false, false, true},
+    {"close_svg", FileOp::Close, true, false, true},
+    {"close_named_svg", FileOp::Close, false, false, true},
+    {"sync_svg", FileOp::Sync, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ExtractFaultsTest, testing::ValuesIn(kCases), ParamName());
@@ -136,23 +167,26 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExtractFaultsTest, testing::ValuesIn(kCases), Pa
 // A forced run over an earlier extract of a library that has since lost pictures, killed at
 // each of its file calls in turn and then run again, as a user would: the folder ends
 // holding exactly the library's pictures and its index, whatever the first run left.
-class ExtractKilledTest : public ExtractFaultsFixture, public testing::WithParamInterface<bool> {
+class ExtractKilledTest : public ExtractFaultsFixture,
+                          public testing::WithParamInterface<FilesCase> {
 protected:
-    // The earlier extract of twelve pictures, then the library as it is now: nine.
+    // The earlier extract of twelve pictures, then the library as it is now: nine. With the
+    // drawings, which double the calls, six and then four, so that the sweep stays short.
     void SetUp() override {
         ExtractFaultsFixture::SetUp();
         std::vector<Bytes> pictures;
         std::vector<std::string> names;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < (GetParam().svg ? 6 : 12); ++i) {
             pictures.push_back(PatternedSmallPicture(static_cast<uint8_t>(i)));
             names.push_back("N" + std::to_string(i));
         }
         library_ =
             WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names).dataPath;
-        ASSERT_EQ(ExtractWith(FileOp::Open, 0, FaultKind::Fail, true), JobOutcome::Done);
+        ASSERT_EQ(ExtractWith(FileOp::Open, 0, FaultKind::Fail, true, GetParam().svg),
+                  JobOutcome::Done);
         earlier_ = Contents();
-        pictures.resize(9);
-        names.resize(9);
+        pictures.resize(GetParam().svg ? 4 : 9);
+        names.resize(pictures.size());
         WriteSmallLibrary(directory_.path(), "SHRUNK", OldPrintShop, pictures, names);
         ASSERT_EQ(ForcedRun(0), JobOutcome::Done);
         whole_ = Contents();
@@ -175,11 +209,12 @@ protected:
     JobOutcome ForcedRun(int crashAt) {
         PutBack(earlier_);
         ClearFileFaults();
-        if (!GetParam()) InjectNoUnnamedFiles();
+        if (!GetParam().unnamedFiles) InjectNoUnnamedFiles();
         if (crashAt != 0) InjectFileCrash(crashAt);
         messages_.clear();
         ExtractOptions options;
         options.force = true;
+        options.svg = GetParam().svg;
         KeepMessagesIn(&messages_);
         const JobOutcome outcome = ExtractLibrary(library_, out_, options);
         KeepMessagesIn(nullptr);
@@ -191,15 +226,16 @@ protected:
 };
 
 TEST_P(ExtractKilledTest, RunAgainAfterAKillAtAnyCallLeavesExactlyTheLibrary) {
-    ASSERT_EQ(whole_.size(), 10u);
+    ASSERT_EQ(whole_.size(), GetParam().svg ? 9u : 10u);
     const int calls = FileCallCount();
     for (int crashAt = 1; crashAt <= calls; ++crashAt) {
         SCOPED_TRACE("killed at call " + std::to_string(crashAt));
         ForcedRun(crashAt);
         ClearFileFaults();
-        if (!GetParam()) InjectNoUnnamedFiles();
+        if (!GetParam().unnamedFiles) InjectNoUnnamedFiles();
         ExtractOptions options;
         options.force = true;
+        options.svg = GetParam().svg;
         messages_.clear();
         KeepMessagesIn(&messages_);
         EXPECT_EQ(ExtractLibrary(library_, out_, options), JobOutcome::Done) << messages_;
@@ -208,10 +244,7 @@ TEST_P(ExtractKilledTest, RunAgainAfterAKillAtAnyCallLeavesExactlyTheLibrary) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExtractKilledTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "unnamed" : "named");
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ExtractKilledTest, testing::ValuesIn(kFilesCases), ParamName());
 
 // A file the failed run made but cannot take back stays, and the message names it: no
 // picture is left without either its index line or a word about it.

@@ -1,11 +1,12 @@
 // index.csv's lines as a spreadsheet or artwheel-pack reads them back: every field that
 // holds a comma, a quote or a line break (CR, LF or both) is quoted, so it stays one field
-// of one line.
+// of one line; an index with drawings or without reads the same.
 #include "cli/index_csv.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "tests/support/param_name.h"
@@ -77,8 +78,43 @@ const ReadCase kReadCases[] = {
     {"no_file_column", "index,name,picture\r\n1,A,a.png\r\n", {}},
     {"no_name_column", "index,title,file\r\n1,A,a.png\r\n", {}},
     {"empty", "", {}},
+    // An extract with drawings lists them last; the names still go by the images.
+    {"with_drawings",
+     kIndexHeadingWithDrawings + IndexLine(1, "CAT", "1.png", 88, 52, "1.svg") +
+         IndexLine(2, "A,B", "2.png", 88, 52, "2 \"x\".svg"),
+     {{"1.png", "CAT"}, {"2.png", "A,B"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, IndexReadTest, testing::ValuesIn(kReadCases), ParamName());
+
+// The files an index lists, which a forced extract may remove and pack passes over: images
+// and drawings of either form, keyed without ASCII case, empty fields and short lines
+// passed over.
+struct ListedCase {
+    const char* name;
+    std::string text;
+    std::set<std::string> listed;
+    std::set<std::string> drawings;
+};
+
+class IndexListedTest : public testing::TestWithParam<ListedCase> {};
+
+TEST_P(IndexListedTest, ListsTheImagesAndTheDrawings) {
+    EXPECT_EQ(IndexListedFiles(GetParam().text), GetParam().listed);
+    EXPECT_EQ(IndexDrawingFiles(GetParam().text), GetParam().drawings);
+}
+
+const ListedCase kListedCases[] = {
+    {"without_drawings", kIndexHeading + IndexLine(1, "A", "A.png", 8, 8), {"a.png"}, {}},
+    {"with_drawings",
+     kIndexHeadingWithDrawings + IndexLine(1, "A", "A.png", 8, 8, "A.SVG") +
+         IndexLine(2, "B", "", 8, 0, "") + IndexLine(3, "C", "c,1.png", 8, 8, "c,1.svg"),
+     {"a.png", "a.svg", "c,1.png", "c,1.svg"},
+     {"a.svg", "c,1.svg"}},
+    {"short_line", "index,name,file,width,height,svg\r\n1,A,a.png\r\n", {"a.png"}, {}},
+    {"empty", "", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, IndexListedTest, testing::ValuesIn(kListedCases), ParamName());
 
 }  // namespace

@@ -38,7 +38,8 @@ protected:
 TEST_F(SheetCommandTest, HelpAndVersionGoToStandardOutput) {
     const CommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] [--quiet] LIBRARY [OUTPUT]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] [--quiet] LIBRARY [OUTPUT]\n", 0),
+              0u);
     EXPECT_NE(help.out.find("--all FOLDER [OUTDIR]"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const CommandRun version = Run({"--version"});

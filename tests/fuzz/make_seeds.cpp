@@ -160,7 +160,8 @@ std::vector<Seed> PathSeeds() {
     return seeds;
 }
 
-// The input of fuzz_extract: a byte for the format and the aspect option, then the library.
+// The input of fuzz_extract: a byte for the format and the aspect and svg options, then the
+// library.
 std::vector<Seed> ExtractSeeds() {
     const std::vector<Bytes> three = ThreePatternedPictures();
     const std::vector<PartnerPicture> pictures = {MakePartnerPicture("ONE", 3, 2, 1),
@@ -176,6 +177,9 @@ std::vector<Seed> ExtractSeeds() {
          Concatenated({Bytes{OldPrintMaster}, SmallInput(OldPrintMaster, {three[0]}, {"ONE"})})},
         {"printpartner", Concatenated({Bytes{PrintPartner}, partner})},
         {"printpartner_aspect", Concatenated({Bytes{PrintPartner | 4}, partner})},
+        {"old_printshop_svg", Concatenated({Bytes{OldPrintShop | 8},
+                                            SmallInput(OldPrintShop, three, {"A&B", "<Q>", ""})})},
+        {"printpartner_aspect_svg", Concatenated({Bytes{PrintPartner | 4 | 8}, partner})},
     };
 }
 
