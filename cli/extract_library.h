@@ -10,8 +10,8 @@
 struct ExtractOptions {
     bool force = false;   // existing files may be replaced
     bool aspect = false;  // .GPH pictures at the height the window shows them
-    unsigned scale = 1;   // every pixel written as a scale x scale block (after aspect)
     bool svg = false;     // an SVG drawing beside each PNG
+    unsigned scale = 1;   // each pixel of a PNG a scale x scale block (after aspect)
 };
 
 
