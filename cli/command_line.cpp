@@ -114,9 +114,13 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
             }
         }
     }
-    // A run of one library has nothing to share out among jobs.
-    if (line.jobs != 0 && !line.all) return Misuse("--jobs is for --all only");
     return line;
+}
+
+void RefuseJobsWithoutAll(CommandLine& line) {
+    if (line.action != CommandLine::Run || line.jobs == 0 || line.all) return;
+    line.action = CommandLine::Misused;
+    line.problem = "--jobs is for --all only";
 }
 
 void CheckOperands(CommandLine& line, const OperandNames& operands) {

@@ -32,7 +32,7 @@ struct CommandNumber {
 };
 
 // Reads argv. Options may stand anywhere; "--" ends them, so that a file whose name begins
-// with '-' can be named. --jobs without --all is a wrong command line.
+// with '-' can be named.
 CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
                             std::initializer_list<CommandNumber> numbers = {});
 
@@ -47,6 +47,10 @@ struct OperandNames {
 
 // Misused, with problem, when operands are missing, too many or empty.
 void CheckOperands(CommandLine& line, const OperandNames& operands);
+
+// For a program that does one library, or a folder's with --all: a run of one library has
+// nothing to share out among jobs, so --jobs without --all is a wrong command line.
+void RefuseJobsWithoutAll(CommandLine& line);
 
 // The "PROGRAM: PROBLEM" and "Try 'PROGRAM --help'." lines of a wrong command line.
 void ReportMisuse(const char* program, const std::string& problem);

@@ -9,7 +9,7 @@ namespace {
 
 const char* gCommandName = "artwheel";
 std::string* gKept = nullptr;
-bool gQuiet = false;
+bool gResultsQuiet = false;
 
 // A kept message: its stream as one byte, its length as 4 bytes, then its text.
 constexpr size_t kKeptHeaderSize = 5;
@@ -100,11 +100,11 @@ void ReportProblem(const std::string& file, const std::string& reason) {
 }
 
 void ReportResult(const std::string& line) {
-    if (!gQuiet) Say(false, line + "\n");
+    if (!gResultsQuiet) Say(false, line + "\n");
 }
 
-void QuietenResults(bool quiet) { gQuiet = quiet; }
-bool ResultsQuiet() { return gQuiet; }
+void SetResultsQuiet(bool quiet) { gResultsQuiet = quiet; }
+bool ResultsQuiet() { return gResultsQuiet; }
 
 void KeepMessagesIn(std::string* encoded) { gKept = encoded; }
 

@@ -16,9 +16,9 @@ std::string ShownPath(const std::string& path);
 void ReportProblem(const std::string& file, const std::string& reason);
 // One line on standard output, unless results are quiet.
 void ReportResult(const std::string& line);
-
-// --quiet: no line for what was done, and no progress line; problems are still reported.
-void QuietenResults(bool quiet);
+// For --quiet: while set, ReportResult says nothing and a folder run shows no progress line;
+// problems are still reported.
+void SetResultsQuiet(bool quiet);
 bool ResultsQuiet();
 
 // While a folder run's job runs in a process of its own, what it reports is appended to

@@ -81,12 +81,13 @@ int main(int argc, char** argv) {
     CommandLine line = ReadCommandLine(argc, argv,
                                        {{"--aspect", &options.aspect}, {"--svg", &options.svg}},
                                        {{"--scale", kLeastScale, kMostScale, &options.scale}});
+    RefuseJobsWithoutAll(line);
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kExtractUsage, status)) return status;
-    QuietenResults(line.quiet);
+    SetResultsQuiet(line.quiet);
     const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
     const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
     const bool written = line.all ? ExtractFolder(line.operands[0], target, options, jobs)

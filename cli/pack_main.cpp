@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
         line.action = CommandLine::Misused;
         line.problem = "--force has no use: packing appends and replaces nothing";
     }
+    RefuseJobsWithoutAll(line);
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "IMAGE"}, 2, true});
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kPackUsage, status)) return status;
-    QuietenResults(line.quiet);
+    SetResultsQuiet(line.quiet);
     if (line.all) {
         const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
         const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();

@@ -70,12 +70,13 @@ void CheckSheetName(CommandLine& line) {
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     CommandLine line = ReadCommandLine(argc, argv, {});
+    RefuseJobsWithoutAll(line);
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTPUT"}, 1});
     CheckSheetName(line);
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kSheetUsage, status)) return status;
-    QuietenResults(line.quiet);
+    SetResultsQuiet(line.quiet);
     const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
     const SheetBuffers buffers = MakeSheetBuffers();
     const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();

@@ -14,6 +14,7 @@ packages=(
     desktop-file-utils appstream
     man-db groff-base
     fontconfig fonts-noto-mono
+    chromium chromium-driver python3-html5lib
 )
 
 missing=()

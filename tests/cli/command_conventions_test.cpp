@@ -36,6 +36,8 @@ const ParseCase kParseCases[] = {
     {"jobs_joined_without_all", {"X.DAT", "--jobs=2"}, false, "--jobs is for --all only"},
     {"short_jobs_without_all", {"-j", "2", "X.DAT"}, false, "--jobs is for --all only"},
     {"jobs_with_all", {"--jobs", "3", "--all", "F"}, false, nullptr, 3},
+    {"a_wrong_option_keeps_its_own_problem", {"--bogus", "--jobs", "2"}, false,
+     "unknown option --bogus"},
     {"scale_zero", {"--scale", "0", "X.DAT"}, true, "--scale needs a number from 1 to 16, not 0"},
     {"scale_seventeen", {"--scale=17", "X.DAT"}, true,
      "--scale needs a number from 1 to 16, not 17"},
@@ -59,10 +61,12 @@ TEST_P(CommandLineTest, ReadsTheOptionsOrSaysWhatIsWrong) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     unsigned scale = 1;
-    const CommandLine line =
+    // As artwheel-extract reads its command line, or, without --scale, artwheel-sheet.
+    CommandLine line =
         c.knowsScale ? ReadCommandLine(static_cast<int>(argv.size()), argv.data(), {},
                                        {{"--scale", 1, 16, &scale}})
                      : ReadCommandLine(static_cast<int>(argv.size()), argv.data(), {});
+    RefuseJobsWithoutAll(line);
     if (c.problem != nullptr) {
         EXPECT_EQ(line.action, CommandLine::Misused);
         EXPECT_EQ(line.problem, c.problem);

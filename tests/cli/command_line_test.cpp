@@ -69,7 +69,6 @@ const ReadCase kReadCases[] = {
      {"--force", "IN", "--all", "OUT", "--aspect"}, kRun, {"IN", "OUT"}, true, true, 0, true,
      ""},
     {"short_force", {"-f", "A.DAT"}, kRun, {"A.DAT"}, true, false, 0, false, ""},
-    // --jobs shares out the libraries of --all, and only those.
     {"jobs_apart", {"--jobs", "4", "--all", "D"}, kRun, {"D"}, false, true, 4, false, ""},
     {"short_jobs", {"--all", "D", "-j", "7"}, kRun, {"D"}, false, true, 7, false, ""},
     {"jobs_joined_at_the_most", {"--jobs=1024", "--all"}, kRun, {}, false, true, 1024, false,
@@ -77,8 +76,8 @@ const ReadCase kReadCases[] = {
     {"jobs_one", {"--all", "--jobs=1"}, kRun, {}, false, true, 1, false, ""},
     {"the_last_jobs_counts", {"-j", "2", "-j", "3", "--all"}, kRun, {}, false, true, 3, false,
      ""},
-    {"jobs_without_all", {"--jobs", "4", "D"}, kMisused, {}, false, false, 0, false,
-     "--jobs is for --all only"},
+    // Whether a program refuses it without --all is the program's (RefuseJobsWithoutAll).
+    {"jobs_without_all_is_read", {"--jobs", "4", "D"}, kRun, {"D"}, false, false, 4, false, ""},
     {"double_dash_ends_options",
      {"--", "-f", "--help", "--jobs", "--"}, kRun, {"-f", "--help", "--jobs", "--"}, false,
      false, 0, false, ""},

@@ -24,12 +24,12 @@ done
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install" >&2; exit 1; }
 
 [ -x "$prefix/bin/artwheel" ] || fail "bin/artwheel is missing or not executable"
-for program in artwheel-sheet artwheel-extract artwheel-pack; do
+for program in artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog; do
     "$prefix/bin/$program" --version >/dev/null 2>&1 || fail "bin/$program is missing or does not run"
 done
 
 # Each program's manual page, where man finds it for a program in PREFIX/bin.
-for program in artwheel artwheel-sheet artwheel-extract artwheel-pack; do
+for program in artwheel artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog; do
     page="$prefix/share/man/man1/$program.1"
     [ -f "$page" ] || { fail "the manual page man1/$program.1 is missing"; continue; }
     found="$(MANPATH= PATH="$prefix/bin:$PATH" man -w "$program" 2>/dev/null || true)"
