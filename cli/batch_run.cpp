@@ -362,10 +362,11 @@ JobReport RunKept(const std::function<JobOutcome(size_t)>& job, size_t index) {
     return report;
 }
 
-// The progress line, on standard error when it is a terminal.
+// The progress line, on standard error when it is a terminal and the run is not quiet.
 class ProgressLine {
 public:
-    explicit ProgressLine(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {
+    explicit ProgressLine(size_t total)
+        : total_(total), shown_(isatty(STDERR_FILENO) == 1 && !ResultsQuiet()) {
         gProgressShown = shown_ ? 1 : 0;
     }
     void Clear() {

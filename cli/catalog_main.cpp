@@ -12,6 +12,7 @@ constexpr char kProgram[] = "artwheel-catalog";
 
 const char* const kCatalogUsage =
     "Usage: artwheel-catalog [--force] [--quiet] [--svg] [--jobs N] FOLDER [OUTDIR]\n"
+    "       artwheel-catalog --help | --version\n"
     "\n"
     "Writes a catalog of every clip-art library in FOLDER, of all four formats, into\n"
     "OUTDIR (default: a folder named catalog in FOLDER, beside the libraries): a web page,\n"
@@ -45,9 +46,8 @@ const char* const kCatalogUsage =
     "the command line is wrong.\n";
 
 // FOLDER, then perhaps OUTDIR; a catalog is always of a whole folder, so --all is refused.
-CommandLine ReadCatalogCommand(int argc, char** argv, CatalogOptions& options, bool& quiet) {
-    CommandLine line =
-        ReadCommandLine(argc, argv, {{"--quiet", &quiet}, {"--svg", &options.svg}});
+CommandLine ReadCatalogCommand(int argc, char** argv, CatalogOptions& options) {
+    CommandLine line = ReadCommandLine(argc, argv, {{"--svg", &options.svg}});
     CheckOperands(line, OperandNames{{"FOLDER", "OUTDIR"}, 1});
     if (line.action == CommandLine::Run && line.all) {
         line.action = CommandLine::Misused;
@@ -62,11 +62,10 @@ CommandLine ReadCatalogCommand(int argc, char** argv, CatalogOptions& options, b
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     CatalogOptions options;
-    bool quiet = false;
-    const CommandLine line = ReadCatalogCommand(argc, argv, options, quiet);
+    const CommandLine line = ReadCatalogCommand(argc, argv, options);
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kCatalogUsage, status)) return status;
-    SetResultsQuiet(quiet);
+    SetResultsQuiet(line.quiet);
     const std::string folder = line.operands[0];
     const std::string target =
         line.operands.size() > 1 ? line.operands[1] : DefaultCatalogFolder(folder);

@@ -104,6 +104,7 @@ void ReportResult(const std::string& line) {
 }
 
 void SetResultsQuiet(bool quiet) { gResultsQuiet = quiet; }
+bool ResultsQuiet() { return gResultsQuiet; }
 
 void KeepMessagesIn(std::string* encoded) { gKept = encoded; }
 

@@ -30,6 +30,11 @@ uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options)
     return options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
 }
 
+// --scale then makes every pixel of the PNG a block.
+PngScale PictureScale(const LibraryReading& library, const ExtractOptions& options) {
+    return {options.scale, RowRepeat(library, options) * options.scale};
+}
+
 // The characters a file name may not hold on the systems the files may travel to.
 bool UnsafeInFileName(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
@@ -156,11 +161,11 @@ void FlushIndex(ExtractRun& run) {
 }
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
-                  const std::string& drawing, uint32_t height) {
+                  const std::string& drawing, uint32_t width, uint32_t height) {
     const std::string name = Utf8FromCodePage437(picture.name);
     run.indexLines += run.options.svg
-                          ? IndexLine(picture.index, name, file, picture.width, height, drawing)
-                          : IndexLine(picture.index, name, file, picture.width, height);
+                          ? IndexLine(picture.index, name, file, width, height, drawing)
+                          : IndexLine(picture.index, name, file, width, height);
     if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
@@ -211,23 +216,26 @@ bool WritePictureFile(ExtractRun& run, const std::string& name, const std::vecto
 
 bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
                   const std::string& name) {
-    const uint32_t repeat = RowRepeat(library, run.options);
+    const PngScale scale = PictureScale(library, run.options);
     const OneBitPicture pixels{picture.width, picture.height, picture.rowBytes, picture.rows};
-    if (!EncodePng(pixels, repeat, run.png)) {
+    if (!EncodePng(pixels, scale, run.png)) {
         ReportProblem(InFolder(run.folder, name), "not written: out of memory");
         return false;
     }
     if (!WritePictureFile(run, name, run.png)) return false;
     std::string drawing;
     if (run.options.svg) {
+        // A drawing prints sharp at any size, so --scale leaves it at the stored size.
         drawing = DrawingFileName(name);
+        const uint32_t repeat = RowRepeat(library, run.options);
         if (!EncodeSvg(pixels, repeat, Utf8FromCodePage437(picture.name), run.svg)) {
             ReportProblem(InFolder(run.folder, drawing), "not written: out of memory");
             return false;
         }
         if (!WritePictureFile(run, drawing, run.svg)) return false;
     }
-    AddIndexLine(run, picture, name, drawing, picture.height * repeat);
+    AddIndexLine(run, picture, name, drawing, picture.width * scale.across,
+                 picture.height * scale.down);
     return true;
 }
 
@@ -244,7 +252,7 @@ bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture
                                         Utf8FromCodePage437(picture.name) +
                                         ") has no area; no " +
                                         (run.options.svg ? "PNG or SVG" : "PNG") + " written");
-    AddIndexLine(run, picture, "", "", picture.height);
+    AddIndexLine(run, picture, "", "", picture.width, picture.height);
     return true;
 }
 
