@@ -270,6 +270,90 @@ bool WriteWhole(int descriptor, const std::string& bytes) {
     return true;
 }
 
+// The syncs the jobs of this process left to it, and the reports that wait for them.
+class OwedSyncs {
+public:
+    using Deliver = std::function<bool(size_t index, const JobReport& report)>;
+
+    OwedSyncs() : set_(DosNewSyncSet()) {}
+    ~OwedSyncs() { DosFreeSyncSet(set_); }
+    OwedSyncs(const OwedSyncs&) = delete;
+    OwedSyncs& operator=(const OwedSyncs&) = delete;
+
+    bool Take(DosFolder* folder, std::function<JobOutcome(bool)> settle) {
+        if (set_ == nullptr || settle_ || DosOweFolderSync(set_, folder) != 0) return false;
+        settle_ = std::move(settle);
+        return true;
+    }
+    // The report of the job just run goes out now, or waits for its sync; false once the
+    // reports can no longer be delivered.
+    bool Report(size_t index, JobReport report, const Deliver& deliver) {
+        if (!settle_) return deliver(index, report);
+        if (held_.empty()) heldSince_ = Now();
+        held_.push_back({index, std::move(report), std::move(settle_)});
+        settle_ = nullptr;
+        const bool due = held_.size() >= batch_ || Now() - heldSince_ >= kLongestHeldSeconds;
+        return !due || Settle(deliver);
+    }
+    // Waits for storage once for every job held, and reports them.
+    bool Settle(const Deliver& deliver) {
+        if (held_.empty()) return true;
+        DosSyncOwed(
+            set_,
+            [](size_t i, int result, void* context) {
+                Held& held = static_cast<OwedSyncs*>(context)->held_[i];
+                KeepMessagesIn(&held.report.messages);
+                held.report.outcome = held.settle(result == 0);
+                KeepMessagesIn(nullptr);
+            },
+            this);
+        bool delivered = true;
+        for (const Held& held : held_) delivered = delivered && deliver(held.index, held.report);
+        held_.clear();
+        batch_ = std::min(batch_ * 2, kMostHeld);
+        return delivered;
+    }
+
+private:
+    // A worker waits for its first job alone, so that the first reports come at once, then
+    // for twice as many jobs each time, up to this many or the jobs of this long, so that
+    // the messages keep coming and the descriptors kept (one a job) stay well within the
+    // host's limit: a sync of the file system waits for every writer's files, so each one
+    // saved lets the others go on.
+    static constexpr size_t kMostHeld = 256;
+    static constexpr double kLongestHeldSeconds = 2.0;
+
+    struct Held {
+        size_t index;
+        JobReport report;
+        std::function<JobOutcome(bool)> settle;
+    };
+
+    static double Now() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    DosSyncSet* set_;
+    std::function<JobOutcome(bool)> settle_;  // the running job's, once it left its sync
+    std::vector<Held> held_;
+    size_t batch_ = 1;  // the jobs the next wait is for
+    double heldSince_ = 0;
+};
+
+// The process's owed syncs while it runs jobs; null otherwise.
+OwedSyncs* gOwedSyncs = nullptr;
+
+// Makes this process's jobs leave their syncs to owed while it lives.
+class LeavingSyncs {
+public:
+    explicit LeavingSyncs(OwedSyncs& owed) { gOwedSyncs = &owed; }
+    ~LeavingSyncs() { gOwedSyncs = nullptr; }
+    LeavingSyncs(const LeavingSyncs&) = delete;
+    LeavingSyncs& operator=(const LeavingSyncs&) = delete;
+};
+
 JobReport RunKept(const std::function<JobOutcome(size_t)>& job, size_t index) {
     JobReport report{JobOutcome::Failed, {}};
     KeepMessagesIn(&report.messages);
@@ -278,10 +362,11 @@ JobReport RunKept(const std::function<JobOutcome(size_t)>& job, size_t index) {
     return report;
 }
 
-// The progress line, on standard error when it is a terminal.
+// The progress line, on standard error when it is a terminal and the run is not quiet.
 class ProgressLine {
 public:
-    explicit ProgressLine(size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {
+    explicit ProgressLine(size_t total)
+        : total_(total), shown_(isatty(STDERR_FILENO) == 1 && !ResultsQuiet()) {
         gProgressShown = shown_ ? 1 : 0;
     }
     void Clear() {
@@ -359,16 +444,24 @@ private:
 // Takes libraries until there are none left or the run stops; each report goes to the pipe.
 [[noreturn]] void RunWorker(const std::function<JobOutcome(size_t)>& job, size_t count,
                             SharedCounter& shared, int pipe) {
-    while (!shared.stop) {
-        const size_t index = shared.next.fetch_add(1);
-        if (index >= count) break;
-        const JobReport report = RunKept(job, index);
+    const OwedSyncs::Deliver send = [pipe](size_t index, const JobReport& report) {
         std::string frame;
         PutNumber(frame, index, 8);
         PutNumber(frame, static_cast<uint64_t>(report.outcome), 1);
         PutNumber(frame, report.messages.size(), 4);
         frame += report.messages;
-        if (!WriteWhole(pipe, frame)) break;
+        return WriteWhole(pipe, frame);
+    };
+    {
+        OwedSyncs owed;
+        const LeavingSyncs leaving(owed);
+        bool delivering = true;
+        while (delivering && !shared.stop) {
+            const size_t index = shared.next.fetch_add(1);
+            if (index >= count) break;
+            delivering = owed.Report(index, RunKept(job, index), send);
+        }
+        if (delivering) owed.Settle(send);
     }
     close(pipe);
     _exit(0);  // the parent's buffers and exit handlers are not the worker's to run
@@ -398,9 +491,18 @@ bool RunInThisProcess(const std::vector<std::string>& libraries,
                       const std::function<JobOutcome(size_t)>& job, SharedCounter& shared) {
     const StopSignalHandling stopping(StopThisProcess);
     OrderedOutput output(libraries, shared);
-    for (size_t i = 0; i < libraries.size() && !shared.stop; ++i) {
-        shared.next = i + 1;
-        output.Add(i, RunKept(job, i));
+    const OwedSyncs::Deliver add = [&output](size_t index, const JobReport& report) {
+        output.Add(index, report);
+        return true;
+    };
+    {
+        OwedSyncs owed;
+        const LeavingSyncs leaving(owed);
+        for (size_t i = 0; i < libraries.size() && !shared.stop; ++i) {
+            shared.next = i + 1;
+            owed.Report(i, RunKept(job, i), add);
+        }
+        owed.Settle(add);
     }
     output.AddMissing();
     return output.AllDone();
@@ -523,6 +625,10 @@ unsigned DefaultJobCount() {
     }
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle) {
+    return gOwedSyncs != nullptr && gOwedSyncs->Take(folder, std::move(settle));
 }
 
 std::string GroupedCount(size_t count) {

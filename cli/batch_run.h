@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
+
 enum class JobOutcome {
     Done,
     Failed,   // the run goes on with the next library
@@ -24,6 +26,15 @@ unsigned DefaultJobCount();
 // process ends without its outcome is reported as failed. True when every job was Done.
 bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
               const std::function<JobOutcome(size_t)>& job);
+
+// Leaves the syncs that make the running job's files durable to its run: the process that
+// runs the job waits for storage once for the folders of all the jobs it ran since it last
+// waited (its first job alone, then twice as many each time up to 256, or two seconds' worth
+// of them, or its last), before any of those jobs is reported; then settle(synced) reports the job and gives its outcome
+// in place of the job's own, called right after the call that failed when its folder could
+// not be synced. False outside a job of RunBatch, or when the folder cannot be kept: the job
+// then syncs and reports itself.
+bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle);
 
 // "3,000": a count with its thousands grouped, as the messages show counts.
 std::string GroupedCount(size_t count);

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace {
 
 constexpr unsigned kMostJobs = 1024;
-constexpr std::string_view kJobsIs = "--jobs=";
 
 CommandLine Misuse(std::string problem) {
     CommandLine line;
@@ -17,14 +17,16 @@ CommandLine Misuse(std::string problem) {
     return line;
 }
 
-// A number of jobs from 1 to kMostJobs; 0 when text is none.
-unsigned ReadJobCount(std::string_view text) {
+// The number text stands for, when it is one from least to most; nullopt otherwise.
+std::optional<unsigned> ReadCount(std::string_view text, unsigned least, unsigned most) {
+    if (text.empty()) return std::nullopt;
     unsigned count = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return 0;
+        if (c < '0' || c > '9') return std::nullopt;
         count = count * 10 + static_cast<unsigned>(c - '0');
-        if (count > kMostJobs) return 0;
+        if (count > most) return std::nullopt;
     }
+    if (count < least) return std::nullopt;
     return count;
 }
 
@@ -38,9 +40,48 @@ bool SetOwnSwitch(std::string_view argument, std::initializer_list<CommandSwitch
     return false;
 }
 
+enum class NumberRead { NotThisOption, Read, Wrong };
+
+// Reads argv[i] as option, given as "NAME N" (taking the next argument) or "NAME=N", or, with
+// shortName, "-j N"; a wrong number sets problem.
+NumberRead ReadNumberOption(int argc, char** argv, int& i, const CommandNumber& option,
+                            const char* shortName, std::string& problem) {
+    const std::string_view argument = argv[i];
+    const std::string name = option.name;
+    const bool joined = argument.starts_with(name + "=");
+    const bool apart = argument == name || (shortName != nullptr && argument == shortName);
+    if (!joined && !apart) return NumberRead::NotThisOption;
+    if (apart && i + 1 == argc) {
+        problem = name + " needs a number";
+        return NumberRead::Wrong;
+    }
+    const std::string_view text = joined ? argument.substr(name.size() + 1) : argv[++i];
+    const std::optional<unsigned> count = ReadCount(text, option.least, option.most);
+    if (!count) {
+        problem = name + " needs a number from " + std::to_string(option.least) + " to " +
+                  std::to_string(option.most) + ", not " + std::string(text);
+        return NumberRead::Wrong;
+    }
+    *option.given = *count;
+    return NumberRead::Read;
+}
+
+// Reads argv[i] as --jobs or one of the program's own number options.
+NumberRead ReadAnyNumber(int argc, char** argv, int& i, CommandLine& line,
+                         std::initializer_list<CommandNumber> numbers, std::string& problem) {
+    const CommandNumber jobs{"--jobs", 1, kMostJobs, &line.jobs};
+    NumberRead read = ReadNumberOption(argc, argv, i, jobs, "-j", problem);
+    for (const CommandNumber& number : numbers) {
+        if (read != NumberRead::NotThisOption) break;
+        read = ReadNumberOption(argc, argv, i, number, nullptr, problem);
+    }
+    return read;
+}
+
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own) {
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
+                            std::initializer_list<CommandNumber> numbers) {
     CommandLine line;
     line.action = CommandLine::Run;
     bool optionsEnded = false;
@@ -60,22 +101,26 @@ CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<Command
             continue;
         } else if (argument == "--force" || argument == "-f") {
             line.force = true;
+        } else if (argument == "--quiet" || argument == "-q") {
+            line.quiet = true;
         } else if (argument == "--all") {
             line.all = true;
-        } else if (argument == "--jobs" || argument == "-j" || argument.starts_with(kJobsIs)) {
-            const bool joined = argument.starts_with(kJobsIs);
-            if (!joined && i + 1 == argc) return Misuse("--jobs needs a number");
-            const std::string_view count = joined ? argument.substr(kJobsIs.size()) : argv[++i];
-            line.jobs = ReadJobCount(count);
-            if (line.jobs == 0) {
-                return Misuse("--jobs needs a number from 1 to " + std::to_string(kMostJobs) +
-                              ", not " + std::string(count));
-            }
         } else {
-            return Misuse("unknown option " + std::string(argument));
+            std::string problem;
+            const NumberRead read = ReadAnyNumber(argc, argv, i, line, numbers, problem);
+            if (read == NumberRead::Wrong) return Misuse(problem);
+            if (read == NumberRead::NotThisOption) {
+                return Misuse("unknown option " + std::string(argument));
+            }
         }
     }
     return line;
+}
+
+void RefuseJobsWithoutAll(CommandLine& line) {
+    if (line.action != CommandLine::Run || line.jobs == 0 || line.all) return;
+    line.action = CommandLine::Misused;
+    line.problem = "--jobs is for --all only";
 }
 
 void CheckOperands(CommandLine& line, const OperandNames& operands) {

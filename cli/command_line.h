@@ -1,5 +1,5 @@
 // The command line the command-line programs share: operands, and the options --force,
-// --all, --jobs N, --help and --version, with a program's own switches beside them.
+// --all, --jobs N, --quiet, --help and --version, with a program's own options beside them.
 #pragma once
 
 #include <initializer_list>
@@ -10,6 +10,7 @@ struct CommandLine {
     enum Action { Run, ShowHelp, ShowVersion, Misused } action = Misused;
     bool force = false;
     bool all = false;
+    bool quiet = false;  // no line for what was done; problems are still reported
     unsigned jobs = 0;  // libraries done at once by --all; 0: one for each processor
     std::vector<std::string> operands;
     std::string problem;  // what is wrong with the command line, when Misused
@@ -21,9 +22,19 @@ struct CommandSwitch {
     bool* given;
 };
 
+// A number option of one program's own, such as --scale N (or --scale=N): set to the number
+// given, which must lie from least to most.
+struct CommandNumber {
+    const char* name;
+    unsigned least;
+    unsigned most;
+    unsigned* given;
+};
+
 // Reads argv. Options may stand anywhere; "--" ends them, so that a file whose name begins
 // with '-' can be named.
-CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own);
+CommandLine ReadCommandLine(int argc, char** argv, std::initializer_list<CommandSwitch> own,
+                            std::initializer_list<CommandNumber> numbers = {});
 
 // The operands a program takes, named as its usage names them ("LIBRARY", "OUTPUT"): the
 // first required of them must be given, the others may; with repeatLast the last may be
@@ -36,6 +47,10 @@ struct OperandNames {
 
 // Misused, with problem, when operands are missing, too many or empty.
 void CheckOperands(CommandLine& line, const OperandNames& operands);
+
+// For a program that does one library, or a folder's with --all: a run of one library has
+// nothing to share out among jobs, so --jobs without --all is a wrong command line.
+void RefuseJobsWithoutAll(CommandLine& line);
 
 // The "PROGRAM: PROBLEM" and "Try 'PROGRAM --help'." lines of a wrong command line.
 void ReportMisuse(const char* program, const std::string& problem);

@@ -9,6 +9,7 @@ namespace {
 
 const char* gCommandName = "artwheel";
 std::string* gKept = nullptr;
+bool gResultsQuiet = false;
 
 // A kept message: its stream as one byte, its length as 4 bytes, then its text.
 constexpr size_t kKeptHeaderSize = 5;
@@ -98,7 +99,12 @@ void ReportProblem(const std::string& file, const std::string& reason) {
     Say(true, std::string(gCommandName) + ": " + ShownPath(file) + ": " + reason + "\n");
 }
 
-void ReportResult(const std::string& line) { Say(false, line + "\n"); }
+void ReportResult(const std::string& line) {
+    if (!gResultsQuiet) Say(false, line + "\n");
+}
+
+void SetResultsQuiet(bool quiet) { gResultsQuiet = quiet; }
+bool ResultsQuiet() { return gResultsQuiet; }
 
 void KeepMessagesIn(std::string* encoded) { gKept = encoded; }
 

@@ -14,8 +14,12 @@ std::string ShownPath(const std::string& path);
 
 // "NAME: FILE: REASON" on standard error, with the file shown by ShownPath.
 void ReportProblem(const std::string& file, const std::string& reason);
-// One line on standard output.
+// One line on standard output, unless results are quiet.
 void ReportResult(const std::string& line);
+// For --quiet: while set, ReportResult says nothing and a folder run shows no progress line;
+// problems are still reported.
+void SetResultsQuiet(bool quiet);
+bool ResultsQuiet();
 
 // While a folder run's job runs in a process of its own, what it reports is appended to
 // encoded, in order, each message with the stream it is for, for the run to send on in the

@@ -27,13 +27,9 @@ bool ExtractFolder(const std::string& folder, const std::string& pictureFolder,
         ReportProblem(target, problem.empty() ? "cannot open the folder" : problem);
         return false;
     }
+    const std::vector<std::string> names = PictureFolderNames(libraries);
     std::vector<std::string> paths;
-    std::vector<std::string> names;
-    for (const FolderLibrary& library : libraries) {
-        paths.push_back(InFolder(folder, library.file));
-        names.push_back(
-            PictureFolderName(library.dataName.empty() ? library.file : library.dataName));
-    }
+    for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));
     // A library without its picture-data file is refused before its folder would be made.
     const bool done = RunBatch(paths, jobs, [&](size_t i) {
         const std::string& name = names[i];

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/batch_run.h"
 #include "cli/command_messages.h"
 #include "cli/folder_libraries.h"
 #include "cli/index_csv.h"
@@ -15,6 +16,7 @@
 #include "cli/png_encode.h"
 #include "cli/svg_encode.h"
 #include "core/file_exists.h"
+#include "core/file_failure.h"
 #include "core/interrupted_append.h"
 #include "core/interrupted_delete.h"
 #include "core/library_paths.h"
@@ -27,6 +29,11 @@ namespace {
 // A .GPH picture shows with every row doubled; a small picture as stored.
 uint32_t RowRepeat(const LibraryReading& library, const ExtractOptions& options) {
     return options.aspect && !IsSmallPictureFormat(library.format) ? 2 : 1;
+}
+
+// --scale then makes every pixel of the PNG a block.
+PngScale PictureScale(const LibraryReading& library, const ExtractOptions& options) {
+    return {options.scale, RowRepeat(library, options) * options.scale};
 }
 
 // The characters a file name may not hold on the systems the files may travel to.
@@ -155,11 +162,11 @@ void FlushIndex(ExtractRun& run) {
 }
 
 void AddIndexLine(ExtractRun& run, const LibraryPicture& picture, const std::string& file,
-                  const std::string& drawing, uint32_t height) {
+                  const std::string& drawing, uint32_t width, uint32_t height) {
     const std::string name = Utf8FromCodePage437(picture.name);
     run.indexLines += run.options.svg
-                          ? IndexLine(picture.index, name, file, picture.width, height, drawing)
-                          : IndexLine(picture.index, name, file, picture.width, height);
+                          ? IndexLine(picture.index, name, file, width, height, drawing)
+                          : IndexLine(picture.index, name, file, width, height);
     if (run.indexLines.size() >= kIndexBuffer) FlushIndex(run);
 }
 
@@ -210,23 +217,26 @@ bool WritePictureFile(ExtractRun& run, const std::string& name, const std::vecto
 
 bool WritePicture(ExtractRun& run, const LibraryReading& library, const LibraryPicture& picture,
                   const std::string& name) {
-    const uint32_t repeat = RowRepeat(library, run.options);
+    const PngScale scale = PictureScale(library, run.options);
     const OneBitPicture pixels{picture.width, picture.height, picture.rowBytes, picture.rows};
-    if (!EncodePng(pixels, repeat, run.png)) {
+    if (!EncodePng(pixels, scale, run.png)) {
         ReportProblem(InFolder(run.folder, name), "not written: out of memory");
         return false;
     }
     if (!WritePictureFile(run, name, run.png)) return false;
     std::string drawing;
     if (run.options.svg) {
+        // A drawing prints sharp at any size, so --scale leaves it at the stored size.
         drawing = DrawingFileName(name);
+        const uint32_t repeat = RowRepeat(library, run.options);
         if (!EncodeSvg(pixels, repeat, Utf8FromCodePage437(picture.name), run.svg)) {
             ReportProblem(InFolder(run.folder, drawing), "not written: out of memory");
             return false;
         }
         if (!WritePictureFile(run, drawing, run.svg)) return false;
     }
-    AddIndexLine(run, picture, name, drawing, picture.height * repeat);
+    AddIndexLine(run, picture, name, drawing, picture.width * scale.across,
+                 picture.height * scale.down);
     return true;
 }
 
@@ -243,7 +253,7 @@ bool ExtractPicture(const LibraryReading& library, const LibraryPicture& picture
                                         Utf8FromCodePage437(picture.name) +
                                         ") has no area; no " +
                                         (run.options.svg ? "PNG or SVG" : "PNG") + " written");
-    AddIndexLine(run, picture, "", "", picture.height);
+    AddIndexLine(run, picture, "", "", picture.width, picture.height);
     return true;
 }
 
@@ -429,25 +439,51 @@ std::string DefaultPictureFolder(const std::string& libraryPath) {
     return PathFolder(dataPath) + PictureFolderName(stored);
 }
 
+namespace {
+
+// What an extract reports once its files are on storage, or could not be put there.
+struct ExtractSettle {
+    std::string folder;  // as the user spelled it
+    std::string dataPath;
+    uint32_t pictureCount;
+    bool written;
+
+    // Called right after the sync, so that a failure's reason is the sync's.
+    JobOutcome operator()(bool synced) const {
+        if (!synced) {
+            FileFailure failure;
+            NoteFileFailure(failure);
+            ReportProblem(folder, std::string("the files could not be made durable (") +
+                                      FileFailureReason(failure) + ")");
+            return JobOutcome::Failed;
+        }
+        if (!written) return JobOutcome::Failed;
+        ReportResult(ShownPath(folder) + ": " + GroupedCount(pictureCount) +
+                     (pictureCount == 1 ? " picture" : " pictures") + " from " +
+                     ShownPath(dataPath));
+        return JobOutcome::Done;
+    }
+};
+
+}  // namespace
+
 JobOutcome ExtractLibraryAt(const std::string& libraryPath, const OutputPlace& place,
                             const ExtractOptions& options) {
     ExtractRun run{options, libraryPath, place};
     LibraryReading library;
-    bool written = OpenPlace(run) && RunExtract(run, library);
-    if (run.started) {
-        const std::string why = SyncOutputFolder(run.folder);
-        if (!why.empty()) {
-            ReportProblem(place.path, "the files could not be made durable (" + why + ")");
-            written = false;
-        }
-    }
-    if (written) {
-        ReportResult(ShownPath(place.path) + ": " + GroupedCount(library.pictureCount) +
-                     (library.pictureCount == 1 ? " picture" : " pictures") + " from " +
-                     ShownPath(library.dataPath));
+    const bool written = OpenPlace(run) && RunExtract(run, library);
+    const ExtractSettle settle{place.path, library.dataPath, library.pictureCount, written};
+    // In a folder run the worker waits for storage once for the libraries it wrote.
+    JobOutcome outcome = JobOutcome::Failed;
+    if (!run.started) {
+        outcome = settle(true);
+    } else if (LeaveSyncToRun(run.folder.open, settle)) {
+        outcome = JobOutcome::Done;
+    } else {
+        outcome = settle(SyncOutputFolder(run.folder).empty());
     }
     CloseOutputFolder(run.folder);
-    return written ? JobOutcome::Done : JobOutcome::Failed;
+    return outcome;
 }
 
 JobOutcome ExtractLibrary(const std::string& libraryPath, const std::string& folder,

@@ -11,6 +11,7 @@ struct ExtractOptions {
     bool force = false;   // existing files may be replaced
     bool aspect = false;  // .GPH pictures at the height the window shows them
     bool svg = false;     // an SVG drawing beside each PNG
+    unsigned scale = 1;   // each pixel of a PNG a scale x scale block (after aspect)
 };
 
 

@@ -9,11 +9,16 @@
 namespace {
 
 constexpr char kProgram[] = "artwheel-extract";
+constexpr unsigned kLeastScale = 1;
+constexpr unsigned kMostScale = 16;
 
 // The tracing settings --svg names are those of cli/svg_encode.h, as the tests check.
 const char* const kExtractUsage =
-    "Usage: artwheel-extract [--force] [--aspect] [--svg] LIBRARY [OUTDIR]\n"
-    "       artwheel-extract [--force] [--aspect] [--svg] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--svg]\n"
+    "                        LIBRARY [OUTDIR]\n"
+    "       artwheel-extract [--force] [--quiet] [--aspect] [--scale N] [--svg]\n"
+    "                        [--jobs N] --all FOLDER [OUTDIR]\n"
+    "       artwheel-extract --help | --version\n"
     "\n"
     "Writes each picture of a clip-art library as a one-bit PNG file, black ink on white\n"
     "at the picture's stored size, named NNNN-NAME.png (its number, zero-padded to the\n"
@@ -42,6 +47,11 @@ const char* const kExtractUsage =
     "  --force   replace files that exist already, and remove the PNG and SVG files that\n"
     "            an earlier index.csv in the folder lists and this run does not write\n"
     "  --jobs N  do N libraries at once with --all (default: one for each processor)\n"
+    "  --quiet   print no line for a library done, and no progress line; problems are\n"
+    "            still reported\n"
+    "  --scale N write every pixel of the PNG files as an N x N block, N from 1 to 16\n"
+    "            (after --aspect's doubling); index.csv gives the sizes written; the SVG\n"
+    "            drawings keep the stored size, as they scale without loss\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
@@ -69,13 +79,16 @@ bool ExtractOne(const std::string& library, const std::string& target,
 int main(int argc, char** argv) {
     SetCommandName(kProgram);
     ExtractOptions options;
-    CommandLine line =
-        ReadCommandLine(argc, argv, {{"--aspect", &options.aspect}, {"--svg", &options.svg}});
+    CommandLine line = ReadCommandLine(argc, argv,
+                                       {{"--aspect", &options.aspect}, {"--svg", &options.svg}},
+                                       {{"--scale", kLeastScale, kMostScale, &options.scale}});
+    RefuseJobsWithoutAll(line);
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "OUTDIR"}, 1});
     options.force = line.force;
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kExtractUsage, status)) return status;
+    SetResultsQuiet(line.quiet);
     const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
     const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();
     const bool written = line.all ? ExtractFolder(line.operands[0], target, options, jobs)

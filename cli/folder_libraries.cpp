@@ -78,6 +78,15 @@ std::string PictureFolderName(const std::string& dataName) {
     return dataName.substr(0, base) + "-" + dataName.substr(base + 1);
 }
 
+std::vector<std::string> PictureFolderNames(const std::vector<FolderLibrary>& libraries) {
+    std::vector<std::string> names;
+    for (const FolderLibrary& library : libraries) {
+        names.push_back(
+            PictureFolderName(library.dataName.empty() ? library.file : library.dataName));
+    }
+    return names;
+}
+
 PackedLibrary LibraryOfPictureFolder(const std::string& folderName) {
     const size_t mark = folderName.find_last_of("-.");
     LibraryFormat format;

@@ -25,6 +25,9 @@ bool FindFolderLibraries(const std::string& folder, std::vector<FolderLibrary>& 
 // picture-data file's stored name with '-' for the dot (DEMO.DAT gives DEMO-DAT), so that it is
 // never a library file's name nor another library's folder.
 std::string PictureFolderName(const std::string& dataName);
+// That folder for each library of a folder run (of its first file where its picture-data file
+// is missing), so that extract --all and the catalog write the same folders.
+std::vector<std::string> PictureFolderNames(const std::vector<FolderLibrary>& libraries);
 
 // The library artwheel-pack --all makes of such a folder: its name with the dot back and
 // the format of that extension (DEMO-POG gives DEMO.POG, a "New PrintShop" library; DEMO.POG

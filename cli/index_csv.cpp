@@ -3,7 +3,9 @@
 #include "cli/index_csv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "core/ascii_case.h"
@@ -83,6 +85,16 @@ std::set<std::string> ColumnFiles(const std::string& text,
     return files;
 }
 
+// A column's number, 0 when it is not one.
+uint32_t NumberField(const std::string& text) {
+    uint32_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || number > (UINT32_MAX - 9) / 10) return 0;
+        number = number * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return number;
+}
+
 }  // namespace
 
 std::string IndexLine(uint32_t index, const std::string& name, const std::string& file,
@@ -121,6 +133,29 @@ std::map<std::string, std::string> IndexNamesByFile(const std::string& text) {
         names.emplace(IndexKey(fields[file]), fields[name]);
     }
     return names;
+}
+
+std::vector<IndexEntry> IndexEntries(const std::string& text) {
+    std::vector<IndexEntry> entries;
+    size_t at = 0;
+    const std::vector<std::string> heading = ReadRecord(text, at);
+    const int columns[] = {ColumnOf(heading, "index"), ColumnOf(heading, "name"),
+                           ColumnOf(heading, "file"), ColumnOf(heading, "width"),
+                           ColumnOf(heading, "height")};
+    const int last = *std::max_element(std::begin(columns), std::end(columns));
+    if (*std::min_element(std::begin(columns), std::end(columns)) < 0) return entries;
+    const int drawing = ColumnOf(heading, "svg");
+    while (at < text.size()) {
+        const std::vector<std::string> fields = ReadRecord(text, at);
+        if (fields.size() <= static_cast<size_t>(last)) continue;
+        IndexEntry entry{NumberField(fields[columns[0]]), fields[columns[1]], fields[columns[2]],
+                         NumberField(fields[columns[3]]), NumberField(fields[columns[4]])};
+        if (drawing >= 0 && static_cast<size_t>(drawing) < fields.size()) {
+            entry.drawing = fields[drawing];
+        }
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 std::string NameOfPictureFile(const std::string& file) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 inline constexpr char kIndexFileName[] = "index.csv";
 inline constexpr char kIndexHeading[] = "index,name,file,width,height\r\n";
@@ -30,6 +31,21 @@ std::set<std::string> IndexListedFiles(const std::string& text);
 std::set<std::string> IndexDrawingFiles(const std::string& text);
 // The key IndexNamesByFile gives a file name.
 std::string IndexKey(const std::string& file);
+
+// One line of an index.csv read back: the picture's index, name, file name (empty for a
+// picture without area), width and height, and its drawing's file name in an index with
+// drawings.
+struct IndexEntry {
+    uint32_t index = 0;
+    std::string name;
+    std::string file;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::string drawing;
+};
+// The lines of an index.csv's text in order; lines without one of the first five columns are
+// passed over.
+std::vector<IndexEntry> IndexEntries(const std::string& text);
 
 // The name a picture file carries without an index beside it: extract's NNNN-NAME.png gives
 // NAME, any other file its name without the extension.

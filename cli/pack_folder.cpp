@@ -103,6 +103,17 @@ JobOutcome PackOne(const std::string& imageFolder, const std::string& library,
                                                                        : JobOutcome::Failed;
 }
 
+void IgnoreEntry(const DosFindData&, void*) {}
+
+// The libraries' folder and the one that holds it, listed once for the run: the names each
+// library looks up there in another letter case (its partner files, what a killed run left)
+// are matched against these listings, not by reading the folders again for each library.
+void ListForTheRun(const std::string& target) {
+    const std::string holder = PathFolder(target);
+    DosListFolder(target.c_str(), IgnoreEntry, nullptr);
+    DosListFolder(holder.empty() ? "." : holder.c_str(), IgnoreEntry, nullptr);
+}
+
 }  // namespace
 
 bool PackFolders(const std::string& folder, const std::string& libraryFolder, unsigned jobs) {
@@ -118,6 +129,7 @@ bool PackFolders(const std::string& folder, const std::string& libraryFolder, un
     }
     std::string target;
     if (!MakeRunFolder(folder, libraryFolder, target)) return false;
+    ListForTheRun(target);
     std::vector<std::string> paths;
     for (const std::string& name : folders) paths.push_back(InFolder(folder, name));
     // The folder's name gives the library's (DEMO-POG gives DEMO.POG), as extract named it.

@@ -11,8 +11,9 @@ namespace {
 constexpr char kProgram[] = "artwheel-pack";
 
 const char* const kPackUsage =
-    "Usage: artwheel-pack LIBRARY IMAGE...\n"
-    "       artwheel-pack [--jobs N] --all FOLDER [OUTDIR]\n"
+    "Usage: artwheel-pack [--quiet] LIBRARY IMAGE...\n"
+    "       artwheel-pack [--quiet] [--jobs N] --all FOLDER [OUTDIR]\n"
+    "       artwheel-pack --help | --version\n"
     "\n"
     "Appends PNG images, in the order given, to a clip-art library, made when new. The\n"
     "extension of LIBRARY names its format: .DAT or .NAM an \"Old PrintShop\" library (the\n"
@@ -46,6 +47,8 @@ const char* const kPackUsage =
     "            libraries only: one that stands already is named and left as it is, and\n"
     "            the exit status is 1\n"
     "  --jobs N  pack N folders at once with --all (default: one for each processor)\n"
+    "  --quiet   print no line for a library done, and no progress line; problems are\n"
+    "            still reported\n"
     "  --help    show this text and exit\n"
     "  --version show the version and exit\n"
     "\n"
@@ -62,10 +65,12 @@ int main(int argc, char** argv) {
         line.action = CommandLine::Misused;
         line.problem = "--force has no use: packing appends and replaces nothing";
     }
+    RefuseJobsWithoutAll(line);
     CheckOperands(line, line.all ? OperandNames{{"FOLDER", "OUTDIR"}, 1}
                                  : OperandNames{{"LIBRARY", "IMAGE"}, 2, true});
     int status = kDoneStatus;
     if (AnswerWithoutRunning(line, kProgram, kPackUsage, status)) return status;
+    SetResultsQuiet(line.quiet);
     if (line.all) {
         const std::string target = line.operands.size() > 1 ? line.operands[1] : std::string();
         const unsigned jobs = line.jobs != 0 ? line.jobs : DefaultJobCount();

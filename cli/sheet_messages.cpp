@@ -28,8 +28,9 @@ std::string NoContactSheetProblem(LibraryFormat format) {
     return std::string("an \"") + FormatMessageName(format) + "\" library has no contact sheet";
 }
 
-void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetResult result,
-                       const SheetDetails& details) {
+void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, SheetFormat format,
+                       SheetResult result, const SheetDetails& details) {
+    const std::string formatName = SheetFormatName(format);
     switch (result) {
         case SheetResult::Written:
             return;
@@ -56,8 +57,10 @@ void ReportSheetResult(const SheetLibrary& library, const char* sheetPath, Sheet
             return ReportProblem(library.namesPath, "too large to be a picture library names file");
         case SheetResult::OutputIsLibrary:
             return ReportProblem(sheetPath, "is a library file; a sheet never replaces one");
-        case SheetResult::OutputNotBmp:
-            return ReportProblem(sheetPath, "is not a BMP file; a sheet replaces only a BMP file");
+        case SheetResult::OutputOtherFormat:
+            return ReportProblem(sheetPath, "is not a " + formatName +
+                                                " file; a sheet replaces only a " + formatName +
+                                                " file");
         case SheetResult::OutputNotOrdinary:
             return ReportProblem(sheetPath, "is not an ordinary file; no sheet can replace it");
         case SheetResult::OutputUnreadable:

@@ -9,13 +9,11 @@
 #include "cli/batch_run.h"
 #include "cli/command_messages.h"
 #include "cli/folder_libraries.h"
+#include "cli/output_folder.h"
 #include "cli/sheet_messages.h"
 #include "cli/write_library_sheet.h"
-#include "platform/dos.h"
 
 namespace {
-
-void IgnoreEntry(const DosFindData&, void*) {}
 
 JobOutcome WriteOne(const std::string& libraryPath, const FolderLibrary& library,
                     const std::string& sheetName, const std::string& sheetFolder, bool force,
@@ -32,15 +30,9 @@ JobOutcome WriteOne(const std::string& libraryPath, const FolderLibrary& library
 
 bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder, bool force,
                        unsigned jobs, const SheetBuffers& buffers) {
-    const std::string target = sheetFolder.empty() ? folder : sheetFolder;
     std::vector<FolderLibrary> libraries;
     if (!FindFolderLibraries(folder, libraries)) {
         ReportProblem(folder, "cannot read the folder");
-        return false;
-    }
-    // The sheets' folder is listed once as well, so that no sheet's check reads it again.
-    if (target != folder && DosListFolder(target.c_str(), IgnoreEntry, nullptr) != 0) {
-        ReportProblem(target, "no such folder; no sheet written");
         return false;
     }
     const bool anySmall = std::any_of(libraries.begin(), libraries.end(),
@@ -51,6 +43,9 @@ bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder
         ReportProblem(folder, "no small-picture library in the folder");
         return false;
     }
+    // The sheets' folder is made when missing, as extract makes its pictures' folder.
+    std::string target;
+    if (!MakeRunFolder(folder, sheetFolder, target)) return false;
     // Each sheet is named after its picture-data file with ".BMP" in place of its extension.
     const std::vector<std::string> sheets = NamesAfterDataFiles(libraries, ".BMP", true);
     std::vector<std::string> paths;

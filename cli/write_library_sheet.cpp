@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "cli/command_messages.h"
+#include "cli/sheet_format.h"
 #include "cli/sheet_messages.h"
+#include "cli/write_png_sheet.h"
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
 #include "core/library_formats.h"
@@ -94,19 +96,30 @@ bool FolderExists(const std::string& folder) {
            (found.attributes & kDosAttrDirectory) != 0;
 }
 
+const SheetFileMark& FileMark(SheetFormat format) {
+    return format == SheetFormat::Png ? PngSheetFileMark() : BmpSheetFileMark();
+}
+
+SheetResult WriteSheet(const SheetLibrary& library, const SheetBuffers& buffers,
+                       SheetFormat format, const char* sheetPath, SheetDetails& details) {
+    if (format == SheetFormat::Png) return WritePngSheet(library, buffers, sheetPath, &details);
+    return WriteContactSheet(library, buffers, sheetPath, &details);
+}
+
 // What stands at the sheet's path is told before --force counts: a library file or a file
-// that is no BMP file is never replaced. The sheet's writing checks the same again.
-bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, bool force) {
+// of another format is never replaced. The sheet's writing checks the same again.
+bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, SheetFormat format,
+                   bool force) {
     if (DosSameFile(sheetPath, files.dataPath) || DosSameFile(sheetPath, files.namesPath)) {
         ReportProblem(sheetPath, "is a file of the library itself");
         return false;
     }
     SheetTarget target;
-    const SheetResult found = FindSheetTarget(sheetPath, target);
+    const SheetResult found = FindSheetTarget(sheetPath, target, FileMark(format));
     // A sheet the user may not write is told apart only once --force asks to replace it.
     if (found != SheetResult::Written && found != SheetResult::NotWritable) {
         const SheetLibrary library{files.format, 0, files.dataPath, files.namesPath};
-        ReportSheetResult(library, sheetPath, found, SheetDetails{});
+        ReportSheetResult(library, sheetPath, format, found, SheetDetails{});
         return false;
     }
     if (target.replacing && !force) {
@@ -150,17 +163,22 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
         ReportProblem(sheet, "the path is too long");
         return JobOutcome::Failed;
     }
+    SheetFormat format = SheetFormat::Bmp;
+    if (!SheetFormatOfName(sheet, format)) {
+        ReportProblem(sheet, "a sheet is written only as a .bmp or a .png file");
+        return JobOutcome::Failed;
+    }
     const std::string sheetFolder = PathFolder(sheet.c_str());
     if (!FolderExists(sheetFolder)) {
         ReportProblem(FolderName(sheetFolder), "no such folder; no sheet written");
         return JobOutcome::StopRun;
     }
-    if (!MayWriteSheet(files, sheet.c_str(), force)) return JobOutcome::Failed;
+    if (!MayWriteSheet(files, sheet.c_str(), format, force)) return JobOutcome::Failed;
 
     const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
                                files.namesPath};
     SheetDetails details;
-    const SheetResult result = WriteContactSheet(library, buffers, sheet.c_str(), &details);
+    const SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), details);
     // What settling a killed append did to the library drawn, as a note.
     if (details.appendSettle != AppendSettle::None && PairWholeAfter(details.appendSettle)) {
         ReportProblem(files.dataPath, AppendSettleText(details));
@@ -170,11 +188,11 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
     }
     // A sheet in place whose folder could not be synced is written, with a note.
     if (result != SheetResult::Written && result != SheetResult::NotDurable) {
-        ReportSheetResult(library, sheet.c_str(), result, details);
+        ReportSheetResult(library, sheet.c_str(), format, result, details);
         return JobOutcome::Failed;
     }
     ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
                  ShownPath(files.dataPath));
-    ReportSheetResult(library, sheet.c_str(), result, details);
+    ReportSheetResult(library, sheet.c_str(), format, result, details);
     return JobOutcome::Done;
 }

@@ -13,9 +13,10 @@
 std::string DefaultSheetName(const char* dataPath);
 
 // Writes the sheet of the library named by either of its files to sheetPath, or, when that
-// is empty, under its default name beside its picture-data file. An existing sheet is
-// replaced only when force is set, and never a library file or a file that is not a BMP
-// file; the sheet is written through buffers. Done when the sheet was written; StopRun when
+// is empty, under its default name beside its picture-data file, as a BMP file or, when
+// sheetPath ends in .png, a PNG file. An existing sheet is replaced only when force is set,
+// and never a library file or a file not of the sheet's format; the sheet is written
+// through buffers. Done when the sheet was written; StopRun when
 // the sheet's folder is missing, as it is for every later library of a run; every problem
 // has been reported.
 JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,

@@ -1,5 +1,5 @@
 // The checks on a contact sheet's output before it is written and again before it takes
-// its place: links followed to their end, library files and files that are no BMP refused.
+// its place: links followed to their end, library files and files of another format refused.
 #include "core/sheet_target.h"
 
 #include <cstdio>
@@ -17,20 +17,27 @@ namespace {
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr int32_t kSmallestBmpSize = bmp_file_header::kSize + kCoreHeaderSize;
 
-// Written for a BMP file, OutputNotBmp for any other, OutputUnreadable when it cannot tell.
-SheetResult CheckBmpFile(const char* path) {
+// The longest signature a sheet format has (a PNG file's has 8 bytes).
+constexpr uint32_t kLongestSignature = 16;
+
+constexpr BYTE kBmpSignature[] = {bmp_file_header::kSignatureFirst,
+                                  bmp_file_header::kSignatureSecond};
+
+// Written for a file of mark's format, OutputOtherFormat for any other, OutputUnreadable when
+// it cannot tell.
+SheetResult CheckFileFormat(const char* path, const SheetFileMark& mark) {
+    if (mark.signatureSize > kLongestSignature) return SheetResult::OutputUnreadable;
     DosStream* stream = StreamOpen(path, "rb");
     if (stream == nullptr) return SheetResult::OutputUnreadable;
-    BYTE signature[2] = {};
-    const int32_t read = ReadWhole(stream, signature, sizeof signature);
+    BYTE signature[kLongestSignature] = {};
+    const int32_t read = ReadWhole(stream, signature, mark.signatureSize);
     const int32_t length = StreamLength(stream);
     StreamClose(stream);
     if (read < 0 || length < 0) return SheetResult::OutputUnreadable;
-    const bool bmp = read == sizeof signature &&
-                     signature[0] == bmp_file_header::kSignatureFirst &&
-                     signature[1] == bmp_file_header::kSignatureSecond &&
-                     length >= kSmallestBmpSize;
-    return bmp ? SheetResult::Written : SheetResult::OutputNotBmp;
+    const bool same = static_cast<uint32_t>(read) == mark.signatureSize &&
+                      std::memcmp(signature, mark.signature, mark.signatureSize) == 0 &&
+                      length >= mark.smallestSize;
+    return same ? SheetResult::Written : SheetResult::OutputOtherFormat;
 }
 
 bool IsLibraryFile(const char* path) {
@@ -40,7 +47,13 @@ bool IsLibraryFile(const char* path) {
 
 }  // namespace
 
-SheetResult FindSheetTarget(const char* outputPath, SheetTarget& target) {
+const SheetFileMark& BmpSheetFileMark() {
+    static const SheetFileMark mark{kBmpSignature, sizeof kBmpSignature, kSmallestBmpSize};
+    return mark;
+}
+
+SheetResult FindSheetTarget(const char* outputPath, SheetTarget& target,
+                            const SheetFileMark& mark) {
     target = SheetTarget{};
     char destination[kPathCapacity];
     if (!DosLinkDestination(outputPath, destination, sizeof destination)) {
@@ -58,14 +71,15 @@ SheetResult FindSheetTarget(const char* outputPath, SheetTarget& target) {
     }
     if (IsLibraryFile(target.path)) return SheetResult::OutputIsLibrary;
     target.replacing = true;
-    const SheetResult bmp = CheckBmpFile(target.path);
-    if (bmp != SheetResult::Written) return bmp;
+    const SheetResult format = CheckFileFormat(target.path, mark);
+    if (format != SheetResult::Written) return format;
     return DosMayWriteFile(target.path) ? SheetResult::Written : SheetResult::NotWritable;
 }
 
-SheetResult CheckSheetTargetAgain(const char* outputPath, const SheetTarget& target) {
+SheetResult CheckSheetTargetAgain(const char* outputPath, const SheetTarget& target,
+                                  const SheetFileMark& mark) {
     SheetTarget now;
-    const SheetResult result = FindSheetTarget(outputPath, now);
+    const SheetResult result = FindSheetTarget(outputPath, now, mark);
     if (result != SheetResult::Written) return result;
     const bool same = now.replacing == target.replacing &&
                       std::strcmp(now.path, target.path) == 0 && now.identity == target.identity;

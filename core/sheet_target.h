@@ -11,14 +11,20 @@ struct SheetTarget {
     DosFileIdentity identity;          // the file replaced, as it was checked
 };
 
+// What a BMP file begins with: the file header's signature, and at least the file header
+// and the smallest bitmap header.
+const SheetFileMark& BmpSheetFileMark();
+
 // Finds where a sheet written to outputPath goes: Written with target filled in, or why no
-// sheet may go there. Only a BMP file this user may write is ever replaced: never a library
-// file (by any library extension in any letter case, at the end of any links), a file that
-// does not begin as a BMP file does, or anything but an ordinary file (a folder, a link that
-// leads nowhere). A new file takes outputPath's own name.
-SheetResult FindSheetTarget(const char* outputPath, SheetTarget& target);
+// sheet may go there. Only a file of the sheet's format (by mark) that this user may write is
+// ever replaced: never a library file (by any library extension in any letter case, at the
+// end of any links), a file that does not begin as mark says, or anything but an ordinary
+// file (a folder, a link that leads nowhere). A new file takes outputPath's own name.
+SheetResult FindSheetTarget(const char* outputPath, SheetTarget& target,
+                            const SheetFileMark& mark = BmpSheetFileMark());
 
 // Whether the output still leads where FindSheetTarget found, to a file a sheet may replace:
 // checked again just before the sheet takes its place, so that a file planted meanwhile is
 // not replaced. Written, or why not.
-SheetResult CheckSheetTargetAgain(const char* outputPath, const SheetTarget& target);
+SheetResult CheckSheetTargetAgain(const char* outputPath, const SheetTarget& target,
+                                  const SheetFileMark& mark = BmpSheetFileMark());

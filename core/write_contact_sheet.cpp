@@ -1,6 +1,8 @@
-// The contact sheet's writing: the headers, the new file's whole length reserved, then each
-// band composed once, a few at a time in one buffer, and written once to its place. Calls
-// nothing of the desktop, so that the command-line programs can use it.
+// The contact sheet's writing: the library opened and measured, the output checked, the
+// bands drawn once each, in order, for the encoder, and the new file put in place. The BMP
+// encoder writes the headers, reserves the file's whole length, then writes the bands a few
+// at a time, each once to its place. Calls nothing of the desktop, so that the command-line
+// programs can use it.
 #include "core/write_contact_sheet.h"
 
 #include <algorithm>
@@ -46,13 +48,17 @@ struct SheetFiles {
     SheetDetails details;
 };
 
-struct SheetWork {
+}  // namespace
+
+// The sheet being drawn: the library's files it reads, and the next band to draw.
+struct SheetDrawing {
     const SheetLibrary& library;
     const SheetBuffers& buffers;
-    uint32_t pictureBands;
-    BYTE* band;
     SheetFiles& files;
+    uint32_t nextBand = 0;
 };
+
+namespace {
 
 // A failure of the new file's calls, with the system's reason asked at once, before any
 // other file call changes it.
@@ -151,7 +157,7 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
     return SheetResult::Written;
 }
 
-// Whether the file open on stream begins as a sheet does, or is still empty: only such a
+// Whether the file open on stream begins as a BMP sheet does, or is still empty: only such a
 // file, under a temporary name of the sheet's, is what a killed export left.
 bool SheetLike(DosStream* stream) {
     BYTE start[2] = {};
@@ -160,51 +166,18 @@ bool SheetLike(DosStream* stream) {
                          start[1] == bmp_file_header::kSignatureSecond);
 }
 
-SheetResult OpenSheetFiles(const SheetLibrary& library, const char* outputPath,
-                           SheetFiles& files) {
+SheetResult OpenSheetFiles(const SheetLibrary& library, const SheetEncoder& encoder,
+                           const char* outputPath, SheetFiles& files) {
     SheetResult result = OpenLibrary(library, files);
     if (result == SheetResult::Written) result = MeasureLibrary(library, files);
-    if (result == SheetResult::Written) result = FindSheetTarget(outputPath, files.target);
+    if (result == SheetResult::Written) {
+        result = FindSheetTarget(outputPath, files.target, encoder.mark);
+    }
     if (result != SheetResult::Written) return result;
-    files.sheet =
-        CreateSafeWrite(files.target.path, SheetLike, files.sheetPath, sizeof files.sheetPath);
+    files.sheet = CreateSafeWrite(files.target.path, encoder.isLeftover, files.sheetPath,
+                                  sizeof files.sheetPath);
     return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
                                   : SheetResult::Written;
-}
-
-// The BMP file header, then the template with the sheet's width, height and image size set
-// outright in the copy written: the template keeps the values it had.
-SheetResult WriteHeaders(const SheetWork& work) {
-    BYTE header[kPixelOffset] = {};
-    header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
-    header[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
-    WriteLe32(header + bmp_file_header::kFileSize, FileSize(work.pictureBands));
-    WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
-    BYTE* bitmapHeader = header + bmp_file_header::kSize;
-    std::memcpy(bitmapHeader, work.buffers.headerTemplate, kBitmapHeaderSize);
-    const uint32_t height = ImageHeight(work.pictureBands);
-    SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
-                             kRowBytes * height);
-    if (!WriteAll(work.files.sheet, header, bmp_file_header::kSize) ||
-        !WriteAll(work.files.sheet, bitmapHeader, kBitmapHeaderSize)) {
-        return Failed(work.files, SheetResult::WriteFailed);
-    }
-    return SheetResult::Written;
-}
-
-// The new file gets its whole length before any band is drawn, so that a full disk shows
-// first: reserved by the file system, or, where it cannot reserve, written black once.
-SheetResult ReserveBands(const SheetWork& work) {
-    const int reserved = StreamReserve(work.files.sheet, FileSize(work.pictureBands));
-    if (reserved == 0) return SheetResult::Written;
-    if (reserved != kDosReserveUnsupported) return Failed(work.files, SheetResult::WriteFailed);
-    std::memset(work.band, kBlack, kBandSize);
-    for (uint32_t band = 0; band <= work.pictureBands; ++band) {
-        if (!WriteAll(work.files.sheet, work.band, kBandSize)) {
-            return Failed(work.files, SheetResult::WriteFailed);
-        }
-    }
-    return SheetResult::Written;
 }
 
 // One picture with its framing; it counts only when every part of it arrived.
@@ -221,78 +194,117 @@ Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
 
 // Fills the cells of one picture band until the picture-data file ends; the cells after
 // that stay white, and so do the later bands, whose reads find the end at once.
-SheetResult FillPictureBand(const SheetWork& work, BYTE* band) {
-    BYTE* record = work.buffers.record;
+SheetResult FillPictureBand(const SheetDrawing& drawing, BYTE* band) {
+    BYTE* record = drawing.buffers.record;
     for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
-        const Read picture = ReadPicture(work.files.data, work.library.format, record);
+        const Read picture = ReadPicture(drawing.files.data, drawing.library.format, record);
         if (picture == Read::Error) return SheetResult::DataReadFailed;
         if (picture == Read::End) break;
         // A names file that has ended, or ends inside this record, gives what it has.
         char name[kNameRecordSize + 1] = {};
-        if (ReadExactly(work.files.names, name, kNameRecordSize) == Read::Error) {
+        if (ReadExactly(drawing.files.names, name, kNameRecordSize) == Read::Error) {
             return SheetResult::NamesReadFailed;
         }
-        DrawPictureCell(work.buffers.font, band, cell, record, name);
+        DrawPictureCell(drawing.buffers.font, band, cell, record, name);
     }
     return SheetResult::Written;
 }
 
-// Bands first to first + count - 1 composed into the group buffer, which holds them as the
-// file stores them: the band drawn first (nearest the top of the image) last.
-SheetResult ComposeGroup(const SheetWork& work, uint32_t first, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        BYTE* band = work.band + kBandSize * (count - 1 - i);
-        std::memset(band, kWhite, kBandSize);
-        if (first + i == 0) {
-            DrawTitleBand(work.buffers.font, band, work.library.dataPath, work.library.namesPath);
-            continue;
-        }
-        const SheetResult result = FillPictureBand(work, band);
-        if (result != SheetResult::Written) return result;
-    }
-    return SheetResult::Written;
-}
-
-// Every band drawn once, from the title band down, and written once, a group of bands
-// at a time to where the file stores them; the pictures and names are read in order.
-SheetResult RenderBands(const SheetWork& work) {
-    const uint32_t headerSize = DataFileHeaderSize(work.library.format);
+// The pictures follow the picture-data file's header, which is read past before the first.
+SheetResult SkipDataHeader(const SheetDrawing& drawing) {
+    const uint32_t headerSize = DataFileHeaderSize(drawing.library.format);
     BYTE header[kMaxDataFileHeaderSize];
-    if (work.pictureBands != 0 && headerSize != 0 &&
-        ReadExactly(work.files.data, header, headerSize) == Read::Error) {
+    if (headerSize != 0 && ReadExactly(drawing.files.data, header, headerSize) == Read::Error) {
         return SheetResult::DataReadFailed;
     }
-    const uint32_t bands = work.pictureBands + 1;
-    for (uint32_t first = 0; first < bands; first += kBandsPerWrite) {
-        const uint32_t count = std::min(kBandsPerWrite, bands - first);
-        SheetResult result = ComposeGroup(work, first, count);
-        const auto offset = static_cast<int32_t>(BandOffset(work.pictureBands, first + count - 1));
+    return SheetResult::Written;
+}
+
+// The BMP file header, then the template with the sheet's width, height and image size set
+// outright in the copy written: the template keeps the values it had.
+SheetResult WriteBmpHeaders(const SheetCanvas& canvas) {
+    SheetFiles& files = canvas.drawing->files;
+    const uint32_t pictureBands = canvas.bands - 1;
+    BYTE header[kPixelOffset] = {};
+    header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
+    header[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
+    WriteLe32(header + bmp_file_header::kFileSize, FileSize(pictureBands));
+    WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
+    BYTE* bitmapHeader = header + bmp_file_header::kSize;
+    std::memcpy(bitmapHeader, canvas.drawing->buffers.headerTemplate, kBitmapHeaderSize);
+    const uint32_t height = ImageHeight(pictureBands);
+    SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
+                             kRowBytes * height);
+    if (!WriteAll(files.sheet, header, bmp_file_header::kSize) ||
+        !WriteAll(files.sheet, bitmapHeader, kBitmapHeaderSize)) {
+        return Failed(files, SheetResult::WriteFailed);
+    }
+    return SheetResult::Written;
+}
+
+// The new file gets its whole length before any band is drawn, so that a full disk shows
+// first: reserved by the file system, or, where it cannot reserve, written black once.
+SheetResult ReserveBmpBands(const SheetCanvas& canvas, BYTE* group) {
+    SheetFiles& files = canvas.drawing->files;
+    const int reserved = StreamReserve(files.sheet, FileSize(canvas.bands - 1));
+    if (reserved == 0) return SheetResult::Written;
+    if (reserved != kDosReserveUnsupported) return Failed(files, SheetResult::WriteFailed);
+    std::memset(group, kBlack, kBandSize);
+    for (uint32_t band = 0; band < canvas.bands; ++band) {
+        if (!WriteAll(files.sheet, group, kBandSize)) {
+            return Failed(files, SheetResult::WriteFailed);
+        }
+    }
+    return SheetResult::Written;
+}
+
+// count bands drawn into the group buffer, which holds them as the file stores them: the
+// band drawn first (nearest the top of the image) last.
+SheetResult ComposeGroup(const SheetCanvas& canvas, BYTE* group, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SheetResult result = DrawNextSheetBand(canvas, group + kBandSize * (count - 1 - i));
+        if (result != SheetResult::Written) return result;
+    }
+    return SheetResult::Written;
+}
+
+// Every band drawn once, from the title band down, and written once, a group of bands at a
+// time to where the file stores them.
+SheetResult WriteBmpBands(const SheetCanvas& canvas, BYTE* group) {
+    SheetFiles& files = canvas.drawing->files;
+    for (uint32_t first = 0; first < canvas.bands; first += kBandsPerWrite) {
+        const uint32_t count = std::min(kBandsPerWrite, canvas.bands - first);
+        SheetResult result = ComposeGroup(canvas, group, count);
+        const auto offset = static_cast<int32_t>(BandOffset(canvas.bands - 1, first + count - 1));
         if (result == SheetResult::Written &&
-            (StreamSeek(work.files.sheet, offset, kSeekSet) != 0 ||
-             !WriteAll(work.files.sheet, work.band, kBandSize * count))) {
-            result = Failed(work.files, SheetResult::WriteFailed);
+            (StreamSeek(files.sheet, offset, kSeekSet) != 0 ||
+             !WriteAll(files.sheet, group, kBandSize * count))) {
+            result = Failed(files, SheetResult::WriteFailed);
         }
         if (result != SheetResult::Written) return result;
     }
     return SheetResult::Written;
 }
 
-SheetResult ComposeSheet(const SheetWork& work) {
-    SheetResult result = WriteHeaders(work);
-    if (result == SheetResult::Written) result = ReserveBands(work);
-    if (result == SheetResult::Written) result = RenderBands(work);
+// The BMP encoder: context is its group buffer, room for kBandsPerWrite bands.
+SheetResult WriteBmpSheet(const SheetCanvas& canvas, void* context) {
+    BYTE* group = static_cast<BYTE*>(context);
+    SheetResult result = WriteBmpHeaders(canvas);
+    if (result == SheetResult::Written) result = ReserveBmpBands(canvas, group);
+    if (result == SheetResult::Written) result = WriteBmpBands(canvas, group);
     return result;
 }
 
 // The new file takes the target's place once its bytes are on the storage, with the mode of
 // the file it replaces. The target is checked once more first: a library file or a link
 // planted there while the sheet was written is not replaced.
-SheetResult PutSheetInPlace(const char* outputPath, SheetFiles& files) {
+SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
+                            SheetFiles& files) {
     const char* target = files.target.path;
     if (!SyncSafeWrite(files.sheet, files.target.replacing ? target : nullptr)) {
         return Failed(files, SheetResult::WriteFailed);
     }
-    const SheetResult again = CheckSheetTargetAgain(outputPath, files.target);
+    const SheetResult again = CheckSheetTargetAgain(outputPath, files.target, mark);
     if (again != SheetResult::Written) return again;
     switch (PlaceSafeWrite(files.sheet, files.sheetPath, target)) {
         case SafeWritePlaced::Placed:
@@ -315,24 +327,50 @@ void CloseSheetFiles(SheetFiles& files) {
 
 }  // namespace
 
-SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, SheetDetails* details) {
+SheetResult DrawNextSheetBand(const SheetCanvas& canvas, BYTE* band) {
+    SheetDrawing& drawing = *canvas.drawing;
+    const uint32_t index = drawing.nextBand++;
+    std::memset(band, kWhite, kBandSize);
+    if (index == 0) {
+        DrawTitleBand(drawing.buffers.font, band, drawing.library.dataPath,
+                      drawing.library.namesPath);
+        return SheetResult::Written;
+    }
+    if (index == 1) {
+        const SheetResult skipped = SkipDataHeader(drawing);
+        if (skipped != SheetResult::Written) return skipped;
+    }
+    return FillPictureBand(drawing, band);
+}
+
+SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
+                                const SheetEncoder& encoder, const char* outputPath,
+                                SheetDetails* details) {
     if (details != nullptr) *details = SheetDetails{};
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (buffers.font == nullptr) return SheetResult::NoFont;
-    BYTE* band = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
-    if (band == nullptr) return SheetResult::NoMemory;
 
     SheetFiles files;
-    SheetResult result = OpenSheetFiles(library, outputPath, files);
+    SheetResult result = OpenSheetFiles(library, encoder, outputPath, files);
     if (result == SheetResult::Written) {
-        const SheetWork work{library, buffers, PictureBands(files.details.pictureCount), band,
-                             files};
-        result = ComposeSheet(work);
+        SheetDrawing drawing{library, buffers, files};
+        const SheetCanvas canvas{PictureBands(files.details.pictureCount) + 1, files.sheet,
+                                 &files.details.failure, &drawing};
+        result = encoder.write(canvas, encoder.context);
     }
-    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, files);
+    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, encoder.mark, files);
     CloseSheetFiles(files);
     if (details != nullptr) *details = files.details;
-    delete[] band;
+    return result;
+}
+
+SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
+                              const char* outputPath, SheetDetails* details) {
+    if (details != nullptr) *details = SheetDetails{};
+    BYTE* group = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
+    if (group == nullptr) return SheetResult::NoMemory;
+    const SheetEncoder bmp{BmpSheetFileMark(), SheetLike, WriteBmpSheet, group};
+    const SheetResult result = WriteContactSheetAs(library, buffers, bmp, outputPath, details);
+    delete[] group;
     return result;
 }

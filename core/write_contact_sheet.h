@@ -1,5 +1,6 @@
-// Writing the contact sheet of a small-picture library to a BMP file without a window: the
-// Export Library to BMP command and the artwheel-sheet command both write through this.
+// Writing the contact sheet of a small-picture library to a file without a window: as a BMP
+// file, which the Export Library to BMP command and artwheel-sheet write, or through an
+// encoder of the caller's for another format.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "common/library_format.h"
 #include "core/file_failure.h"
 #include "core/interrupted_append.h"
+#include "platform/dos.h"
 #include "platform/windows.h"
 
 // The library a sheet is made of, read afresh from its files.
@@ -56,7 +58,7 @@ enum class SheetResult : int16_t {
     AppendUnsettled,   // a killed append's remains could not be settled (details say why)
     NamesTooLarge,     // the names file is longer than any library's
     OutputIsLibrary,   // the output leads to a library file, which no sheet replaces
-    OutputNotBmp,      // the output leads to a file that is not a BMP file
+    OutputOtherFormat,  // the output leads to a file not of the sheet's format (a BMP's, for BMP)
     OutputNotOrdinary,  // the output is a folder, a link to nothing or another special entry
     OutputUnreadable,  // the file at the output could not be read to tell what it is
     NotWritable,       // the file at the output path is one this user may not write
@@ -91,3 +93,43 @@ enum class SheetResult : int16_t {
 // removed first, unless a run still going holds it.
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
                               const char* outputPath, SheetDetails* details = nullptr);
+
+// The sheet as an encoder of another format takes it: its bands, drawn one at a time, title
+// band first, each of contact_sheet::kBandSize bytes with its rows as a BMP file stores them
+// (the band's bottom row first), and the new file the encoder writes from its start.
+struct SheetDrawing;
+struct SheetCanvas {
+    uint32_t bands;        // the title band and the picture bands
+    DosStream* stream;     // the new file
+    FileFailure* failure;  // where the reason of a failed write of the encoder's goes
+    SheetDrawing* drawing;
+};
+
+// Draws the next band of canvas into band: Written, or the read failure that stopped it.
+SheetResult DrawNextSheetBand(const SheetCanvas& canvas, BYTE* band);
+
+// What a file of the sheet's format begins with, and the least it holds: only such a file
+// is ever replaced by a sheet of that format (see FindSheetTarget).
+struct SheetFileMark {
+    const BYTE* signature;
+    uint32_t signatureSize;
+    int32_t smallestSize;
+};
+
+// A file format for the sheet: the core's own BMP, or another of the caller's. write puts
+// the whole file on canvas.stream, drawing each band once, in order; it gives Written, the
+// result of a band that could not be drawn, or WriteFailed with the reason noted in
+// canvas.failure right after the failing call. isLeftover tells what a killed run of the
+// encoder left under the new file's temporary names.
+struct SheetEncoder {
+    SheetFileMark mark;
+    bool (*isLeftover)(DosStream* stream);
+    SheetResult (*write)(const SheetCanvas& canvas, void* context);
+    void* context;
+};
+
+// WriteContactSheet in the format of encoder, with the same reading of the library, the
+// same checks of the output (by encoder's mark) and the same safe replacement.
+SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
+                                const SheetEncoder& encoder, const char* outputPath,
+                                SheetDetails* details = nullptr);

@@ -46,7 +46,7 @@ const char* RefusalLine(SheetResult result) {
     switch (result) {
         case SheetResult::OutputIsLibrary:
             return "\nIt is a library file; a sheet never replaces one.";
-        case SheetResult::OutputNotBmp:
+        case SheetResult::OutputOtherFormat:
             return "\nIt is not a BMP file; a sheet replaces only a BMP file.";
         case SheetResult::OutputNotOrdinary:
             return "\nIt is not an ordinary file; no sheet can replace it.";

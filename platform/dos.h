@@ -273,3 +273,22 @@ int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName
 // (one sync of the whole file system, then the folder's): 0 on success. Two Syncs, the
 // file system's and the folder's.
 int DosSyncFolderFiles(DosFolder* folder);
+
+// ---- Syncs that many folders owe, made together ----
+// (so that a worker of a folder run waits for storage once for all the libraries it wrote,
+// not once for each. The fault seam counts a Sync for each file system the folders lie on,
+// then one for each folder.)
+struct DosSyncSet;
+DosSyncSet* DosNewSyncSet();
+// Adds folder, under a descriptor of its own so that folder may be closed before the set is
+// synced: 0, or -1 when it cannot be kept (the caller then syncs it itself).
+int DosOweFolderSync(DosSyncSet* set, DosFolder* folder);
+// How many folders were added since the set was last synced.
+size_t DosOwedFolderSyncs(const DosSyncSet* set);
+// Puts everything written into the folders on storage, with their entries: one sync of each
+// file system they lie on, then each folder's own; then calls each(index, result, context)
+// for every folder in the order they were added (result 0 when synced, else -1, right after
+// the call that failed for it, so that DosFailureText names its reason) and empties the set.
+using DosSyncedEach = void (*)(size_t index, int result, void* context);
+void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context);
+void DosFreeSyncSet(DosSyncSet* set);

@@ -99,8 +99,8 @@ def is_qt(header):
 
 # The libraries besides the C++ standard library that a program folder is built with.
 FOLDER_LIBRARIES = {
-    # The PNG coder that extract writes with and pack reads with; potrace, which traces
-    # extract's SVG drawings.
+    # The PNG coder that extract and sheet write with and pack reads with; potrace, which
+    # traces extract's SVG drawings.
     "cli": {"png.h", "zlib.h", "potracelib.h"},
 }
 

@@ -26,6 +26,6 @@ fi
 
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARTWHEEL_QT=ON >/dev/null
-cmake --build "$root/build" --target artwheel artwheel-sheet artwheel-extract artwheel-pack -j "$(nproc)"
+cmake --build "$root/build" --target artwheel artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog -j "$(nproc)"
 cd "$root/samples"
 exec "$root/build/artwheel" "$@"

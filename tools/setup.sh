@@ -12,7 +12,9 @@ packages=(
     xvfb xauth xclip xdotool x11-utils
     weston libweston-10-dev
     desktop-file-utils appstream
+    man-db groff-base
     fontconfig fonts-noto-mono
+    chromium chromium-driver python3-html5lib
 )
 
 missing=()

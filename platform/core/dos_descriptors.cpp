@@ -8,16 +8,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <set>
+#include <map>
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_locks.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
 
-// Only descriptors opened here may be used: never the host's own 0, 1 and 2.
-static std::set<int>& OpenDescriptors() {
-    static std::set<int> open;
+// Only descriptors opened here may be used: never the host's own 0, 1 and 2. Each keeps the
+// offset its next read or write starts at, and moves data there in the same call (pread,
+// pwrite), so that a reader that seeks to every record makes one call a record, not two.
+static std::map<int, off_t>& OpenDescriptors() {
+    static std::map<int, off_t> open;
     return open;
 }
 
@@ -33,18 +35,16 @@ int16_t DosOpen(const char* path, int mode) {
     } else {
         return -1;
     }
-    std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
-        return -1;
-    }
-    int descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    HostEntry entry;
+    if (!ResolveHostEntry(path, LastComponent::MustExist, &entry) || !entry.ordinary) return -1;
+    int descriptor = open(entry.path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return -1;
     struct stat info {};
     if (descriptor > INT16_MAX || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(descriptor);
         return -1;
     }
-    OpenDescriptors().insert(descriptor);
+    OpenDescriptors()[descriptor] = 0;
     return static_cast<int16_t>(descriptor);
 }
 
@@ -68,16 +68,26 @@ int32_t DosRead(int16_t descriptor, void* buffer, uint32_t count) {
     FaultOutcome outcome = CountFileOp(FileOp::Read);
     if (outcome == FaultOutcome::Fail || !IsOpen(descriptor) || buffer == nullptr) return -1;
     auto* bytes = static_cast<char*>(buffer);
-    return MoveAll(static_cast<uint32_t>(AllowedBytes(outcome, count)),
-                   [&](size_t done, size_t left) { return read(descriptor, bytes + done, left); });
+    off_t& place = OpenDescriptors()[descriptor];
+    const int32_t moved = MoveAll(static_cast<uint32_t>(AllowedBytes(outcome, count)),
+                                  [&](size_t done, size_t left) {
+                                      return pread(descriptor, bytes + done, left, place + done);
+                                  });
+    if (moved > 0) place += moved;
+    return moved;
 }
 
 int32_t DosWrite(int16_t descriptor, const void* buffer, uint32_t count) {
     FaultOutcome outcome = CountFileOp(FileOp::Write);
     if (outcome == FaultOutcome::Fail || !IsOpen(descriptor) || buffer == nullptr) return -1;
     const auto* bytes = static_cast<const char*>(buffer);
-    return MoveAll(static_cast<uint32_t>(AllowedBytes(outcome, count)),
-                   [&](size_t done, size_t left) { return write(descriptor, bytes + done, left); });
+    off_t& place = OpenDescriptors()[descriptor];
+    const int32_t moved = MoveAll(static_cast<uint32_t>(AllowedBytes(outcome, count)),
+                                  [&](size_t done, size_t left) {
+                                      return pwrite(descriptor, bytes + done, left, place + done);
+                                  });
+    if (moved > 0) place += moved;
+    return moved;
 }
 
 // -1 for an origin that is none of kSeekSet, kSeekCur and kSeekEnd.
@@ -98,8 +108,16 @@ int32_t DosSeek(int16_t descriptor, int32_t offset, int origin) {
     if (CountFileOp(FileOp::Seek) != FaultOutcome::None || !IsOpen(descriptor)) return -1;
     int whence = HostOrigin(origin);
     if (whence < 0) return -1;
-    off_t position = lseek(descriptor, offset, whence);
+    off_t& place = OpenDescriptors()[descriptor];
+    off_t base = whence == SEEK_SET ? 0 : place;
+    struct stat info {};
+    if (whence == SEEK_END) {
+        if (fstat(descriptor, &info) != 0) return -1;
+        base = info.st_size;
+    }
+    const off_t position = base + offset;
     if (position < 0 || position > INT32_MAX) return -1;
+    place = position;
     return static_cast<int32_t>(position);
 }
 

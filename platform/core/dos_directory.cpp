@@ -34,35 +34,33 @@ static bool RenameWithoutReplacing(const std::string& from, const std::string& t
 
 int DosRename(const char* oldPath, const char* newPath) {
     if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
-    std::string from;
-    std::string to;
-    if (!ResolveHostPath(oldPath, LastComponent::MustExist, &from) || !IsOrdinaryFile(from) ||
-        !ResolveHostPath(newPath, LastComponent::MayBeMissing, &to) || Exists(to)) {
+    HostEntry from;
+    HostEntry to;
+    if (!ResolveHostEntry(oldPath, LastComponent::MustExist, &from) || !from.ordinary ||
+        !ResolveHostEntry(newPath, LastComponent::MayBeMissing, &to) || to.exists) {
         return -1;
     }
-    return RenameWithoutReplacing(from, to) ? 0 : -1;
+    return RenameWithoutReplacing(from.path, to.path) ? 0 : -1;
 }
 
 int DosReplaceFile(const char* newPath, const char* existingPath) {
     if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
-    std::string from;
-    std::string to;
-    if (!ResolveHostPath(newPath, LastComponent::MustExist, &from) || !IsOrdinaryFile(from) ||
-        !ResolveHostPath(existingPath, LastComponent::MayBeMissing, &to)) {
+    HostEntry from;
+    HostEntry to;
+    if (!ResolveHostEntry(newPath, LastComponent::MustExist, &from) || !from.ordinary ||
+        !ResolveHostEntry(existingPath, LastComponent::MayBeMissing, &to)) {
         return -1;
     }
     // Only an ordinary file is replaced; a missing target gets an ordinary name.
-    if (Exists(to) ? !IsOrdinaryFile(to) : StoredName(to)[0] == '.') return -1;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+    if (to.exists ? !to.ordinary : StoredName(to.path)[0] == '.') return -1;
+    return rename(from.path.c_str(), to.path.c_str()) == 0 ? 0 : -1;
 }
 
 int DosRemove(const char* path) {
     if (CountFileOp(FileOp::Remove) != FaultOutcome::None) return -1;
-    std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
-        return -1;
-    }
-    return unlink(hostPath.c_str()) == 0 ? 0 : -1;
+    HostEntry entry;
+    if (!ResolveHostEntry(path, LastComponent::MustExist, &entry) || !entry.ordinary) return -1;
+    return unlink(entry.path.c_str()) == 0 ? 0 : -1;
 }
 
 static uint8_t AttributesOf(const std::string& hostPath, const struct stat& info) {
@@ -80,9 +78,9 @@ static uint8_t AttributesOf(const std::string& hostPath, const struct stat& info
 }
 
 static void DescribeEntry(const std::string& hostPath, const struct stat& info,
-                          DosFindData* found) {
+                          uint8_t attributes, DosFindData* found) {
     const std::string name = StoredName(hostPath);
-    found->attributes = AttributesOf(hostPath, info);
+    found->attributes = attributes;
     found->size = S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX
                       ? static_cast<uint32_t>(info.st_size)
                       : 0;
@@ -92,16 +90,16 @@ static void DescribeEntry(const std::string& hostPath, const struct stat& info,
 }
 
 int DosFindFirst(const char* path, uint8_t attributeMask, DosFindData* found) {
-    std::string hostPath;
-    struct stat info {};
-    if (found == nullptr || !ResolveHostPath(path, LastComponent::MustExist, &hostPath) ||
-        stat(hostPath.c_str(), &info) != 0) {
+    HostEntry entry;
+    if (found == nullptr || !ResolveHostEntry(path, LastComponent::MustExist, &entry) ||
+        !entry.reached) {
         return -1;
     }
     // As in DOS: hidden, system and directory entries match only when the mask asks for them.
     constexpr uint8_t kSpecial = kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory;
-    if ((AttributesOf(hostPath, info) & kSpecial & ~attributeMask) != 0) return -1;
-    DescribeEntry(hostPath, info, found);
+    const uint8_t attributes = AttributesOf(entry.path, entry.info);
+    if ((attributes & kSpecial & ~attributeMask) != 0) return -1;
+    DescribeEntry(entry.path, entry.info, attributes, found);
     return 0;
 }
 
@@ -125,6 +123,8 @@ int DosListFolder(const char* folder, DosListEach each, void* context) {
     closedir(listing);
     std::sort(names.begin(), names.end());
     RememberListing(hostFolder, names);
+    // A bare name is matched in the current folder under the key "".
+    if (hostFolder == ".") RememberListing("", names);
     // Paths that reach the folder through its real path (a link's target, resolved) too.
     if (char* real = realpath(hostFolder.c_str(), nullptr)) {
         RememberListing(real, names);
@@ -135,7 +135,7 @@ int DosListFolder(const char* folder, DosListEach each, void* context) {
         struct stat info {};
         if (stat(hostPath.c_str(), &info) != 0) continue;  // a dangling link, or gone since
         DosFindData found{};
-        DescribeEntry(hostPath, info, &found);
+        DescribeEntry(hostPath, info, AttributesOf(hostPath, info), &found);
         each(found, context);
     }
     return 0;

@@ -16,11 +16,9 @@
 
 int DosTruncate(const char* path, int32_t length) {
     if (CountFileOp(FileOp::Truncate) != FaultOutcome::None || length < 0) return -1;
-    std::string hostPath;
-    if (!ResolveHostPath(path, LastComponent::MustExist, &hostPath) || !IsOrdinaryFile(hostPath)) {
-        return -1;
-    }
-    int descriptor = open(hostPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    HostEntry entry;
+    if (!ResolveHostEntry(path, LastComponent::MustExist, &entry) || !entry.ordinary) return -1;
+    int descriptor = open(entry.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return -1;
     // The length is checked on the file that is cut, never on what the path named earlier.
     struct stat info {};
@@ -32,9 +30,10 @@ int DosTruncate(const char* path, int32_t length) {
 
 // The host's record of the ordinary file a path names; false when there is none.
 static bool OrdinaryFileInfo(const char* path, struct stat* info) {
-    std::string hostPath;
-    return ResolveHostPath(path, LastComponent::MustExist, &hostPath) &&
-           IsOrdinaryFile(hostPath) && stat(hostPath.c_str(), info) == 0;
+    HostEntry entry;
+    if (!ResolveHostEntry(path, LastComponent::MustExist, &entry) || !entry.ordinary) return false;
+    *info = entry.info;
+    return true;
 }
 
 int32_t DosFileLengthByPath(const char* path) {
@@ -99,7 +98,7 @@ bool DosLinkDestination(const char* path, char* destination, size_t capacity) {
 }
 
 bool DosMayWriteFile(const char* path) {
-    std::string hostPath;
-    return ResolveHostPath(path, LastComponent::MustExist, &hostPath) &&
-           IsOrdinaryFile(hostPath) && faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
+    HostEntry entry;
+    return ResolveHostEntry(path, LastComponent::MustExist, &entry) && entry.ordinary &&
+           faccessat(AT_FDCWD, entry.path.c_str(), W_OK, AT_EACCESS) == 0;
 }

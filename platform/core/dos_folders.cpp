@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/dos_folder_record.h"
 #include "platform/core/dos_stream_record.h"
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
-
-struct DosFolder {
-    int descriptor;
-    std::string hostPath;  // as resolved when opened: the key its listing is remembered by
-};
 
 namespace {
 constexpr mode_t kNewFolderPermissions = 0777;  // less the umask, as the host makes folders
@@ -149,7 +145,7 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
 
 DosStream* StreamCreateUnnamedIn(DosFolder* folder) {
     if (CountFileOp(FileOp::Open) != FaultOutcome::None || folder == nullptr) return nullptr;
-    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return nullptr;
+    if (NoUnnamedFiles() || !HostReachesOpenFiles()) return nullptr;
     const int descriptor =
         openat(folder->descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
     return descriptor < 0 ? nullptr : WrapDescriptor(descriptor, "wb", true);
@@ -219,8 +215,8 @@ int DosRemoveLeftoverIn(DosFolder* folder, const char* name, DosLeftoverCheck is
 int StreamNameIn(DosStream* stream, DosFolder* folder, const char* name) {
     if (CountFileOp(FileOp::Rename) != FaultOutcome::None) return -1;
     if (stream == nullptr || folder == nullptr || !IsNewName(name)) return -1;
-    if (std::fflush(stream->file) != 0) return -1;
-    const int descriptor = fileno(stream->file);
+    if (stream->file != nullptr && std::fflush(stream->file) != 0) return -1;
+    const int descriptor = stream->descriptor;
     if (linkat(descriptor, "", folder->descriptor, name, AT_EMPTY_PATH) == 0) return 0;
     if (errno == EEXIST) return kDosNameTaken;
     // Without the right to link by descriptor, the host reaches the open file by path.
@@ -277,7 +273,7 @@ int StreamCopyModeIn(DosStream* stream, DosFolder* folder, const char* modelName
         fstatat(folder->descriptor, modelName, &model, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
-    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
+    return fchmod(stream->descriptor, model.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int DosSyncFolderFiles(DosFolder* folder) {

@@ -1,6 +1,7 @@
 // Buffered binary streams over ordinary files, their locks and modes, and new temporary files
 // beside one. Streams that write are unbuffered, so that a write that fails (a full disk)
 // says so at once instead of at the close.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,34 +49,33 @@ const StreamMode* FindMode(const char* mode) {
 }  // namespace
 
 DosStream* WrapDescriptor(int descriptor, const char* hostMode, bool writes) {
+    if (std::strcmp(hostMode, "wb") == 0) return new DosStream{descriptor, nullptr};
+    // Streams that only read are read in large pieces: their readers take a file from its
+    // start to its end, a record at a time.
+    if (!writes) {
+        auto* stream = new DosStream{descriptor, nullptr};
+        stream->reads = true;
+        stream->buffer.resize(kReadBufferSize);
+        return stream;
+    }
     FILE* file = fdopen(descriptor, hostMode);
     if (file == nullptr) {
         close(descriptor);
         return nullptr;
     }
-    // Streams that only read are read in large pieces: their readers take a file from its
-    // start to its end, a record at a time.
-    auto* stream = new DosStream{file, {}};
-    if (writes) {
-        setvbuf(file, nullptr, _IONBF, 0);
-    } else {
-        stream->buffer.resize(kReadBufferSize);
-        setvbuf(file, stream->buffer.data(), _IOFBF, stream->buffer.size());
-    }
-    return stream;
+    setvbuf(file, nullptr, _IONBF, 0);
+    return new DosStream{descriptor, file};
 }
 
 DosStream* StreamOpen(const char* path, const char* mode) {
     if (CountFileOp(FileOp::Open) != FaultOutcome::None) return nullptr;
     const StreamMode* known = FindMode(mode);
-    std::string hostPath;
-    if (known == nullptr || !ResolveHostPath(path, known->last, &hostPath)) return nullptr;
+    HostEntry entry;
+    if (known == nullptr || !ResolveHostEntry(path, known->last, &entry)) return nullptr;
     // An existing entry must be an ordinary file; a new one gets an ordinary name.
-    if (Exists(hostPath) ? !IsOrdinaryFile(hostPath) : StoredName(hostPath)[0] == '.') {
-        return nullptr;
-    }
+    if (entry.exists ? !entry.ordinary : StoredName(entry.path)[0] == '.') return nullptr;
     int descriptor =
-        open(hostPath.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
+        open(entry.path.c_str(), known->flags | O_CLOEXEC | O_NOCTTY, kNewFilePermissions);
     if (descriptor < 0) return nullptr;
     return WrapDescriptor(descriptor, known->hostMode, known->flags != O_RDONLY);
 }
@@ -86,7 +87,24 @@ size_t StreamRead(void* buffer, size_t size, size_t count, DosStream* stream) {
     }
     if (count > SIZE_MAX / size) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
+    if (stream->reads) return ReadAhead(stream, static_cast<char*>(buffer), bytes) / size;
+    if (stream->file == nullptr) return 0;
     return std::fread(buffer, 1, bytes, stream->file) / size;
+}
+
+// Writes bytes at the stream's kept offset, which moves past what was written; the bytes
+// moved, fewer only when the host refused the rest.
+static size_t WriteAtPlace(DosStream* stream, const char* bytes, size_t count) {
+    size_t moved = 0;
+    while (moved < count) {
+        const ssize_t step =
+            pwrite(stream->descriptor, bytes + moved, count - moved, stream->place);
+        if (step < 0 && errno == EINTR) continue;
+        if (step <= 0) break;
+        moved += static_cast<size_t>(step);
+        stream->place += step;
+    }
+    return moved;
 }
 
 size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* stream) {
@@ -96,12 +114,18 @@ size_t StreamWrite(const void* buffer, size_t size, size_t count, DosStream* str
     }
     if (count > SIZE_MAX / size) return 0;
     size_t bytes = AllowedBytes(outcome, size * count);
-    return std::fwrite(buffer, 1, bytes, stream->file) / size;
+    if (stream->file != nullptr) return std::fwrite(buffer, 1, bytes, stream->file) / size;
+    return WriteAtPlace(stream, static_cast<const char*>(buffer), bytes) / size;
 }
 
 int StreamGetc(DosStream* stream) {
     // One byte read is a read like any other for the fault seam; shortened, it moves none.
     if (CountFileOp(FileOp::Read) != FaultOutcome::None || stream == nullptr) return kStreamEof;
+    if (stream->reads) {
+        unsigned char byte = 0;
+        return ReadAhead(stream, reinterpret_cast<char*>(&byte), 1) == 1 ? byte : kStreamEof;
+    }
+    if (stream->file == nullptr) return kStreamEof;
     int c = std::fgetc(stream->file);
     return c == EOF ? kStreamEof : c;
 }
@@ -110,29 +134,58 @@ int StreamSeek(DosStream* stream, int32_t offset, int origin) {
     if (CountFileOp(FileOp::Seek) != FaultOutcome::None || stream == nullptr) return -1;
     int whence = HostOrigin(origin);
     if (whence < 0) return -1;
-    return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
+    if (stream->reads) return SeekReadAhead(stream, offset, whence);
+    if (stream->file != nullptr) return std::fseek(stream->file, offset, whence) == 0 ? 0 : -1;
+    off_t base = whence == SEEK_SET ? 0 : stream->place;
+    struct stat info {};
+    if (whence == SEEK_END) {
+        if (fstat(stream->descriptor, &info) != 0) return -1;
+        base = info.st_size;
+    }
+    if (base + offset < 0) return -1;
+    stream->place = base + offset;
+    return 0;
 }
 
 void StreamRewind(DosStream* stream) {
-    if (stream != nullptr) std::rewind(stream->file);
+    if (stream == nullptr) return;
+    if (stream->reads) {
+        SeekReadAhead(stream, 0, SEEK_SET);
+        return;
+    }
+    if (stream->file == nullptr) {
+        stream->place = 0;
+        return;
+    }
+    std::rewind(stream->file);
 }
 
-bool StreamAtEnd(DosStream* stream) { return stream == nullptr || std::feof(stream->file) != 0; }
+bool StreamAtEnd(DosStream* stream) {
+    if (stream == nullptr) return true;
+    if (stream->reads) return stream->atEnd;
+    return stream->file != nullptr && std::feof(stream->file) != 0;
+}
+
+// Hands what a host stream holds to the host; a stream that only writes holds nothing, and
+// one that only reads nothing to hand over.
+static bool HandOver(DosStream* stream) {
+    return stream->file == nullptr || std::fflush(stream->file) == 0;
+}
 
 int StreamFlush(DosStream* stream) {
     if (CountFileOp(FileOp::Flush) != FaultOutcome::None || stream == nullptr) return kStreamEof;
-    return std::fflush(stream->file) == 0 ? 0 : kStreamEof;
+    return HandOver(stream) ? 0 : kStreamEof;
 }
 
 int StreamSync(DosStream* stream) {
     if (CountFileOp(FileOp::Sync) != FaultOutcome::None || stream == nullptr) return kStreamEof;
-    if (std::fflush(stream->file) != 0) return kStreamEof;
-    return fsync(fileno(stream->file)) == 0 ? 0 : kStreamEof;
+    if (!HandOver(stream)) return kStreamEof;
+    return fsync(stream->descriptor) == 0 ? 0 : kStreamEof;
 }
 
 bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity) {
     struct stat info {};
-    if (stream == nullptr || identity == nullptr || fstat(fileno(stream->file), &info) != 0) {
+    if (stream == nullptr || identity == nullptr || fstat(stream->descriptor, &info) != 0) {
         return false;
     }
     *identity = IdentityOf(info);
@@ -142,7 +195,7 @@ bool DosIdentifyStream(DosStream* stream, DosFileIdentity* identity) {
 int32_t StreamLength(DosStream* stream) {
     struct stat info {};
     // Streams that write are unbuffered, so the host's length holds every byte written.
-    if (stream == nullptr || fstat(fileno(stream->file), &info) != 0 ||
+    if (stream == nullptr || fstat(stream->descriptor, &info) != 0 ||
         info.st_size > INT32_MAX) {
         return -1;
     }
@@ -151,18 +204,16 @@ int32_t StreamLength(DosStream* stream) {
 
 int StreamLock(DosStream* stream, int kind) {
     if (CountFileOp(FileOp::Lock) != FaultOutcome::None || stream == nullptr) return -1;
-    return LockHostDescriptor(fileno(stream->file), kind);
+    return LockHostDescriptor(stream->descriptor, kind);
 }
 
 int StreamCopyMode(DosStream* stream, const char* modelPath) {
     if (CountFileOp(FileOp::Mode) != FaultOutcome::None || stream == nullptr) return -1;
-    std::string hostPath;
-    struct stat model {};
-    if (!ResolveHostPath(modelPath, LastComponent::MustExist, &hostPath) ||
-        !IsOrdinaryFile(hostPath) || stat(hostPath.c_str(), &model) != 0) {
+    HostEntry model;
+    if (!ResolveHostEntry(modelPath, LastComponent::MustExist, &model) || !model.ordinary) {
         return -1;
     }
-    return fchmod(fileno(stream->file), model.st_mode & kPermissionBits) == 0 ? 0 : -1;
+    return fchmod(stream->descriptor, model.info.st_mode & kPermissionBits) == 0 ? 0 : -1;
 }
 
 int StreamClose(DosStream* stream) {
@@ -170,7 +221,7 @@ int StreamClose(DosStream* stream) {
     bool failed = CountFileOp(FileOp::Close) != FaultOutcome::None;
     if (stream == nullptr) return kStreamEof;
     // fclose fails when its final flush or the host's close does.
-    int result = std::fclose(stream->file);
+    int result = stream->file != nullptr ? std::fclose(stream->file) : close(stream->descriptor);
     delete stream;
     return result == 0 && !failed ? 0 : kStreamEof;
 }
@@ -263,6 +314,28 @@ bool DosTemporaryPath(const char* besidePath, int index, char* path, size_t capa
     return true;
 }
 
+// A folder whose entries take no more than this is read whole in a call or two, fewer than
+// a query for each temporary name; a larger one is asked name by name, so that a folder of
+// thousands of files costs no more than a small one.
+constexpr off_t kListedFolderBytes = 64 * 1024;
+
+// The entries of a small folder, read at once; false (names untouched) for a folder too
+// large to be worth reading, or one that cannot be read.
+static bool ListSmallFolder(const std::string& hostFolder, std::set<std::string>* names) {
+    const int descriptor = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    DIR* entries = nullptr;
+    if (fstat(descriptor, &info) != 0 || info.st_size > kListedFolderBytes ||
+        (entries = fdopendir(descriptor)) == nullptr) {
+        close(descriptor);
+        return false;
+    }
+    while (const dirent* entry = readdir(entries)) names->insert(entry->d_name);
+    closedir(entries);
+    return true;
+}
+
 int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* context) {
     if (besidePath == nullptr || each == nullptr) return -1;
     const std::string beside = besidePath;
@@ -273,14 +346,23 @@ int DosFindTemporaries(const char* besidePath, DosTemporaryEach each, void* cont
                          &hostFolder)) {
         return -1;
     }
+    std::set<std::string> standing;
+    const bool listed = ListSmallFolder(hostFolder, &standing);
     for (int index = 0; index < kTemporaryNames; ++index) {
         char spelled[kDosNameCapacity * 4];
         if (!DosTemporaryPath(besidePath, index, spelled, sizeof spelled)) return 0;
+        // Only the names as spelled: an entry that differs in letter case is not one of them.
+        if (listed && standing.count(spelled + nameStart) == 0) continue;
         struct stat info {};
         const std::string host = hostFolder + "/" + (spelled + nameStart);
         if (lstat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode)) each(spelled, context);
     }
     return 0;
+}
+
+bool HostReachesOpenFiles() {
+    static const bool reaches = access("/proc/self/fd", X_OK) == 0;
+    return reaches;
 }
 
 // Where the host reaches an open file by path, so that an unnamed file can be linked.
@@ -291,7 +373,7 @@ static std::string DescriptorPath(int descriptor) {
 // An unnamed file in the folder that holds besidePath, or -1 where the file system (or a
 // host without /proc) cannot make and later name one.
 static int CreateUnnamed(const char* besidePath) {
-    if (NoUnnamedFiles() || access("/proc/self/fd", X_OK) != 0) return -1;
+    if (NoUnnamedFiles() || !HostReachesOpenFiles()) return -1;
     std::string hostPath;
     if (!ResolveHostPath(besidePath, LastComponent::MayBeMissing, &hostPath)) return -1;
     const size_t slash = hostPath.find_last_of('/');
@@ -343,17 +425,17 @@ int StreamPutInPlace(DosStream* stream, const char* createdPath, const char* exi
     if (stream == nullptr || createdPath == nullptr) return -1;
     if (createdPath[0] != '\0') return DosReplaceFile(createdPath, existingPath);
     if (CountFileOp(FileOp::Replace) != FaultOutcome::None) return -1;
-    std::string to;
-    if (!ResolveHostPath(existingPath, LastComponent::MayBeMissing, &to)) return -1;
+    HostEntry to;
+    if (!ResolveHostEntry(existingPath, LastComponent::MayBeMissing, &to)) return -1;
     // Only an ordinary file is replaced; a missing target gets an ordinary name.
-    if (Exists(to) ? !IsOrdinaryFile(to) : StoredName(to)[0] == '.') return -1;
-    if (std::fflush(stream->file) != 0) return -1;
-    return NameUnnamed(fileno(stream->file), to) ? 0 : -1;
+    if (to.exists ? !to.ordinary : StoredName(to.path)[0] == '.') return -1;
+    if (!HandOver(stream)) return -1;
+    return NameUnnamed(stream->descriptor, to.path) ? 0 : -1;
 }
 
 int StreamReserve(DosStream* stream, uint32_t length) {
     if (CountFileOp(FileOp::Write) != FaultOutcome::None || stream == nullptr) return -1;
-    const int result = posix_fallocate(fileno(stream->file), 0, static_cast<off_t>(length));
+    const int result = posix_fallocate(stream->descriptor, 0, static_cast<off_t>(length));
     if (result == 0) return 0;
     return result == EOPNOTSUPP || result == EINVAL ? kDosReserveUnsupported : -1;
 }

@@ -18,7 +18,7 @@ static bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
            });
 }
 
-bool Exists(const std::string& hostPath) {
+static bool Exists(const std::string& hostPath) {
     struct stat info {};
     return lstat(hostPath.c_str(), &info) == 0;
 }
@@ -51,14 +51,10 @@ void RememberListing(const std::string& hostDirectory, const std::vector<std::st
     }
 }
 
-// The entry of the directory that a component names: the exact name when it exists, else
-// the first (in byte order) that differs only in ASCII case.
-static bool MatchEntry(const std::string& directory, const std::string& component,
-                       std::string* entry) {
-    if (Exists(Join(directory, component))) {
-        *entry = component;
-        return true;
-    }
+// The first entry of the directory (in byte order) that differs from a component only in
+// ASCII case, for a component with no exact entry.
+static bool MatchIgnoringCase(const std::string& directory, const std::string& component,
+                              std::string* entry) {
     const auto listed = Listings().find(directory);
     if (listed != Listings().end()) {
         const auto match = listed->second.find(FoldAsciiCase(component));
@@ -76,6 +72,17 @@ static bool MatchEntry(const std::string& directory, const std::string& componen
     if (candidates.empty()) return false;
     *entry = *std::min_element(candidates.begin(), candidates.end());
     return true;
+}
+
+// The entry of the directory that a component names: the exact name when it exists, else
+// the first (in byte order) that differs only in ASCII case.
+static bool MatchEntry(const std::string& directory, const std::string& component,
+                       std::string* entry) {
+    if (Exists(Join(directory, component))) {
+        *entry = component;
+        return true;
+    }
+    return MatchIgnoringCase(directory, component, entry);
 }
 
 static std::vector<std::string> Components(const std::string& path) {
@@ -98,13 +105,18 @@ static bool IsDirectory(const std::string& hostPath) {
     return stat(hostPath.empty() ? "." : hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath) {
-    if (path == nullptr || *path == '\0') return false;
-    std::string text = path;
-    std::vector<std::string> parts = Components(text);
-    if (parts.empty()) return false;
-    // Only a leading '/' or '\' makes a path absolute; "C:" is a component like any other.
-    std::string resolved = (text[0] == '/' || text[0] == '\\') ? "/" : "";
+// The components joined as spelled, from "/" for an absolute path.
+static std::string Spelled(const std::string& start, const std::vector<std::string>& parts,
+                           size_t count) {
+    std::string joined = start;
+    for (size_t i = 0; i < count; ++i) joined = Join(joined, parts[i]);
+    return joined;
+}
+
+// The walk from component to component, matching each against its directory's entries.
+static bool WalkComponents(const std::string& start, const std::vector<std::string>& parts,
+                           LastComponent last, std::string* hostPath) {
+    std::string resolved = start;
     for (size_t i = 0; i < parts.size(); ++i) {
         bool isLast = i + 1 == parts.size();
         if (!IsDirectory(resolved)) return false;
@@ -116,6 +128,59 @@ bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath
         resolved = Join(resolved, entry);
     }
     *hostPath = resolved;
+    return true;
+}
+
+// Resolves path, and gives the record of its entry when the queries on the way found one
+// (*found false when they did not look).
+static bool Resolve(const char* path, LastComponent last, std::string* hostPath,
+                    struct stat* record, bool* found) {
+    *found = false;
+    if (path == nullptr || *path == '\0') return false;
+    std::string text = path;
+    std::vector<std::string> parts = Components(text);
+    if (parts.empty()) return false;
+    // Only a leading '/' or '\\' makes a path absolute; "C:" is a component like any other.
+    const std::string start = (text[0] == '/' || text[0] == '\\') ? "/" : "";
+    // When the path stands as spelled, every folder on the way is one and every component
+    // has its exact entry, which the walk would choose at each step: one query of the host
+    // stands for all of them. So does a folder that stands as spelled for all but the last.
+    const std::string spelled = Spelled(start, parts, parts.size());
+    if (lstat(spelled.c_str(), record) == 0) {
+        *found = true;
+        *hostPath = spelled;
+        return true;
+    }
+    const std::string folder = Spelled(start, parts, parts.size() - 1);
+    if (!IsDirectory(folder)) return WalkComponents(start, parts, last, hostPath);
+    std::string entry;
+    if (!MatchIgnoringCase(folder, parts.back(), &entry)) {
+        if (last == LastComponent::MustExist) return false;
+        entry = parts.back();
+    }
+    *hostPath = Join(folder, entry);
+    return true;
+}
+
+bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath) {
+    struct stat record {};
+    bool found = false;
+    return Resolve(path, last, hostPath, &record, &found);
+}
+
+bool ResolveHostEntry(const char* path, LastComponent last, HostEntry* entry) {
+    *entry = HostEntry{};
+    struct stat record {};
+    bool found = false;
+    if (!Resolve(path, last, &entry->path, &record, &found)) return false;
+    entry->exists = found || lstat(entry->path.c_str(), &record) == 0;
+    if (!entry->exists) return true;
+    // A link is followed to what it leads to; anything else is its own record.
+    entry->reached = !S_ISLNK(record.st_mode) || stat(entry->path.c_str(), &record) == 0;
+    if (!entry->reached) return true;
+    entry->info = record;
+    const std::string name = StoredName(entry->path);
+    entry->ordinary = !name.empty() && name[0] != '.' && S_ISREG(record.st_mode);
     return true;
 }
 

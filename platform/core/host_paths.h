@@ -19,6 +19,17 @@ enum class LastComponent {
 // way is missing or the path is empty.
 bool ResolveHostPath(const char* path, LastComponent last, std::string* hostPath);
 
+// What stands at a resolved host path, from the queries that found it, so that the calls
+// on one path ask the host about it once.
+struct HostEntry {
+    std::string path;      // the host path
+    bool exists = false;   // an entry stands there, a link leading nowhere included
+    bool reached = false;  // it exists and leads somewhere (through a last link too)
+    bool ordinary = false; // an ordinary file, reached through a last link too
+    struct stat info {};   // the record of what it reaches, when reached
+};
+bool ResolveHostEntry(const char* path, LastComponent last, HostEntry* entry);
+
 // A folder run's listing of a host directory (its entries' stored names), taken once: from
 // then on a name with no exact entry there is matched against it instead of reading the
 // directory again.
@@ -35,7 +46,6 @@ DosFileIdentity IdentityOf(const struct stat& info);
 
 // A regular file whose name does not begin with '.'.
 bool IsOrdinaryFile(const std::string& hostPath);
-bool Exists(const std::string& hostPath);
 
 // The host's SEEK_* for a DOS seek origin; -1 for an unknown one.
 int HostOrigin(int origin);

@@ -1,15 +1,18 @@
 // Benchmarks of artwheel-extract and artwheel-pack: a 4,095-picture library of each format out
 // as PNG files, beside the floor of creating as many files of the same sizes in the same run
 // (with and without syncing them as the extract does); 4,095 images packed into a library of
-// each small format; and the memory one extract holds at most for 8 and for 4,095 pictures.
-// And 4,095 pictures of clip art (slants, frames, dots, letters, rings) out as PNG files alone
-// and with their SVG drawings (--svg), with the bytes of each kind of file per picture.
+// each small format, beside the floor of reading them with libpng and writing the two files durably; and the
+// memory one extract holds at most for 8 and for 4,095 pictures. And 4,095 pictures of clip
+// art (slants, frames, dots, letters, rings) out as PNG files alone and with their SVG
+// drawings (--svg), with the bytes of each kind of file per picture.
 //
-// Aims: an extract within twice its synced floor and well under a tenth of a second; the same
-// peak memory whatever the library's size; the drawings a few kilobytes each.
+// Aims: an extract within 1.3 times its synced floor and well under a tenth of a second, a
+// pack within 1.3 times its floor; the same peak memory whatever the library's size; the
+// drawings a few kilobytes each.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,26 +195,37 @@ BENCHMARK(BM_CreateFilesOfTheSameSizes)
     ->ArgsProduct({{OldPrintShop, NewPrintShop, OldPrintMaster, PrintPartner}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The images of a 4,095-picture extract, and where a pack of them goes.
+struct PackBench {
+    ExtractBench bench{OldPrintShop, kLargest};
+    std::vector<std::string> images;
+    std::string library = bench.directory.File("PACKED");
+
+    PackBench() {
+        bench.RemoveOutput();
+        bench.Extract();
+        for (const auto& entry : std::filesystem::directory_iterator(bench.folder)) {
+            if (entry.path().extension() == ".png") images.push_back(entry.path().string());
+        }
+    }
+    void RemoveLibrary(LibraryFormat format = OldPrintShop) const {
+        std::filesystem::remove(library + DataExtension(format));
+        std::filesystem::remove(library + NamesExtension(format));
+    }
+};
+
 // 4,095 images of an extract packed into a new library of each small format, removed before
 // each run: a .POG or .SHP (made new, its records framed) within a tenth of a .DAT's time.
 void BM_PackImages(benchmark::State& state) {
     const auto format = static_cast<LibraryFormat>(state.range(0));
-    ExtractBench bench(OldPrintShop, kLargest);
-    bench.RemoveOutput();
-    bench.Extract();
-    std::vector<std::string> images;
-    for (const auto& entry : std::filesystem::directory_iterator(bench.folder)) {
-        if (entry.path().extension() == ".png") images.push_back(entry.path().string());
-    }
-    const std::string library = bench.directory.File("PACKED");
+    const PackBench pack;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(library + DataExtension(format));
-        std::filesystem::remove(library + NamesExtension(format));
+        pack.RemoveLibrary(format);
         state.ResumeTiming();
         std::string messages;
         KeepMessagesIn(&messages);
-        const bool packed = PackImages(library + DataExtension(format), images);
+        const bool packed = PackImages(pack.library + DataExtension(format), pack.images);
         KeepMessagesIn(nullptr);
         if (!packed) {
             state.SkipWithError("the images were not packed");
@@ -225,6 +239,76 @@ BENCHMARK(BM_PackImages)
     ->Arg(NewPrintShop)
     ->Arg(OldPrintMaster)
     ->Unit(benchmark::kMillisecond);
+
+// The whole file at path into bytes; false when it cannot be read.
+bool ReadFile(const std::string& path, std::vector<png_byte>& bytes) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat info {};
+    bool read = fstat(file, &info) == 0;
+    bytes.resize(read ? static_cast<size_t>(info.st_size) : 0);
+    read = read && ::read(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(file);
+    return read;
+}
+
+// A new file in folder holding bytes, on storage.
+bool WriteDurably(int folder, const char* name, const std::vector<png_byte>& bytes) {
+    const int file = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0) return false;
+    const bool written = write(file, bytes.data(), bytes.size()) ==
+                             static_cast<ssize_t>(bytes.size()) &&
+                         fsync(file) == 0;
+    return close(file) == 0 && written;
+}
+
+// The least a pack of the same images could do: each read whole and decoded by libpng to
+// grey laid over white, its pixels packed one bit each, a 16-byte name for each; then the
+// two new files written, each synced, and their folder synced.
+void BM_PackFloor(benchmark::State& state) {
+    const PackBench pack;
+    constexpr size_t kWidth = 88;
+    constexpr size_t kHeight = 52;
+    std::vector<png_byte> png;
+    std::vector<png_byte> grey(kWidth * kHeight);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pack.RemoveLibrary();
+        state.ResumeTiming();
+        std::vector<png_byte> pictures(pack.images.size() * kWidth * kHeight / 8, 0);
+        std::vector<png_byte> names(pack.images.size() * 16, ' ');
+        for (size_t i = 0; i < pack.images.size(); ++i) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            const png_color white{255, 255, 255};
+            if (!ReadFile(pack.images[i], png) ||
+                png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
+                state.SkipWithError("an image was not read");
+                return;
+            }
+            image.format = PNG_FORMAT_GRAY;
+            if (png_image_finish_read(&image, &white, grey.data(), 0, nullptr) == 0) {
+                state.SkipWithError("an image was not decoded");
+                return;
+            }
+            png_byte* record = &pictures[i * kWidth * kHeight / 8];
+            for (size_t pixel = 0; pixel < grey.size(); ++pixel) {
+                if (grey[pixel] >= 128) continue;
+                record[pixel / 8] |= static_cast<png_byte>(0x80u >> (pixel % 8));
+            }
+            const std::string name = std::filesystem::path(pack.images[i]).stem().string();
+            std::copy_n(name.begin(), std::min<size_t>(name.size(), 16), &names[i * 16]);
+        }
+        const int folder = open(pack.bench.directory.path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (!WriteDurably(folder, "PACKED.DAT", pictures) ||
+            !WriteDurably(folder, "PACKED.NAM", names) || fsync(folder) != 0) {
+            state.SkipWithError("the library was not written");
+        }
+        close(folder);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargest);
+}
+BENCHMARK(BM_PackFloor)->Unit(benchmark::kMillisecond);
 
 // The most memory one extract holds through operator new beyond what was live before it.
 void BM_ExtractPeakMemory(benchmark::State& state) {

@@ -6,9 +6,9 @@
 // packed libraries into a new folder), all "Old PrintShop" ones and, for extract and pack,
 // of the three small formats in turn, with one job and with one for each processor.
 //
-// Aims: the sheet within 1.5 times its floor; for each program, 3,000 libraries at most 3.3
-// times the cost of 1,000, and with 8 jobs at least 5 times faster than with one, on 8 free
-// cores.
+// Aims: the sheet within 1.2 times its floor; for each program, 3,000 libraries at most 3.3
+// times the cost of 1,000, and with the default jobs at least 6 times faster than with one,
+// on 8 free cores or more.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "cli/command_messages.h"
+#include "platform/dos.h"
+#include "platform/file_faults.h"
 #include "tests/support/param_name.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -245,5 +248,57 @@ INSTANTIATE_TEST_SUITE_P(Counts, GroupedCountTest,
                                          CountCase{"six_digits", 312000, "312,000"},
                                          CountCase{"seven_digits", 1234567, "1,234,567"}),
                          ParamName());
+
+// Jobs that leave their syncs to the run: each opens a folder of its own and writes a file
+// there; once synced, the run reports each as its settle says, in the folder's order.
+RunOutput RunSyncedJobs(const TempDirectory& dir, size_t count, unsigned jobs) {
+    return RunJobs(Libraries(count), jobs, [&](size_t i) {
+        DosFolder* folder = nullptr;
+        const std::string name = "LIB" + std::to_string(i);
+        if (DosOpenFolder(dir.File(name).c_str(), true, &folder) != 0) return JobOutcome::Failed;
+        DosStream* file = StreamCreateIn(folder, "X.PNG");
+        const bool written = file != nullptr && StreamClose(file) == 0;
+        const bool left = LeaveSyncToRun(folder, [name, written](bool synced) {
+            ReportResult(name + (synced ? ": on storage" : ": not on storage"));
+            return synced && written ? JobOutcome::Done : JobOutcome::Failed;
+        });
+        DosCloseFolder(folder);
+        return left ? JobOutcome::Done : JobOutcome::Failed;
+    });
+}
+
+TEST(BatchRun, JobsThatLeaveTheirSyncsAreReportedInOrderOnceSynced) {
+    for (const unsigned jobs : {1u, 3u}) {
+        const TempDirectory dir;
+        const RunOutput output = RunSyncedJobs(dir, 5, jobs);
+        EXPECT_TRUE(output.allDone) << jobs;
+        std::string expected;
+        for (int i = 0; i < 5; ++i) expected += "LIB" + std::to_string(i) + ": on storage\n";
+        EXPECT_EQ(output.out, expected) << jobs;
+    }
+}
+
+// The first job is synced alone, the next two together: each time one sync of the file
+// system, then one for each job's folder. A failure of the first fails every job it covered,
+// a failure of a folder's that job alone.
+TEST(BatchRun, AFailedSyncFailsExactlyTheJobsItCovered) {
+    const std::vector<std::vector<bool>> failedBySync{
+        {true, false, false}, {true, false, false}, {false, true, true},
+        {false, true, false}, {false, false, true}};
+    for (size_t nth = 1; nth <= failedBySync.size(); ++nth) {
+        const TempDirectory dir;
+        ClearFileFaults();
+        InjectFileFault(FileOp::Sync, static_cast<int>(nth), FaultKind::Fail);
+        const RunOutput output = RunSyncedJobs(dir, 3, 1);
+        ClearFileFaults();
+        EXPECT_FALSE(output.allDone) << nth;
+        std::string expected;
+        for (size_t i = 0; i < 3; ++i) {
+            const bool failed = failedBySync[nth - 1][i];
+            expected += "LIB" + std::to_string(i) + (failed ? ": not" : ":") + " on storage\n";
+        }
+        EXPECT_EQ(output.out, expected) << nth;
+    }
+}
 
 }  // namespace

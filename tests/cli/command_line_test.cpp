@@ -1,6 +1,6 @@
 // The command line every command-line program reads, called in the test's own process:
-// options anywhere, "--" ending them, --jobs and its bounds, a program's own switches, the
-// operands a usage names, and what --help, --version and a wrong line answer.
+// options anywhere, "--" ending them, --jobs (with --all) and its bounds, a program's own
+// switches, the operands a usage names, and what --help, --version and a wrong line answer.
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +69,15 @@ const ReadCase kReadCases[] = {
      {"--force", "IN", "--all", "OUT", "--aspect"}, kRun, {"IN", "OUT"}, true, true, 0, true,
      ""},
     {"short_force", {"-f", "A.DAT"}, kRun, {"A.DAT"}, true, false, 0, false, ""},
-    {"jobs_apart", {"--jobs", "4", "D"}, kRun, {"D"}, false, false, 4, false, ""},
-    {"short_jobs", {"D", "-j", "7"}, kRun, {"D"}, false, false, 7, false, ""},
-    {"jobs_joined_at_the_most", {"--jobs=1024"}, kRun, {}, false, false, 1024, false, ""},
-    {"jobs_one", {"--jobs=1"}, kRun, {}, false, false, 1, false, ""},
-    {"the_last_jobs_counts", {"-j", "2", "-j", "3"}, kRun, {}, false, false, 3, false, ""},
+    {"jobs_apart", {"--jobs", "4", "--all", "D"}, kRun, {"D"}, false, true, 4, false, ""},
+    {"short_jobs", {"--all", "D", "-j", "7"}, kRun, {"D"}, false, true, 7, false, ""},
+    {"jobs_joined_at_the_most", {"--jobs=1024", "--all"}, kRun, {}, false, true, 1024, false,
+     ""},
+    {"jobs_one", {"--all", "--jobs=1"}, kRun, {}, false, true, 1, false, ""},
+    {"the_last_jobs_counts", {"-j", "2", "-j", "3", "--all"}, kRun, {}, false, true, 3, false,
+     ""},
+    // Whether a program refuses it without --all is the program's (RefuseJobsWithoutAll).
+    {"jobs_without_all_is_read", {"--jobs", "4", "D"}, kRun, {"D"}, false, false, 4, false, ""},
     {"double_dash_ends_options",
      {"--", "-f", "--help", "--jobs", "--"}, kRun, {"-f", "--help", "--jobs", "--"}, false,
      false, 0, false, ""},

@@ -602,9 +602,10 @@ TEST_F(ExtractCommandTest, NoDefaultFolderClashesWithAFileOrAnotherLibrarysFolde
 TEST_F(ExtractCommandTest, HelpVersionAndAWrongCommandLine) {
     const CommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(
-        help.out.rfind("Usage: artwheel-extract [--force] [--aspect] [--svg] LIBRARY [OUTDIR]\n", 0),
-        0u);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-extract [--force] [--quiet] [--aspect] [--scale N] "
+                             "[--svg]\n                        LIBRARY [OUTDIR]\n",
+                             0),
+              0u);
     const CommandRun version = Run({"--version"});
     EXPECT_EQ(version.out, "artwheel-extract (ArtWheel) " ARTWHEEL_VERSION "\n");
     const CommandRun misused = Run({"A.DAT", "B", "C"});

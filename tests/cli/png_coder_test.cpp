@@ -97,6 +97,7 @@ struct EncodeCase {
     uint32_t height;
     uint32_t rowBytes;  // may be more than width needs: the padding is not shown
     uint32_t rowRepeat;
+    uint32_t across = 1;  // each pixel side by side this many times
 };
 
 class EncodePngTest : public testing::TestWithParam<EncodeCase> {};
@@ -105,18 +106,19 @@ TEST_P(EncodePngTest, GivesAOneBitGreyImageOfEveryPixelBlackForInk) {
     const EncodeCase& c = GetParam();
     const Bytes rows = PatternRows(c.rowBytes, c.height);
     Bytes png;
-    ASSERT_TRUE(EncodePng({c.width, c.height, c.rowBytes, rows.data()}, c.rowRepeat, png));
+    ASSERT_TRUE(EncodePng({c.width, c.height, c.rowBytes, rows.data()}, {c.across, c.rowRepeat},
+                          png));
     ASSERT_GT(png.size(), kColourTypeAt);
     EXPECT_EQ(png[kBitDepthAt], 1);
     EXPECT_EQ(png[kColourTypeAt], PNG_COLOR_TYPE_GRAY);
     GreyPixels grey;
     ASSERT_TRUE(ReadGrey(png, grey));
-    ASSERT_EQ(grey.width, c.width);
+    ASSERT_EQ(grey.width, c.width * c.across);
     ASSERT_EQ(grey.height, c.height * c.rowRepeat);
     int wrong = 0;
     for (uint32_t y = 0; y < grey.height; ++y) {
         for (uint32_t x = 0; x < grey.width; ++x) {
-            const BYTE expected = InkAt(rows, c.rowBytes, x, y / c.rowRepeat) ? 0 : 255;
+            const BYTE expected = InkAt(rows, c.rowBytes, x / c.across, y / c.rowRepeat) ? 0 : 255;
             if (grey.pixels[y * grey.width + x] != expected && ++wrong <= 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y;
             }
@@ -134,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"rows_doubled", 21, 7, 3, 2},
                     // The largest a .GPH picture's header can state, rows doubled as the
                     // window shows them: far beyond a disk block, so compressed.
-                    EncodeCase{"largest_partner_picture_doubled", 255 * 8, 255, 255, 2}),
+                    EncodeCase{"largest_partner_picture_doubled", 255 * 8, 255, 255, 2},
+                    // Every pixel a block: the padding stays out of the widened rows.
+                    EncodeCase{"blocks_of_three_with_padding", 13, 5, 4, 3, 3},
+                    EncodeCase{"doubled_rows_then_blocks_of_three", 21, 7, 3, 6, 3},
+                    EncodeCase{"blocks_of_sixteen", kSmallPictureWidth, kSmallPictureHeight,
+                               kSmallPictureRowBytes, 16, 16}),
     ParamName());
 
 // A small picture survives the way out to a PNG file and back bit for bit.
@@ -142,7 +149,7 @@ TEST(PngCoder, ASmallPictureComesBackWhole) {
     const Bytes record = PatternRows(kSmallPictureRowBytes, kSmallPictureHeight);
     Bytes png;
     ASSERT_TRUE(EncodePng(
-        {kSmallPictureWidth, kSmallPictureHeight, kSmallPictureRowBytes, record.data()}, 1, png));
+        {kSmallPictureWidth, kSmallPictureHeight, kSmallPictureRowBytes, record.data()}, {}, png));
     Bytes back(kSmallPictureSize, 0x5A);
     uint32_t width = 0;
     uint32_t height = 0;

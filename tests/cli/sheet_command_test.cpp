@@ -38,7 +38,8 @@ protected:
 TEST_F(SheetCommandTest, HelpAndVersionGoToStandardOutput) {
     const CommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] LIBRARY [OUTPUT]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: artwheel-sheet [--force] [--quiet] LIBRARY [OUTPUT]\n", 0),
+              0u);
     EXPECT_NE(help.out.find("--all FOLDER [OUTDIR]"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const CommandRun version = Run({"--version"});
@@ -55,7 +56,7 @@ struct MisuseCase {
 const MisuseCase kMisuseCases[] = {
     {"nothing", {}, "no LIBRARY given"},
     {"folder_missing", {"--all"}, "no FOLDER given"},
-    {"unknown_option", {"--quiet", "X.DAT"}, "unknown option --quiet"},
+    {"unknown_option", {"--loud", "X.DAT"}, "unknown option --loud"},
     {"three_operands", {"A.DAT", "B.BMP", "C.BMP"}, "too many arguments: C.BMP"},
 };
 
@@ -116,9 +117,9 @@ const ProblemCase kProblemCases[] = {
      "PrintShop\" and \"Old PrintMaster\" libraries do"},
     {"output_folder_missing", {"@/ANIMALS.DAT", "@/NO/OUT.BMP"}, "NO",
      "no such folder; no sheet written"},
-    {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER"}, "FOLDER",
+    {"output_a_folder", {"@/ANIMALS.DAT", "@/FOLDER.BMP"}, "FOLDER.BMP",
      "is not an ordinary file; no sheet can replace it"},
-    {"output_a_library_file", {"--force", "@/ANIMALS.DAT", "@/animals.nam"}, "animals.nam",
+    {"output_a_link_to_a_library_file", {"--force", "@/ANIMALS.DAT", "@/SELF.BMP"}, "SELF.BMP",
      "is a file of the library itself"},
 };
 
@@ -129,7 +130,8 @@ TEST_P(SheetProblemTest, NamesTheFileAndTheReasonAndExitsWithOne) {
     WriteAnimalsLibrary(directory_.path());
     WriteFileBytes(directory_.File("HALF.SHP"), DataFileBytes(OldPrintMaster, {SmallPicture()}));
     WritePartnerLibrary(directory_.path(), "SHIP", {MakePartnerPicture("SHIP", 4, 2, 1)});
-    directory_.MakeDirectory("FOLDER");
+    directory_.MakeDirectory("FOLDER.BMP");
+    symlink("ANIMALS.NAM", directory_.File("SELF.BMP").c_str());
     const std::vector<std::string> before = directory_.List();
 
     std::vector<std::string> args;
@@ -282,6 +284,16 @@ TEST_F(SheetCommandTest, FolderRunShowsItsProgressOnATerminal) {
         << seen;
     EXPECT_NE(seen.find("\r3 of 3 libraries\x1b[K" + clear), std::string::npos) << seen;
     EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear);
+}
+
+// --quiet on a terminal: no progress line, only the problems, each on a line of its own.
+TEST_F(SheetCommandTest, QuietFolderRunShowsOnlyItsProblemsOnATerminal) {
+    WriteFileBytes(directory_.File("AAA.NAM"), NamesFileBytes({"A"}));
+    WriteAnimalsLibrary(directory_.path());
+    const std::string seen =
+        StandardErrorOnATerminal({"--quiet", "--jobs", "2", "--all", directory_.path()});
+    EXPECT_EQ(seen, "artwheel-sheet: " + directory_.File("AAA.DAT") +
+                        ": no such picture-data file\r\n");
 }
 
 // Temporary files that killed runs left, $00 to $99, never stand in the way of a sheet: a

@@ -78,9 +78,10 @@ const MessageCase kCases[] = {
      "artwheel-sheet: the OUTDIR is empty\n" + kTryHelp},
     {"jobs_not_a_count", Animals, {"--jobs", "0", "--all", "@"}, 2, "",
      "artwheel-sheet: --jobs needs a number from 1 to 1024, not 0\n" + kTryHelp},
-    {"missing_outdir_once_for_the_run", AnimalsAndAnotherLibrary, {"--all", "@", "@/NO"}, 1, "",
-     "artwheel-sheet: @/NO: no such folder; no sheet written\n"},
-    {"missing_output_folder_once", Animals, {"@/ANIMALS.DAT", "@/NO/"}, 1, "",
+    {"outdir_that_cannot_be_made_once_for_the_run", AnimalsAndAnotherLibrary,
+     {"--all", "@", "@/NO/SUB"}, 1, "",
+     "artwheel-sheet: @/NO/SUB: cannot create the folder: No such file or directory\n"},
+    {"missing_output_folder_once", Animals, {"@/ANIMALS.DAT", "@/NO/ANIMALS.BMP"}, 1, "",
      "artwheel-sheet: @/NO: no such folder; no sheet written\n"},
     {"newline_in_a_path", nullptr, {"@/a\nb.DAT"}, 1, "",
      "artwheel-sheet: @/a\\nb.DAT: no such picture-data file\n"},
@@ -88,12 +89,20 @@ const MessageCase kCases[] = {
      "artwheel-sheet: @/\\xff\\xc3(.DAT: no such picture-data file\n"},
     {"utf8_kept", nullptr, {"@/caf\xc3\xa9.DAT"}, 1, "",
      "artwheel-sheet: @/caf\xc3\xa9.DAT: no such picture-data file\n"},
-    // What a shell glob gives for A.DAT B.DAT: never a BMP in place of B's pictures.
+    // What a shell glob gives for A.DAT B.DAT: never a sheet in place of B's pictures.
     {"force_onto_another_library", AnimalsAndAnotherLibrary, {"--force", "@/ANIMALS.DAT", "@/B.DAT"},
-     1, "", "artwheel-sheet: @/B.DAT: is a library file; a sheet never replaces one\n"},
+     2, "", "artwheel-sheet: the OUTPUT must end in .bmp or .png: @/B.DAT\n" + kTryHelp},
     {"force_onto_a_names_file_in_lower_case", AnimalsAndAnotherLibrary,
-     {"--force", "@/ANIMALS.DAT", "@/b.nam"}, 1, "",
-     "artwheel-sheet: @/b.nam: is a library file; a sheet never replaces one\n"},
+     {"--force", "@/ANIMALS.DAT", "@/b.nam"}, 2, "",
+     "artwheel-sheet: the OUTPUT must end in .bmp or .png: @/b.nam\n" + kTryHelp},
+    // A name of the sheet's format that leads to a library file: the file is left alone.
+    {"force_through_a_png_link_to_another_librarys_data_file",
+     [](const TempDirectory& d) {
+         AnimalsAndAnotherLibrary(d);
+         symlink("B.DAT", d.File("T.PNG").c_str());
+     },
+     {"--force", "@/ANIMALS.DAT", "@/T.PNG"}, 1, "",
+     "artwheel-sheet: @/T.PNG: is a library file; a sheet never replaces one\n"},
     {"force_onto_a_file_that_is_no_bmp",
      [](const TempDirectory& d) {
          WriteAnimalsLibrary(d.path());

@@ -5,6 +5,9 @@
 // ARTWHEEL_KILL_DIR   the folder whose files (and itself) are watched; nothing else counts
 // ARTWHEEL_KILL_AT    the call, counted from 1, at which the process is killed (optional)
 // ARTWHEEL_CALL_LOG   a file that gets one line for each call counted: "N call path" (optional)
+// ARTWHEEL_KILL_RELATIVE  when set, calls on names relative to a watched folder's descriptor
+//                     (openat, renameat, linkat, unlinkat) count too, as do the folders and
+//                     files opened that way (optional)
 //
 // Counted: opens, writes (write, pwrite, fwrite), renames, links, unlinks, truncations, syncs
 // and mode changes; reads, seeks and closes change nothing on disk and are not counted.
@@ -31,6 +34,7 @@ struct Watch {
     char folder[PATH_MAX] = {};
     size_t folderLength = 0;
     long killAt = 0;
+    bool relative = false;
     int log = -1;
     std::atomic<long> calls{0};
     std::atomic<bool> tracked[kTrackedDescriptors] = {};
@@ -46,6 +50,7 @@ Watch& TheWatch() {
         }
         const char* at = getenv("ARTWHEEL_KILL_AT");
         watch.killAt = at != nullptr ? atol(at) : 0;
+        watch.relative = getenv("ARTWHEEL_KILL_RELATIVE") != nullptr;
         const char* log = getenv("ARTWHEEL_CALL_LOG");
         if (log != nullptr) {
             watch.log = static_cast<int>(syscall(SYS_openat, AT_FDCWD, log,
@@ -81,6 +86,13 @@ bool WatchedDescriptor(int descriptor) {
            TheWatch().tracked[descriptor].load();
 }
 
+// With ARTWHEEL_KILL_RELATIVE: whether path is a name relative to the descriptor of a watched
+// folder.
+bool RelativeIn(int folder, const char* path) {
+    return TheWatch().relative && path != nullptr && folder != AT_FDCWD && path[0] != '/' &&
+           WatchedDescriptor(folder);
+}
+
 void Track(int descriptor, bool watched) {
     if (descriptor >= 0 && descriptor < kTrackedDescriptors) {
         TheWatch().tracked[descriptor].store(watched);
@@ -112,7 +124,8 @@ mode_t ModeArgument(int flags, va_list arguments) {
 
 int OpenAt(const char* name, int folder, const char* path, int flags, mode_t mode) {
     using OpenAtFunction = int (*)(int, const char*, int, ...);
-    const bool watched = (folder == AT_FDCWD || path[0] == '/') && Watched(path);
+    const bool watched =
+        ((folder == AT_FDCWD || path[0] == '/') && Watched(path)) || RelativeIn(folder, path);
     if (watched) Count(name, path);
     const int descriptor = Real<OpenAtFunction>("openat")(folder, path, flags, mode);
     Track(descriptor, watched);
@@ -204,13 +217,17 @@ int rename(const char* from, const char* to) {
     return Real<int (*)(const char*, const char*)>("rename")(from, to);
 }
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    if (Watched(from) || Watched(to)) Count("renameat", to);
+    if (Watched(from) || Watched(to) || RelativeIn(fromFolder, from) || RelativeIn(toFolder, to)) {
+        Count("renameat", to);
+    }
     return Real<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from,
                                                                         toFolder, to);
 }
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
               unsigned int flags) {
-    if (Watched(from) || Watched(to)) Count("renameat2", to);
+    if (Watched(from) || Watched(to) || RelativeIn(fromFolder, from) || RelativeIn(toFolder, to)) {
+        Count("renameat2", to);
+    }
     return Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
         fromFolder, from, toFolder, to, flags);
 }
@@ -219,7 +236,9 @@ int link(const char* from, const char* to) {
     return Real<int (*)(const char*, const char*)>("link")(from, to);
 }
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-    if (Watched(to) || WatchedDescriptor(fromFolder)) Count("linkat", to);
+    if (Watched(to) || WatchedDescriptor(fromFolder) || RelativeIn(toFolder, to)) {
+        Count("linkat", to);
+    }
     return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from,
                                                                            toFolder, to, flags);
 }
@@ -228,7 +247,9 @@ int unlink(const char* path) {
     return Real<int (*)(const char*)>("unlink")(path);
 }
 int unlinkat(int folder, const char* path, int flags) {
-    if ((folder == AT_FDCWD || path[0] == '/') && Watched(path)) Count("unlinkat", path);
+    if (((folder == AT_FDCWD || path[0] == '/') && Watched(path)) || RelativeIn(folder, path)) {
+        Count("unlinkat", path);
+    }
     return Real<int (*)(int, const char*, int)>("unlinkat")(folder, path, flags);
 }
 

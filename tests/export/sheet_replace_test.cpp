@@ -163,13 +163,13 @@ Bytes BeginningAsBmp(size_t size) {
 
 const TargetCase kTargetCases[] = {
     {"bmp_file", "REAL.BMP", BeginningAsBmp(26), SheetResult::Written},
-    {"begins_with_b_alone", "B.BMP", Text("B" + std::string(40, 'x')), SheetResult::OutputNotBmp},
-    {"begins_with_bx", "BX.BMP", Text("BX" + std::string(40, 'x')), SheetResult::OutputNotBmp},
-    {"the_letter_b", "ONE.BMP", Text("B"), SheetResult::OutputNotBmp},
-    {"bm_alone", "TWO.BMP", Text("BM"), SheetResult::OutputNotBmp},
-    {"bm_too_short_for_its_headers", "SHORT.BMP", BeginningAsBmp(25), SheetResult::OutputNotBmp},
-    {"empty_file", "EMPTY.BMP", Bytes{}, SheetResult::OutputNotBmp},
-    {"text_file", "NOTES.TXT", Text("notes, not a bitmap"), SheetResult::OutputNotBmp},
+    {"begins_with_b_alone", "B.BMP", Text("B" + std::string(40, 'x')), SheetResult::OutputOtherFormat},
+    {"begins_with_bx", "BX.BMP", Text("BX" + std::string(40, 'x')), SheetResult::OutputOtherFormat},
+    {"the_letter_b", "ONE.BMP", Text("B"), SheetResult::OutputOtherFormat},
+    {"bm_alone", "TWO.BMP", Text("BM"), SheetResult::OutputOtherFormat},
+    {"bm_too_short_for_its_headers", "SHORT.BMP", BeginningAsBmp(25), SheetResult::OutputOtherFormat},
+    {"empty_file", "EMPTY.BMP", Bytes{}, SheetResult::OutputOtherFormat},
+    {"text_file", "NOTES.TXT", Text("notes, not a bitmap"), SheetResult::OutputOtherFormat},
     // Library files are never replaced, even when they begin as a BMP file does.
     {"names_file", "OTHER.NAM", BeginningAsBmp(32), SheetResult::OutputIsLibrary},
     {"picture_data_file_in_lower_case", "other.dat", BeginningAsBmp(572),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the current build into a fresh prefix and checks what a desktop needs of it: the
-# program and the command-line programs, the icon at every theme size with those pixel dimensions, the
-# desktop entry and the AppStream metainfo, the last two passed by their validators.
+# program and the command-line programs with their manual pages, the icon at every theme size
+# with those pixel dimensions, the desktop entry and the AppStream metainfo, the last two
+# passed by their validators.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "$1")"
@@ -23,8 +24,16 @@ done
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install" >&2; exit 1; }
 
 [ -x "$prefix/bin/artwheel" ] || fail "bin/artwheel is missing or not executable"
-for program in artwheel-sheet artwheel-extract artwheel-pack; do
+for program in artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog; do
     "$prefix/bin/$program" --version >/dev/null 2>&1 || fail "bin/$program is missing or does not run"
+done
+
+# Each program's manual page, where man finds it for a program in PREFIX/bin.
+for program in artwheel artwheel-sheet artwheel-extract artwheel-pack artwheel-catalog; do
+    page="$prefix/share/man/man1/$program.1"
+    [ -f "$page" ] || { fail "the manual page man1/$program.1 is missing"; continue; }
+    found="$(MANPATH= PATH="$prefix/bin:$PATH" man -w "$program" 2>/dev/null || true)"
+    [ "$found" = "$page" ] || fail "man finds ${found:-nothing} for $program, not $page"
 done
 
 # A PNG's IHDR chunk holds the width and height as 4-byte big-endian numbers at bytes 16-23.

@@ -152,6 +152,31 @@ TEST_F(DosFilesTest, StreamModesAppendAndUpdateWithoutTruncating) {
     StreamClose(read);
 }
 
+// A reading stream moves over bytes from where it stands within one pass, and reads the file
+// as it now stands when it starts over at an offset of its own, as after another program
+// rewrote it.
+TEST_F(DosFilesTest, AReadingStreamStartingOverReadsTheFileAsItNowStands) {
+    dir_.Write("LIB.GPH", "0123456789");
+    DosStream* read = StreamOpen(dir_.File("LIB.GPH").c_str(), "rb");
+    ASSERT_NE(read, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(StreamRead(bytes, 1, 2, read), 2u);
+    EXPECT_EQ(StreamSeek(read, 3, kSeekCur), 0);
+    EXPECT_EQ(StreamGetc(read), '5');
+    EXPECT_EQ(StreamSeek(read, -2, kSeekEnd), 0);
+    EXPECT_EQ(StreamRead(bytes, 1, 4, read), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "89");
+    EXPECT_TRUE(StreamAtEnd(read));
+    EXPECT_NE(StreamSeek(read, -11, kSeekCur), 0);
+    dir_.Write("LIB.GPH", "abcdefghij");
+    EXPECT_EQ(StreamSeek(read, 4, kSeekSet), 0);
+    EXPECT_FALSE(StreamAtEnd(read));
+    EXPECT_EQ(StreamGetc(read), 'e');
+    StreamRewind(read);
+    EXPECT_EQ(StreamGetc(read), 'a');
+    EXPECT_EQ(StreamClose(read), 0);
+}
+
 TEST_F(DosFilesTest, DescriptorsSeekAndReportTheLength) {
     dir_.Write("X.DAT", "abcdefgh");
     int16_t descriptor = DosOpen(dir_.File("x.dat").c_str(), kDosReadWrite);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,65 @@ TEST_F(DosFoldersTest, TheFaultSeamCountsAndFailsEachCall) {
     EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
     InjectNoUnnamedFiles();
     EXPECT_EQ(StreamCreateUnnamedIn(folder_), nullptr);
+}
+
+// What a set of owed syncs says of each folder, in the order they were added: 0 or -1, and
+// the reason of a failure.
+struct SyncedFolder {
+    int result;
+    std::string reason;
+    bool operator==(const SyncedFolder&) const = default;
+};
+
+std::vector<SyncedFolder> SyncOwed(DosSyncSet* set) {
+    std::vector<SyncedFolder> synced;
+    DosSyncOwed(
+        set,
+        [](size_t, int result, void* context) {
+            static_cast<std::vector<SyncedFolder>*>(context)->push_back(
+                {result, result == 0 ? "" : DosFailureText()});
+        },
+        &synced);
+    return synced;
+}
+
+// Folders written by many jobs wait for storage together, each kept after it is closed: a
+// failed sync of their file system fails every folder on it, a failed sync of one folder
+// that folder alone; and the set keeps no descriptor once synced.
+TEST_F(DosFoldersTest, OwedSyncsFailExactlyTheFoldersTheyCover) {
+    const int descriptorsBefore = OpenDescriptorCount();
+    DosSyncSet* set = DosNewSyncSet();
+    for (const char* name : {"A", "B"}) {
+        DosFolder* folder = nullptr;
+        ASSERT_EQ(DosOpenFolder(dir_.File(name).c_str(), true, &folder), 0);
+        EXPECT_EQ(DosOweFolderSync(set, folder), 0);
+        EXPECT_EQ(DosCloseFolder(folder), 0);
+    }
+    EXPECT_EQ(DosOwedFolderSyncs(set), 2u);
+    const std::string failure = std::strerror(EIO);
+    for (int nth = 1; nth <= 3; ++nth) {
+        std::vector<SyncedFolder> expected{{0, ""}, {0, ""}};
+        if (nth == 1) expected = {{-1, failure}, {-1, failure}};
+        if (nth > 1) expected[static_cast<size_t>(nth - 2)] = {-1, failure};
+        DosSyncSet* again = DosNewSyncSet();
+        for (const char* name : {"A", "B"}) {
+            DosFolder* folder = nullptr;
+            ASSERT_EQ(DosOpenFolder(dir_.File(name).c_str(), false, &folder), 0);
+            EXPECT_EQ(DosOweFolderSync(again, folder), 0);
+            DosCloseFolder(folder);
+        }
+        ClearFileFaults();
+        InjectFileFault(FileOp::Sync, nth, FaultKind::Fail);
+        EXPECT_EQ(SyncOwed(again), expected) << nth;
+        // A folder on a file system that failed is not asked again.
+        EXPECT_EQ(FileOpCount(FileOp::Sync), nth == 1 ? 1 : 3) << nth;
+        DosFreeSyncSet(again);
+    }
+    ClearFileFaults();
+    EXPECT_EQ(SyncOwed(set), (std::vector<SyncedFolder>{{0, ""}, {0, ""}}));
+    EXPECT_EQ(DosOwedFolderSyncs(set), 0u);
+    DosFreeSyncSet(set);
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
 
 }  // namespace

@@ -26,6 +26,27 @@ protected:
     TempDirectory dir_;
 };
 
+// A file written out of order, as a sheet is written from its last band up: every seek
+// moves the next write, from the start, from where the last write ended, or from the end.
+TEST_F(DosWritesTest, WritesLandWhereTheSeeksPutThem) {
+    DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamWrite("..........", 1, 10, stream), 10u);
+    EXPECT_EQ(StreamSeek(stream, 6, kSeekSet), 0);
+    EXPECT_EQ(StreamWrite("gh", 1, 2, stream), 2u);
+    EXPECT_EQ(StreamSeek(stream, -6, kSeekCur), 0);
+    EXPECT_EQ(StreamWrite("cd", 1, 2, stream), 2u);
+    EXPECT_EQ(StreamWrite("ef", 1, 2, stream), 2u);
+    EXPECT_EQ(StreamSeek(stream, -1, kSeekEnd), 0);
+    EXPECT_EQ(StreamWrite("jk", 1, 2, stream), 2u);
+    EXPECT_NE(StreamSeek(stream, -1, kSeekSet), 0);
+    StreamRewind(stream);
+    EXPECT_EQ(StreamWrite("ab", 1, 2, stream), 2u);
+    EXPECT_EQ(StreamLength(stream), 11);
+    EXPECT_EQ(StreamClose(stream), 0);
+    EXPECT_EQ(dir_.Read("OUT.DAT"), "abcdefgh.jk");
+}
+
 TEST_F(DosWritesTest, FlushAndSyncHandTheDataToTheFileBeforeTheClose) {
     DosStream* stream = StreamOpen(dir_.File("OUT.DAT").c_str(), "wb");
     ASSERT_NE(stream, nullptr);
@@ -370,15 +391,20 @@ void NoteFound(const char* path, void* context) {
     static_cast<std::vector<std::string>*>(context)->emplace_back(path);
 }
 
+// Beside Art/X.BMP: files under three of its temporary names, and entries that are none.
+void WriteTemporariesAndOthers(const TempDirectory& dir) {
+    dir.MakeDirectory("Art");
+    for (const char* name : {"Art/X.$00", "Art/X.$42", "Art/X.$99", "Art/Y.$01", "Art/X.$1",
+                             "Art/X.BMP", "Art/X.$100", "Art/x.$43"}) {
+        dir.Write(name, "");
+    }
+    dir.MakeDirectory("Art/X.$07");
+}
+
 // What a cleanup looks at: the files under the temporary names beside a file, spelled as
 // they are made, and nothing else in the folder.
 TEST_F(DosWritesTest, FindsTheFilesUnderTheTemporaryNamesBesideAFile) {
-    dir_.MakeDirectory("Art");
-    for (const char* name : {"Art/X.$00", "Art/X.$42", "Art/X.$99", "Art/Y.$01", "Art/X.$1",
-                             "Art/X.BMP", "Art/X.$100"}) {
-        dir_.Write(name, "");
-    }
-    dir_.MakeDirectory("Art/X.$07");
+    WriteTemporariesAndOthers(dir_);
     std::vector<std::string> found;
     ASSERT_EQ(DosFindTemporaries(dir_.File("Art/X.BMP").c_str(), NoteFound, &found), 0);
     EXPECT_EQ(found, (std::vector<std::string>{dir_.File("Art/X.$00"), dir_.File("Art/X.$42"),
@@ -386,6 +412,18 @@ TEST_F(DosWritesTest, FindsTheFilesUnderTheTemporaryNamesBesideAFile) {
     found.clear();
     EXPECT_EQ(DosFindTemporaries(dir_.File("Nope/X.BMP").c_str(), NoteFound, &found), -1);
     EXPECT_TRUE(found.empty());
+}
+
+// A small folder is read whole, a large one asked name by name: the same files either way.
+// Long names make a folder large in few files.
+TEST_F(DosWritesTest, FindsTheSameTemporariesInALargeFolder) {
+    WriteTemporariesAndOthers(dir_);
+    const std::string longName(120, 'N');
+    for (int i = 0; i < 700; ++i) dir_.Write("Art/" + longName + std::to_string(i), "");
+    std::vector<std::string> found;
+    ASSERT_EQ(DosFindTemporaries(dir_.File("Art/X.BMP").c_str(), NoteFound, &found), 0);
+    EXPECT_EQ(found, (std::vector<std::string>{dir_.File("Art/X.$00"), dir_.File("Art/X.$42"),
+                                               dir_.File("Art/X.$99")}));
 }
 
 TEST_F(DosWritesTest, AFileAnotherOpenHoldsIsNotHadForACleanup) {

@@ -31,6 +31,9 @@ const char* const kPrograms[] = {
 #ifdef ARTWHEEL_PACK_COMMAND
     ARTWHEEL_PACK_COMMAND,
 #endif
+#ifdef ARTWHEEL_CATALOG_COMMAND
+    ARTWHEEL_CATALOG_COMMAND,
+#endif
     nullptr,
 };
 

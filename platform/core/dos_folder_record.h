@@ -1,0 +1,10 @@
+// What an open DOS folder holds, shared by the files that act relative to one: its host
+// descriptor and path. Private to the core.
+#pragma once
+
+#include <string>
+
+struct DosFolder {
+    int descriptor;
+    std::string hostPath;  // as resolved when opened: the key its listing is remembered by
+};
