@@ -134,7 +134,7 @@ call_of() {
     awk -v from="$loaded" -v kind="$1" -v nth="$2" \
         '$1 > from && $2 == kind && ++seen == nth { print $1; exit }' "$work/calls"
 }
-points=("$(call_of renameat2 2)" "$(call_of fwrite 3)" "$(call_of unlink 2)")
+points=("$(call_of renameat2 2)" "$(call_of pwrite 3)" "$(call_of unlink 2)")
 for point in "${points[@]}"; do
     [ -n "$point" ] || fail "the delete made fewer calls than expected: $(cat "$work/calls")"
 done
