@@ -31,6 +31,7 @@ TEST(HelpResource, NamesEveryCommandLibraryFileAndProgramAndTheMakersAddress) {
         "\"Old PrintShop\"", ".DAT", ".NAM", "\"New PrintShop\"", ".POG", ".PNM",
         "\"Old PrintMaster\"", ".SHP", ".SDR", "\"Old PrintPartner\"", ".GPH",
         kMakerWebAddress, "artwheel-sheet", "artwheel-extract", "artwheel-pack",
+        "artwheel-catalog",
     };
     for (const char* mention : mentions) {
         EXPECT_NE(text.find(mention), std::string::npos) << mention;
