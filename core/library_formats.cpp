@@ -81,19 +81,3 @@ void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record)
     std::memset(record, 0, PictureRecordSize(format));
     std::memcpy(record + RecordPrefixSize(format), picture, kSmallPictureSize);
 }
-
-bool WriteDataFileHeader(DosStream* file, LibraryFormat format) {
-    if (!IsSmallPictureFormat(format)) return false;
-    BYTE header[kMaxDataFileHeaderSize];
-    FrameDataFileHeader(format, header);
-    const size_t size = DataFileHeaderSize(format);
-    return StreamWrite(header, 1, size, file) == size;
-}
-
-bool WritePictureRecord(DosStream* file, LibraryFormat format, const BYTE* picture) {
-    if (!IsSmallPictureFormat(format)) return false;
-    BYTE record[kMaxPictureRecordSize];
-    FramePictureRecord(format, picture, record);
-    const size_t size = PictureRecordSize(format);
-    return StreamWrite(record, 1, size, file) == size;
-}

@@ -7,7 +7,6 @@
 #include "common/library_format.h"
 #include "common/picture_records.h"
 #include "core/read_library_pictures.h"
-#include "platform/dos.h"
 #include "platform/windows.h"
 
 // Reads every picture of a library whose paths and format reading names (see
@@ -63,19 +62,15 @@ inline uint32_t PicturePixelsOffset(LibraryFormat format, uint32_t index) {
 }
 
 // The largest framing any small-picture format has, for buffers that hold a data file's
-// header, a record's prefix or trailer, or a whole record.
+// header or a record's prefix or trailer.
 constexpr uint32_t kMaxDataFileHeaderSize = 10;
 constexpr uint32_t kMaxRecordFramingSize = 5;
-constexpr uint32_t kMaxPictureRecordSize = kSmallPictureSize + kMaxRecordFramingSize;
 
-// The writers of the small-picture formats: a new data file's header, and one picture with
-// its framing, the framing's bytes zero. Into a buffer (of DataFileHeaderSize or
-// PictureRecordSize bytes), or to a file open for writing, at its position: false when the
-// write fails, or for a format of no small pictures, which has no such records.
+// The writers of the small-picture formats, into a buffer: a new data file's header (of
+// DataFileHeaderSize bytes), and one picture with its framing (PictureRecordSize bytes), the
+// framing's bytes zero. The append writes what they frame.
 void FrameDataFileHeader(LibraryFormat format, BYTE* header);
 void FramePictureRecord(LibraryFormat format, const BYTE* picture, BYTE* record);
-bool WriteDataFileHeader(DosStream* file, LibraryFormat format);
-bool WritePictureRecord(DosStream* file, LibraryFormat format, const BYTE* picture);
 
 // The picture a framed record (PictureRecordSize bytes) holds.
 inline const BYTE* RecordPicture(LibraryFormat format, const BYTE* record) {

@@ -27,13 +27,14 @@ bool Collect(const LibraryReading&, const LibraryPicture& picture, void* context
 // A data file made by the table's writers alone: a new file's header, then each picture.
 void WriteDataFile(const std::string& path, LibraryFormat format,
                    const std::vector<Bytes>& pictures) {
-    DosStream* file = StreamOpen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(WriteDataFileHeader(file, format));
+    Bytes bytes(DataFileHeaderSize(format), 0xEE);
+    FrameDataFileHeader(format, bytes.data());
     for (const Bytes& picture : pictures) {
-        EXPECT_TRUE(WritePictureRecord(file, format, picture.data()));
+        Bytes record(PictureRecordSize(format), 0xEE);
+        FramePictureRecord(format, picture.data(), record.data());
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
-    ASSERT_EQ(StreamClose(file), 0);
+    WriteFileBytes(path, bytes);
 }
 
 const LibraryFormat kSmallFormats[] = {OldPrintShop, NewPrintShop, OldPrintMaster};
@@ -68,7 +69,7 @@ TEST_P(SmallFormatWriterTest, WrittenPicturesReadBackInOrderAndByTheirIndex) {
     DosClose(data);
 }
 
-TEST_P(SmallFormatWriterTest, FramingIsZeroAndAFramedBufferIsWhatTheFileGets) {
+TEST_P(SmallFormatWriterTest, FramingIsZeroAndTheRecordHoldsThePicture) {
     const LibraryFormat format = GetParam();
     const std::vector<Bytes> patterned = ThreePatternedPictures();
     const std::vector<Bytes> white(3, SmallPicture(0));
@@ -78,17 +79,12 @@ TEST_P(SmallFormatWriterTest, FramingIsZeroAndAFramedBufferIsWhatTheFileGets) {
     const Bytes whiteFile = ReadFileBytes(directory_.File("WHITE"));
     EXPECT_EQ(whiteFile, Bytes(ReadFileBytes(directory_.File("PATTERN")).size(), 0));
 
-    Bytes header(DataFileHeaderSize(format), 0xEE);
-    FrameDataFileHeader(format, header.data());
-    Bytes framed = header;
     for (const Bytes& picture : patterned) {
         Bytes record(PictureRecordSize(format), 0xEE);
         FramePictureRecord(format, picture.data(), record.data());
         EXPECT_TRUE(Bytes(RecordPicture(format, record.data()),
                           RecordPicture(format, record.data()) + kSmallPictureSize) == picture);
-        framed.insert(framed.end(), record.begin(), record.end());
     }
-    EXPECT_TRUE(framed == ReadFileBytes(directory_.File("PATTERN")));
 }
 
 // A library framed by the test's own helper, whose framing bytes are not zero, holds the
@@ -106,18 +102,6 @@ TEST_P(SmallFormatWriterTest, ReadsFramingItDidNotWriteAsItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SmallFormatWriterTest, testing::ValuesIn(kSmallFormats));
-
-// A .GPH file has no small-picture records: a writer asked for one writes nothing.
-TEST(PartnerFormatWriter, RefusesAndLeavesTheFileEmpty) {
-    TempDirectory directory;
-    const std::string path = directory.File("ART.GPH");
-    DosStream* file = StreamOpen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(WriteDataFileHeader(file, PrintPartner));
-    EXPECT_FALSE(WritePictureRecord(file, PrintPartner, SmallPicture(0xFF).data()));
-    ASSERT_EQ(StreamClose(file), 0);
-    EXPECT_TRUE(ReadFileBytes(path).empty());
-}
 
 // Spellings of an extension as a user's files may have it.
 struct Spelling {
