@@ -20,8 +20,10 @@ namespace {
 LibraryRead ReadSmallPictures(int16_t dataFile, DosStream* names, PictureSink sink, void* context,
                               const LibraryReading& reading) {
     BYTE record[kSmallPictureSize];
+    SmallRecordWindow window;
     for (uint32_t index = 0; index < reading.pictureCount; ++index) {
-        if (!ReadSmallPictureRecord(dataFile, reading.format, index, record)) {
+        if (!ReadSmallPictureRecordAhead(dataFile, reading.format, index, reading.pictureCount,
+                                         window, record)) {
             return LibraryRead::DataReadFailed;
         }
         // A names file that shrank since it was measured gives empty names, as the zeroed
