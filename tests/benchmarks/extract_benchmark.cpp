@@ -1,6 +1,7 @@
 // Benchmarks of artwheel-extract and artwheel-pack: a 4,095-picture library of each format out
-// as PNG files, beside the floor of creating as many files of the same sizes in the same run
-// (with and without syncing them as the extract does); 4,095 images packed into a library of
+// as PNG files, beside the floor of creating the same files (names and sizes) in the same run
+// (with and without syncing them as the extract does), each timed run after what the last
+// one left was put on storage; 4,095 images packed into a library of
 // each small format, beside the floor of reading them with libpng and writing the two files durably; and the
 // memory one extract holds at most for 8 and for 4,095 pictures. And 4,095 pictures of clip
 // art (slants, frames, dots, letters, rings) out as PNG files alone and with their SVG
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_messages.h"
@@ -66,17 +68,24 @@ struct ExtractBench {
         KeepMessagesIn(nullptr);
         return done;
     }
-    void RemoveOutput() { std::filesystem::remove_all(folder); }
-    // The sizes of the files one extract writes.
-    std::vector<size_t> OutputSizes() {
+    // The output of the run before removed, and put on storage with whatever else waits to be
+    // written, so that a timed run's sync waits for its own files alone.
+    void RemoveOutput() {
+        std::filesystem::remove_all(folder);
+        const int settled = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (settled >= 0) syncfs(settled);
+        if (settled >= 0) close(settled);
+    }
+    // The names and sizes of the files one extract writes.
+    std::vector<std::pair<std::string, size_t>> OutputFiles() {
         RemoveOutput();
         Extract();
-        std::vector<size_t> sizes;
+        std::vector<std::pair<std::string, size_t>> files;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            sizes.push_back(entry.file_size());
+            files.emplace_back(entry.path().filename().string(), entry.file_size());
         }
         RemoveOutput();
-        return sizes;
+        return files;
     }
 };
 
@@ -163,12 +172,12 @@ BENCHMARK(BM_ExtractClipArt)
     ->ArgsProduct({{OldPrintShop, PrintPartner}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The least an extract could do: a new folder, and in it as many new files of the same sizes,
-// each created, written in one call and closed; with the second argument 1, the file system
-// and the folder synced at the end, as the extract does.
+// The least an extract could do: a new folder, and in it the same files (their names and
+// sizes), each created, written in one call and closed; with the second argument 1, the file
+// system and the folder synced at the end, as the extract does.
 void BM_CreateFilesOfTheSameSizes(benchmark::State& state) {
     ExtractBench bench(static_cast<LibraryFormat>(state.range(0)), kLargest);
-    const std::vector<size_t> sizes = bench.OutputSizes();
+    const std::vector<std::pair<std::string, size_t>> files = bench.OutputFiles();
     const std::vector<char> bytes(65536, 'x');
     for (auto _ : state) {
         state.PauseTiming();
@@ -176,10 +185,9 @@ void BM_CreateFilesOfTheSameSizes(benchmark::State& state) {
         state.ResumeTiming();
         mkdir(bench.folder.c_str(), 0777);
         const int folder = open(bench.folder.c_str(), O_RDONLY | O_DIRECTORY);
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            const std::string name = std::to_string(i) + ".png";
+        for (const auto& [name, size] : files) {
             const int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (write(file, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i])) {
+            if (write(file, bytes.data(), size) != static_cast<ssize_t>(size)) {
                 state.SkipWithError("a file was not written");
             }
             close(file);
