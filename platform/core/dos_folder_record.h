@@ -7,4 +7,7 @@
 struct DosFolder {
     int descriptor;
     std::string hostPath;  // as resolved when opened: the key its listing is remembered by
+    // The same with every link on the way followed, once a listing or the folder it was
+    // opened in has found it; empty until then.
+    std::string realPath;
 };

@@ -100,6 +100,9 @@ int DosOpenFolderIn(DosFolder* parent, const char* name, bool create, DosFolder*
     }
     if (descriptor >= 0) {
         *folder = WrapFolder(descriptor, parent->hostPath + "/" + name);
+        // Reached without following a link, it is its own entry in the parent's real folder.
+        const std::string& real = parent->realPath;
+        if (!real.empty()) (*folder)->realPath = real + (real.back() == '/' ? "" : "/") + name;
         return 0;
     }
     // O_NOFOLLOW refuses a link with ELOOP, O_DIRECTORY a file with ENOTDIR.
@@ -134,11 +137,15 @@ int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
     // many files here would otherwise read the whole folder again for each new name.
     RememberListing(folder->hostPath, names);
     if (folder->hostPath == ".") RememberListing("", names);
-    // Paths that reach the folder through its real path (a link's target, resolved) too.
-    if (char* real = realpath(folder->hostPath.c_str(), nullptr)) {
-        RememberListing(real, names);
-        std::free(real);
+    // Paths that reach the folder through its real path (a link's target, resolved) too;
+    // the host walks the path for it once a folder.
+    if (folder->realPath.empty()) {
+        if (char* real = realpath(folder->hostPath.c_str(), nullptr)) {
+            folder->realPath = real;
+            std::free(real);
+        }
     }
+    if (!folder->realPath.empty()) RememberListing(folder->realPath, names);
     for (const std::string& name : names) each(name.c_str(), context);
     return 0;
 }

@@ -1,7 +1,7 @@
 // A folder listed once for a run over it: every entry in byte order with its attributes,
 // and later names in another letter case matched from that listing by the same rules as a
 // fresh reading of the folder, through the folder's path as spelled and through its real
-// path alike.
+// path alike, for a folder opened beneath another too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -66,6 +66,33 @@ TEST(DosFolderListingTest, StandsForTheFolderThroughItsRealPathToo) {
         EXPECT_TRUE(DosIsOrdinaryFile((folder + "/Fish.dat").c_str())) << folder;
         EXPECT_FALSE(DosIsOrdinaryFile((folder + "/FISH.DAT").c_str())) << folder;
     }
+}
+
+void ListNames(DosFolder* folder) {
+    EXPECT_EQ(DosListFolderNames(folder, [](const char*, void*) {}, nullptr), 0);
+}
+
+// A folder run's output folder is opened beneath the run's folder, which the user may have
+// named by a link: its listing stands for it through the link and through the real path
+// alike, as the listing of a folder opened by its path does.
+TEST(DosFolderListingTest, AFolderOpenedBeneathAnotherStandsForItselfThroughItsRealPathToo) {
+    TempDirectory real;
+    TempDirectory links;
+    const std::string linked = links.File("linked");
+    ASSERT_EQ(symlink(real.path().c_str(), linked.c_str()), 0);
+    DosFolder* parent = nullptr;
+    ASSERT_EQ(DosOpenFolder(linked.c_str(), false, &parent), 0);
+    ListNames(parent);
+    DosFolder* inside = nullptr;
+    ASSERT_EQ(DosOpenFolderIn(parent, "Out", true, &inside), 0);
+    ListNames(inside);
+    real.Write("Out/Fish.png", "fish");
+    for (const std::string& folder : {linked + "/Out", real.File("Out")}) {
+        EXPECT_TRUE(DosIsOrdinaryFile((folder + "/Fish.png").c_str())) << folder;
+        EXPECT_FALSE(DosIsOrdinaryFile((folder + "/FISH.PNG").c_str())) << folder;
+    }
+    DosCloseFolder(inside);
+    DosCloseFolder(parent);
 }
 
 }  // namespace
