@@ -229,7 +229,8 @@ int DosOpenFolderIn(DosFolder* parent, const char* name, bool create, DosFolder*
 // 0 on success; the folder is released whatever the result.
 int DosCloseFolder(DosFolder* folder);
 // Calls each with the stored name of every entry but "." and "..", in the folder's own order.
-// 0 on success.
+// 0 on success. The first listing of a folder that DosOpenFolderIn made has no entries, as it
+// had none when made; a name another program takes there meanwhile is still refused.
 using DosListName = void (*)(const char* name, void* context);
 int DosListFolderNames(DosFolder* folder, DosListName each, void* context);
 

@@ -10,4 +10,5 @@ struct DosFolder {
     // The same with every link on the way followed, once a listing or the folder it was
     // opened in has found it; empty until then.
     std::string realPath;
+    bool made = false;  // made empty by the call that opened it
 };

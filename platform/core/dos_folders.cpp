@@ -89,17 +89,18 @@ int DosOpenFolderIn(DosFolder* parent, const char* name, bool create, DosFolder*
     *folder = nullptr;
     if (CountFileOp(FileOp::Open) != FaultOutcome::None) return EIO;
     if (parent == nullptr || !IsNewName(name)) return EINVAL;
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int descriptor = openat(parent->descriptor, name, flags);
-    if (descriptor < 0 && errno == ENOENT) {
-        if (!create) return kDosFolderMissing;
-        if (mkdirat(parent->descriptor, name, kNewFolderPermissions) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        descriptor = openat(parent->descriptor, name, flags);
+    // A caller asks to create a folder it has found missing: made first, it is opened once.
+    bool made = false;
+    if (create) {
+        made = mkdirat(parent->descriptor, name, kNewFolderPermissions) == 0;
+        if (!made && errno != EEXIST) return errno;
     }
+    const int descriptor =
+        openat(parent->descriptor, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT && !create) return kDosFolderMissing;
     if (descriptor >= 0) {
         *folder = WrapFolder(descriptor, parent->hostPath + "/" + name);
+        (*folder)->made = made;
         // Reached without following a link, it is its own entry in the parent's real folder.
         const std::string& real = parent->realPath;
         if (!real.empty()) (*folder)->realPath = real + (real.back() == '/' ? "" : "/") + name;
@@ -117,22 +118,32 @@ int DosCloseFolder(DosFolder* folder) {
     return closed && !failed ? 0 : -1;
 }
 
-int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
-    if (folder == nullptr || each == nullptr) return -1;
-    // The listing reads through a descriptor of its own, so the folder's stays where it was.
-    const int listing = dup(folder->descriptor);
+// The folder's entries, read through a descriptor of its own so that the folder's stays
+// where it was; false when they cannot be read.
+static bool ReadFolderNames(const DosFolder& folder, std::vector<std::string>& names) {
+    const int listing = dup(folder.descriptor);
     DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
     if (entries == nullptr) {
         if (listing >= 0) close(listing);
-        return -1;
+        return false;
     }
     rewinddir(entries);
-    std::vector<std::string> names;
     while (const dirent* entry = readdir(entries)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
     closedir(entries);
+    return true;
+}
+
+int DosListFolderNames(DosFolder* folder, DosListName each, void* context) {
+    if (folder == nullptr || each == nullptr) return -1;
+    // A folder made by this opening had no entries then, and so its first listing has none:
+    // what another program puts there meanwhile still refuses a new file its name, as it
+    // does after any listing.
+    std::vector<std::string> names;
+    if (!folder->made && !ReadFolderNames(*folder, names)) return -1;
+    folder->made = false;
     // Paths into the folder then match letter case against this listing: a run that makes
     // many files here would otherwise read the whole folder again for each new name.
     RememberListing(folder->hostPath, names);

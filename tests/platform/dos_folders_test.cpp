@@ -166,6 +166,34 @@ TEST_F(DosFoldersTest, AFolderInsideIsOpenedOrMadeOnlyWhereNoLinkStands) {
     EXPECT_TRUE(elsewhere.List().empty());
 }
 
+// A folder made by its opening is listed as the empty folder it was: a file another program
+// puts there meanwhile is not replaced by a new one of its name, which is refused instead,
+// and the next listing reads it. One that stands is opened and listed as it is.
+TEST_F(DosFoldersTest, AFolderMadeInsideListsAsItWasMadeAndANameTakenMeanwhileIsRefused) {
+    dir_.MakeDirectory("OUT");
+    dir_.MakeDirectory("OUT/Old");
+    dir_.Write("OUT/Old/KEPT.PNG", "kept");
+    Open("OUT");
+    DosFolder* parent = folder_;
+    ASSERT_EQ(DosOpenFolderIn(parent, "Made", true, &folder_), 0);
+    dir_.Write("OUT/Made/A.PNG", "other");
+    EXPECT_TRUE(Names().empty());
+    DosStream* stream = StreamCreateUnnamedIn(folder_);
+    if (stream == nullptr) stream = StreamCreateIn(folder_, "A.$00");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamWrite("new", 3, 1, stream), 1u);
+    const int named = StreamNameIn(stream, folder_, "A.PNG");
+    StreamClose(stream);
+    EXPECT_EQ(named, kDosNameTaken);
+    EXPECT_EQ(dir_.Read("OUT/Made/A.PNG"), "other");
+    EXPECT_EQ(Names(), std::vector<std::string>{"A.PNG"});
+    EXPECT_EQ(DosCloseFolder(folder_), 0);
+    ASSERT_EQ(DosOpenFolderIn(parent, "Old", true, &folder_), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"KEPT.PNG"});
+    EXPECT_EQ(DosCloseFolder(parent), 0);
+    EXPECT_EQ(dir_.Read("OUT/Old/KEPT.PNG"), "kept");
+}
+
 // A temporary file is held while its run writes it: a cleanup removes it only once that
 // run has closed it (or was killed, which closes it too).
 TEST_F(DosFoldersTest, ATemporaryFileIsRemovedOnlyOnceNoRunHoldsIt) {
