@@ -151,8 +151,11 @@ static bool Resolve(const char* path, LastComponent last, std::string* hostPath,
         *hostPath = spelled;
         return true;
     }
+    // A folder a run listed stands as that listing says, which the match below reads.
     const std::string folder = Spelled(start, parts, parts.size() - 1);
-    if (!IsDirectory(folder)) return WalkComponents(start, parts, last, hostPath);
+    if (Listings().count(folder) == 0 && !IsDirectory(folder)) {
+        return WalkComponents(start, parts, last, hostPath);
+    }
     std::string entry;
     if (!MatchIgnoringCase(folder, parts.back(), &entry)) {
         if (last == LastComponent::MustExist) return false;
