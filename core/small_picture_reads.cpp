@@ -29,7 +29,8 @@ bool FillWindow(int16_t dataFile, uint32_t offset, uint32_t recordsEnd,
                 SmallRecordWindow& window) {
     const uint32_t wanted =
         std::min(kWindowBytes, std::max(recordsEnd, offset + kSmallPictureSize) - offset);
-    window.bytes.resize(kWindowBytes);
+    // A small library's window holds that library and no more.
+    if (window.bytes.size() < wanted) window.bytes.resize(wanted);
     window.start = offset;
     window.held = 0;
     if (DosSeek(dataFile, static_cast<int32_t>(offset), kSeekSet) < 0) return false;
