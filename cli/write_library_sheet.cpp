@@ -101,21 +101,24 @@ const SheetFileMark& FileMark(SheetFormat format) {
 }
 
 SheetResult WriteSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                       SheetFormat format, const char* sheetPath, SheetDetails& details) {
-    if (format == SheetFormat::Png) return WritePngSheet(library, buffers, sheetPath, &details);
-    return WriteContactSheet(library, buffers, sheetPath, &details);
+                       SheetFormat format, const char* sheetPath, const SheetTarget* checked,
+                       SheetDetails& details) {
+    if (format == SheetFormat::Png) {
+        return WritePngSheet(library, buffers, sheetPath, &details, checked);
+    }
+    return WriteContactSheet(library, buffers, sheetPath, &details, checked);
 }
 
 // What stands at the sheet's path is told before --force counts: a library file or a file
-// of another format is never replaced. The sheet's writing checks the same again.
+// of another format is never replaced. target gets where the sheet goes, checked (Written)
+// or not (NotWritable, which the sheet's writing tells once the library is read).
 bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, SheetFormat format,
-                   bool force) {
+                   bool force, SheetTarget& target, SheetResult& found) {
     if (DosSameFile(sheetPath, files.dataPath) || DosSameFile(sheetPath, files.namesPath)) {
         ReportProblem(sheetPath, "is a file of the library itself");
         return false;
     }
-    SheetTarget target;
-    const SheetResult found = FindSheetTarget(sheetPath, target, FileMark(format));
+    found = FindSheetTarget(sheetPath, target, FileMark(format));
     // A sheet the user may not write is told apart only once --force asks to replace it.
     if (found != SheetResult::Written && found != SheetResult::NotWritable) {
         const SheetLibrary library{files.format, 0, files.dataPath, files.namesPath};
@@ -173,12 +176,18 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
         ReportProblem(FolderName(sheetFolder), "no such folder; no sheet written");
         return JobOutcome::StopRun;
     }
-    if (!MayWriteSheet(files, sheet.c_str(), format, force)) return JobOutcome::Failed;
+    SheetTarget target;
+    SheetResult found = SheetResult::Written;
+    if (!MayWriteSheet(files, sheet.c_str(), format, force, target, found)) {
+        return JobOutcome::Failed;
+    }
 
     const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
                                files.namesPath};
     SheetDetails details;
-    const SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), details);
+    const SheetTarget* checked = found == SheetResult::Written ? &target : nullptr;
+    const SheetResult result =
+        WriteSheet(library, buffers, format, sheet.c_str(), checked, details);
     // What settling a killed append did to the library drawn, as a note.
     if (details.appendSettle != AppendSettle::None && PairWholeAfter(details.appendSettle)) {
         ReportProblem(files.dataPath, AppendSettleText(details));

@@ -146,10 +146,12 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
 }
 
 SheetResult OpenSheetFiles(const SheetLibrary& library, const SheetEncoder& encoder,
-                           const char* outputPath, SheetFiles& files) {
+                           const char* outputPath, const SheetTarget* checked,
+                           SheetFiles& files) {
     SheetResult result = OpenLibrary(library, files);
     if (result == SheetResult::Written) result = MeasureLibrary(library, files);
-    if (result == SheetResult::Written) {
+    if (result == SheetResult::Written && checked != nullptr) files.target = *checked;
+    if (result == SheetResult::Written && checked == nullptr) {
         result = FindSheetTarget(outputPath, files.target, encoder.mark);
     }
     if (result != SheetResult::Written) return result;
@@ -268,13 +270,13 @@ SheetResult DrawNextSheetBand(const SheetCanvas& canvas, BYTE* band) {
 
 SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
                                 const SheetEncoder& encoder, const char* outputPath,
-                                SheetDetails* details) {
+                                SheetDetails* details, const SheetTarget* checked) {
     if (details != nullptr) *details = SheetDetails{};
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (buffers.font == nullptr) return SheetResult::NoFont;
 
     SheetFiles files;
-    SheetResult result = OpenSheetFiles(library, encoder, outputPath, files);
+    SheetResult result = OpenSheetFiles(library, encoder, outputPath, checked, files);
     if (result == SheetResult::Written) {
         SheetDrawing drawing{library, buffers, files};
         const SheetCanvas canvas{PictureBands(files.details.pictureCount) + 1, files.sheet,
@@ -288,13 +290,15 @@ SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers&
 }
 
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, SheetDetails* details) {
+                              const char* outputPath, SheetDetails* details,
+                              const SheetTarget* checked) {
     if (details != nullptr) *details = SheetDetails{};
     BYTE* room = new (std::nothrow) BYTE[kBmpSheetWritingSize];
     if (room == nullptr) return SheetResult::NoMemory;
     BmpSheetWriting writing{room, buffers.headerTemplate};
     const SheetEncoder bmp{BmpSheetFileMark(), IsBmpSheetLeftover, WriteBmpSheet, &writing};
-    const SheetResult result = WriteContactSheetAs(library, buffers, bmp, outputPath, details);
+    const SheetResult result =
+        WriteContactSheetAs(library, buffers, bmp, outputPath, details, checked);
     delete[] room;
     return result;
 }

@@ -91,8 +91,13 @@ enum class SheetResult : int16_t {
 // sheet was made of, the reason of a failed write, and the path of a new file that could not
 // be removed. What earlier, killed exports left under the new file's temporary names is
 // removed first, unless a run still going holds it.
+// checked, when given, is where FindSheetTarget found a moment ago that a sheet written to
+// outputPath goes: the sheet goes there without the output being looked at again before it
+// is written, only, as always, once more before it takes its place.
+struct SheetTarget;
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, SheetDetails* details = nullptr);
+                              const char* outputPath, SheetDetails* details = nullptr,
+                              const SheetTarget* checked = nullptr);
 
 // The sheet as an encoder of another format takes it: its bands, drawn one at a time, title
 // band first, each of contact_sheet::kBandSize bytes with its rows as a BMP file stores them
@@ -132,4 +137,5 @@ struct SheetEncoder {
 // same checks of the output (by encoder's mark) and the same safe replacement.
 SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
                                 const SheetEncoder& encoder, const char* outputPath,
-                                SheetDetails* details = nullptr);
+                                SheetDetails* details = nullptr,
+                                const SheetTarget* checked = nullptr);
