@@ -343,9 +343,10 @@ private:
     // so each one saved lets the others go on.
     static constexpr size_t kMostHeld = 256;
     static constexpr double kLongestHeldSeconds = 2.0;
-    // A held job keeps descriptors open until its sync: its folder's, and the new files of a
-    // job that places them (a library pair at most). The rest are left to the program.
-    static constexpr size_t kDescriptorsHeld = 3;
+    // A held job keeps descriptors open until its sync: the set's copy of its folder's, and
+    // for a job that places its files, its folder and those files (a library pair at most).
+    // The rest are left to the program.
+    static constexpr size_t kDescriptorsHeld = 4;
     static constexpr rlim_t kDescriptorsLeft = 64;
 
     // kMostHeld, or fewer when the host lets this process open too few descriptors for them.
