@@ -4,8 +4,11 @@
 // without its outcome is reported as failed.
 #include "cli/batch_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -408,6 +411,65 @@ TEST(BatchRun, JobsThatPlaceTheirFilesAreReportedInOrderAcrossWorkers) {
 TEST(BatchRun, OutsideARunAJobSyncsAndPlacesItself) {
     EXPECT_FALSE(LeaveSyncAndPlaceToRun(
         nullptr, [](bool) { return true; }, [](bool) { return JobOutcome::Done; }));
+}
+
+// Runs the run in a child process, which keeps what it said in dir's files "out" and "err":
+// its exit status, or -1 when it has not ended (with every worker it started) in time, and
+// is killed.
+int RunInChild(const TempDirectory& dir, const std::function<RunOutput()>& run) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const RunOutput output = run();
+        dir.Write("out", output.out);
+        dir.Write("err", output.err);
+        _exit(output.allDone ? 0 : 1);
+    }
+    close(ends[1]);
+    // The workers hold the pipe's end too: it closes once the last of them has ended.
+    pollfd ended{ends[0], POLLIN, 0};
+    const bool inTime = child > 0 && poll(&ended, 1, kPatienceMilliseconds) == 1;
+    close(ends[0]);
+    if (child < 0) return -1;
+    if (!inTime) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return inTime && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The first worker to sync a file system is killed while it holds the run's shared sync: the
+// others still sync theirs and the run ends; the killed worker's jobs are reported lost, never
+// on storage.
+TEST(BatchRun, AWorkerKilledWhileItSyncsForTheOthersLeavesThemGoing) {
+    constexpr size_t kCount = 12;
+    const TempDirectory dir;
+    const std::string token = dir.File("killed");
+    const int status = RunInChild(dir, [&] {
+        ClearFileFaults();
+        InjectFileAct(FileOp::Sync, 1, [token] {
+            if (open(token.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0) raise(SIGKILL);
+        });
+        return RunSyncedJobs(dir, kCount, 3);
+    });
+    ASSERT_EQ(status, 1);
+    ASSERT_TRUE(dir.Has("killed"));
+    std::string expectedOut;
+    std::string expectedErr;
+    const std::string out = dir.Read("out");
+    for (size_t i = 0; i < kCount; ++i) {
+        const std::string name = "LIB" + std::to_string(i);
+        const std::string synced = name + ": on storage\n";
+        if (out.find(synced) != std::string::npos) {
+            expectedOut += synced;
+        } else {
+            expectedErr += std::string(CommandName()) + ": " + name + ".DAT: " + kLost + "\n";
+        }
+    }
+    EXPECT_EQ(out, expectedOut);
+    EXPECT_EQ(dir.Read("err"), expectedErr);
+    EXPECT_NE(expectedErr, "");
 }
 
 }  // namespace
