@@ -12,18 +12,32 @@
 #include "cli/output_folder.h"
 #include "cli/sheet_messages.h"
 #include "cli/write_library_sheet.h"
+#include "core/path_rules.h"
+#include "platform/dos.h"
 
 namespace {
 
 JobOutcome WriteOne(const std::string& libraryPath, const FolderLibrary& library,
                     const std::string& sheetName, const std::string& sheetFolder, bool force,
-                    const SheetBuffers& buffers) {
+                    const SheetBuffers& buffers, const SheetRunFolder* run) {
     if (!IsSmallPictureFormat(library.format)) {
         ReportProblem(libraryPath, "skipped: " + NoContactSheetProblem(library.format));
         return JobOutcome::Done;
     }
     const std::string sheet = sheetName.empty() ? std::string() : InFolder(sheetFolder, sheetName);
-    return WriteLibrarySheet(libraryPath, sheet, force, buffers);
+    return WriteLibrarySheet(libraryPath, sheet, force, buffers, run);
+}
+
+// The sheets' folder, opened once for the run's syncs, and where it is once every link is
+// followed; false when it cannot be (each sheet then syncs itself).
+bool OpenRunFolder(const std::string& folder, SheetRunFolder& run) {
+    std::string name = folder;
+    while (name.size() > 1 && IsPathSeparator(name.back())) name.pop_back();
+    if (name.empty()) name = ".";
+    char real[kPathCapacity];
+    if (!DosLinkDestination(name.c_str(), real, sizeof real)) return false;
+    run.realPath = std::string(real) + "/";
+    return DosOpenFolder(name.c_str(), false, &run.folder) == 0;
 }
 
 }  // namespace
@@ -50,7 +64,12 @@ bool WriteFolderSheets(const std::string& folder, const std::string& sheetFolder
     const std::vector<std::string> sheets = NamesAfterDataFiles(libraries, ".BMP", true);
     std::vector<std::string> paths;
     for (const FolderLibrary& library : libraries) paths.push_back(InFolder(folder, library.file));
-    return RunBatch(paths, jobs, [&](size_t i) {
-        return WriteOne(paths[i], libraries[i], sheets[i], target, force, buffers);
+    SheetRunFolder run;
+    const bool opened = OpenRunFolder(target, run);
+    const bool written = RunBatch(paths, jobs, [&](size_t i) {
+        return WriteOne(paths[i], libraries[i], sheets[i], target, force, buffers,
+                        opened ? &run : nullptr);
     });
+    if (run.folder != nullptr) DosCloseFolder(run.folder);
+    return written;
 }

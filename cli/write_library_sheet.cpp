@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "cli/command_messages.h"
 #include "cli/sheet_format.h"
@@ -102,11 +103,11 @@ const SheetFileMark& FileMark(SheetFormat format) {
 
 SheetResult WriteSheet(const SheetLibrary& library, const SheetBuffers& buffers,
                        SheetFormat format, const char* sheetPath, const SheetTarget* checked,
-                       SheetDetails& details) {
+                       SheetDetails& details, WrittenSheet** unsynced) {
     if (format == SheetFormat::Png) {
-        return WritePngSheet(library, buffers, sheetPath, &details, checked);
+        return WritePngSheet(library, buffers, sheetPath, &details, checked, unsynced);
     }
-    return WriteContactSheet(library, buffers, sheetPath, &details, checked);
+    return WriteContactSheet(library, buffers, sheetPath, &details, checked, unsynced);
 }
 
 // What stands at the sheet's path is told before --force counts: a library file or a file
@@ -147,6 +148,66 @@ std::string PictureReport(const SheetDetails& details) {
            Counted(white, "cell", "cells") + " white,";
 }
 
+// What a sheet's writing came to, told as the command tells it: a new file that could not be
+// removed, then the sheet written (with a note when it is not yet durable) or why not.
+struct SheetOutcome {
+    LibraryFiles files;
+    std::string sheet;
+    SheetFormat format = SheetFormat::Bmp;
+
+    JobOutcome Report(SheetResult result, const SheetDetails& details) const {
+        const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
+                                   files.namesPath};
+        if (details.unremovedPath[0] != '\0') {
+            ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
+        }
+        // A sheet in place whose folder could not be synced is written, with a note.
+        if (result != SheetResult::Written && result != SheetResult::NotDurable) {
+            ReportSheetResult(library, sheet.c_str(), format, result, details);
+            return JobOutcome::Failed;
+        }
+        ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
+                     ShownPath(files.dataPath));
+        ReportSheetResult(library, sheet.c_str(), format, result, details);
+        return JobOutcome::Done;
+    }
+};
+
+// Whether the new file of a sheet bound for target lies in the run's folder, whose syncs
+// then cover it: a new name there, or a file there that no link led to.
+bool InRunFolder(const SheetTarget& target, const SheetRunFolder& run) {
+    return !target.replacing || PathFolder(target.path) == run.realPath;
+}
+
+// A sheet left unsynced, and what its placing came to, shared by its placing and its report.
+struct LeftSheet {
+    WrittenSheet* written;
+    SheetDetails details;
+    SheetResult result = SheetResult::WriteFailed;
+};
+
+// Leaves the written sheet's sync, placing and folder sync to the run, which reports it
+// then; false when the run cannot take it (it is still the caller's).
+bool LeaveSheetToRun(const SheetRunFolder& run, WrittenSheet* written,
+                     const SheetDetails& details, const SheetOutcome& outcome) {
+    const auto left = std::make_shared<LeftSheet>(LeftSheet{written, details});
+    const auto place = [left](bool dataSynced) {
+        left->result = PlaceWrittenSheet(left->written, dataSynced, left->details);
+        left->written = nullptr;
+        return left->result == SheetResult::Written;
+    };
+    // Called right after the folder's sync, so that its failure's reason is the sync's.
+    const auto settle = [left, outcome](bool synced) {
+        SheetResult result = left->result;
+        if (result == SheetResult::Written && !synced) {
+            NoteFileFailure(left->details.failure);
+            result = SheetResult::NotDurable;
+        }
+        return outcome.Report(result, left->details);
+    };
+    return LeaveSyncAndPlaceToRun(run.folder, place, settle);
+}
+
 }  // namespace
 
 std::string DefaultSheetName(const char* dataPath) {
@@ -156,17 +217,19 @@ std::string DefaultSheetName(const char* dataPath) {
 }
 
 JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                             bool force, const SheetBuffers& buffers) {
-    LibraryFiles files;
+                             bool force, const SheetBuffers& buffers, const SheetRunFolder* run) {
+    SheetOutcome outcome;
+    LibraryFiles& files = outcome.files;
     if (!FindLibraryFiles(libraryPath, files)) return JobOutcome::Failed;
-    const std::string sheet =
+    outcome.sheet =
         sheetPath.empty() ? PathFolder(files.dataPath) + DefaultSheetName(files.dataPath)
                           : sheetPath;
+    const std::string& sheet = outcome.sheet;
     if (sheet.size() >= kPathCapacity) {
         ReportProblem(sheet, "the path is too long");
         return JobOutcome::Failed;
     }
-    SheetFormat format = SheetFormat::Bmp;
+    SheetFormat& format = outcome.format;
     if (!SheetFormatOfName(sheet, format)) {
         ReportProblem(sheet, "a sheet is written only as a .bmp or a .png file");
         return JobOutcome::Failed;
@@ -186,22 +249,18 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
                                files.namesPath};
     SheetDetails details;
     const SheetTarget* checked = found == SheetResult::Written ? &target : nullptr;
-    const SheetResult result =
-        WriteSheet(library, buffers, format, sheet.c_str(), checked, details);
+    // In a folder run the worker waits for storage once for the sheets it wrote.
+    const bool leaving = run != nullptr && checked != nullptr && InRunFolder(target, *run);
+    WrittenSheet* written = nullptr;
+    SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), checked, details,
+                                    leaving ? &written : nullptr);
     // What settling a killed append did to the library drawn, as a note.
     if (details.appendSettle != AppendSettle::None && PairWholeAfter(details.appendSettle)) {
         ReportProblem(files.dataPath, AppendSettleText(details));
     }
-    if (details.unremovedPath[0] != '\0') {
-        ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
+    if (written != nullptr) {
+        if (LeaveSheetToRun(*run, written, details, outcome)) return JobOutcome::Done;
+        result = FinishWrittenSheet(written, details);
     }
-    // A sheet in place whose folder could not be synced is written, with a note.
-    if (result != SheetResult::Written && result != SheetResult::NotDurable) {
-        ReportSheetResult(library, sheet.c_str(), format, result, details);
-        return JobOutcome::Failed;
-    }
-    ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
-                 ShownPath(files.dataPath));
-    ReportSheetResult(library, sheet.c_str(), format, result, details);
-    return JobOutcome::Done;
+    return outcome.Report(result, details);
 }

@@ -11,4 +11,5 @@ const SheetFileMark& PngSheetFileMark();
 // library file (see FindSheetTarget). NoMemory when libpng found no memory.
 SheetResult WritePngSheet(const SheetLibrary& library, const SheetBuffers& buffers,
                           const char* outputPath, SheetDetails* details = nullptr,
-                          const SheetTarget* checked = nullptr);
+                          const SheetTarget* checked = nullptr,
+                          WrittenSheet** unsynced = nullptr);

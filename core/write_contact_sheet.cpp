@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "common/buffer_layout.h"
 #include "common/path_capacity.h"
@@ -56,6 +57,13 @@ struct SheetDrawing {
     // none is made past a file's end, where a failing read could not be told from the end.
     uint32_t recordsLeft = files.details.recordCount;
     uint32_t nameBytesLeft = files.namesLength;
+};
+
+// A sheet left unsynced: its files (the library's closed), and what its placing checks.
+struct WrittenSheet {
+    SheetFiles files;
+    std::string outputPath;
+    SheetFileMark mark;
 };
 
 namespace {
@@ -220,18 +228,18 @@ SheetResult SkipDataHeader(const SheetDrawing& drawing) {
     return SheetResult::Written;
 }
 
-// The new file takes the target's place once its bytes are on the storage, with the mode of
-// the file it replaces. The target is checked once more first: a library file or a link
-// planted there while the sheet was written is not replaced.
-SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
-                            SheetFiles& files) {
+// The synced new file takes the target's place, with the mode of the file it replaces. The
+// target is checked once more first: a library file or a link planted there while the sheet
+// was written is not replaced.
+SheetResult PlaceSyncedSheet(const char* outputPath, const SheetFileMark& mark,
+                             SheetFiles& files, bool syncFolder) {
     const char* target = files.target.path;
-    if (!SyncSafeWrite(files.sheet, files.target.replacing ? target : nullptr)) {
+    if (!GiveSafeWriteMode(files.sheet, files.target.replacing ? target : nullptr)) {
         return Failed(files, SheetResult::WriteFailed);
     }
     const SheetResult again = CheckSheetTargetAgain(outputPath, files.target, mark);
     if (again != SheetResult::Written) return again;
-    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target)) {
+    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target, syncFolder)) {
         case SafeWritePlaced::Placed:
             return SheetResult::Written;
         case SafeWritePlaced::NotPlaced:
@@ -240,6 +248,32 @@ SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
             return Failed(files, SheetResult::NotDurable);
     }
     return SheetResult::ReplaceFailed;
+}
+
+// The new file takes the target's place once its bytes are on the storage; then the folder
+// is synced.
+SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
+                            SheetFiles& files) {
+    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    return PlaceSyncedSheet(outputPath, mark, files, true);
+}
+
+// The written sheet's new file, flushed, moved to a WrittenSheet of its own.
+SheetResult LeaveSheetUnsynced(const char* outputPath, const SheetFileMark& mark,
+                               SheetFiles& files, WrittenSheet** unsynced) {
+    if (StreamFlush(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    auto* written = new (std::nothrow) WrittenSheet{};
+    if (written == nullptr) return SheetResult::NoMemory;
+    written->outputPath = outputPath;
+    written->mark = mark;
+    SheetFiles& kept = written->files;
+    kept.sheet = files.sheet;
+    kept.target = files.target;
+    std::memcpy(kept.sheetPath, files.sheetPath, kPathCapacity);
+    files.sheet = nullptr;
+    files.sheetPath[0] = '\0';
+    *unsynced = written;
+    return SheetResult::Written;
 }
 
 // Names in details a partial or unplaced sheet that stays beside the output path.
@@ -270,8 +304,10 @@ SheetResult DrawNextSheetBand(const SheetCanvas& canvas, BYTE* band) {
 
 SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
                                 const SheetEncoder& encoder, const char* outputPath,
-                                SheetDetails* details, const SheetTarget* checked) {
+                                SheetDetails* details, const SheetTarget* checked,
+                                WrittenSheet** unsynced) {
     if (details != nullptr) *details = SheetDetails{};
+    if (unsynced != nullptr) *unsynced = nullptr;
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (buffers.font == nullptr) return SheetResult::NoFont;
 
@@ -283,22 +319,54 @@ SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers&
                                  &files.details.failure, &drawing};
         result = encoder.write(canvas, encoder.context);
     }
-    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, encoder.mark, files);
+    if (result == SheetResult::Written && unsynced != nullptr) {
+        result = LeaveSheetUnsynced(outputPath, encoder.mark, files, unsynced);
+    } else if (result == SheetResult::Written) {
+        result = PutSheetInPlace(outputPath, encoder.mark, files);
+    }
     CloseSheetFiles(files);
     if (details != nullptr) *details = files.details;
+    if (unsynced != nullptr && *unsynced != nullptr) (*unsynced)->files.details = files.details;
     return result;
+}
+
+namespace {
+
+// The written sheet's end: a new file that did not take its place is removed, and written
+// freed.
+SheetResult EndWrittenSheet(WrittenSheet* written, SheetResult result, SheetDetails& details) {
+    CloseSheetFiles(written->files);
+    details = written->files.details;
+    delete written;
+    return result;
+}
+
+}  // namespace
+
+SheetResult PlaceWrittenSheet(WrittenSheet* written, bool dataSynced, SheetDetails& details) {
+    SheetFiles& files = written->files;
+    const SheetResult result =
+        dataSynced ? PlaceSyncedSheet(written->outputPath.c_str(), written->mark, files, false)
+                   : Failed(files, SheetResult::WriteFailed);
+    return EndWrittenSheet(written, result, details);
+}
+
+SheetResult FinishWrittenSheet(WrittenSheet* written, SheetDetails& details) {
+    const SheetResult result =
+        PutSheetInPlace(written->outputPath.c_str(), written->mark, written->files);
+    return EndWrittenSheet(written, result, details);
 }
 
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
                               const char* outputPath, SheetDetails* details,
-                              const SheetTarget* checked) {
+                              const SheetTarget* checked, WrittenSheet** unsynced) {
     if (details != nullptr) *details = SheetDetails{};
     BYTE* room = new (std::nothrow) BYTE[kBmpSheetWritingSize];
     if (room == nullptr) return SheetResult::NoMemory;
     BmpSheetWriting writing{room, buffers.headerTemplate};
     const SheetEncoder bmp{BmpSheetFileMark(), IsBmpSheetLeftover, WriteBmpSheet, &writing};
     const SheetResult result =
-        WriteContactSheetAs(library, buffers, bmp, outputPath, details, checked);
+        WriteContactSheetAs(library, buffers, bmp, outputPath, details, checked, unsynced);
     delete[] room;
     return result;
 }
