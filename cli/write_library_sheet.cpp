@@ -10,6 +10,7 @@
 #include "cli/sheet_format.h"
 #include "cli/sheet_messages.h"
 #include "cli/write_png_sheet.h"
+#include "core/ascii_case.h"
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
 #include "core/library_formats.h"
@@ -179,6 +180,12 @@ bool InRunFolder(const SheetTarget& target, const SheetRunFolder& run) {
     return !target.replacing || PathFolder(target.path) == run.realPath;
 }
 
+// Whether the run's listing showed temporary files for the sheet's name.
+bool HasLeftovers(const SheetRunFolder& run, const std::string& sheet) {
+    const char* name = sheet.c_str() + PathFolderLength(sheet.c_str());
+    return run.leftoverBases.count(LowerAsciiText(std::string(name, PathBaseLength(name)))) != 0;
+}
+
 // A sheet left unsynced, and what its placing came to, shared by its placing and its report.
 struct LeftSheet {
     WrittenSheet* written;
@@ -251,6 +258,7 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
     const SheetTarget* checked = found == SheetResult::Written ? &target : nullptr;
     // In a folder run the worker waits for storage once for the sheets it wrote.
     const bool leaving = run != nullptr && checked != nullptr && InRunFolder(target, *run);
+    if (leaving) target.noLeftovers = !HasLeftovers(*run, sheet);
     WrittenSheet* written = nullptr;
     SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), checked, details,
                                     leaving ? &written : nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "cli/batch_run.h"
 #include "core/write_contact_sheet.h"
@@ -26,6 +27,10 @@ std::string DefaultSheetName(const char* dataPath);
 struct SheetRunFolder {
     DosFolder* folder = nullptr;
     std::string realPath;  // where the folder is, once every link is followed, with a '/'
+    // The names (to their last '.', in lower case) that temporary files stood under when the
+    // folder was listed at the run's start: killed runs' leftovers, for the sheets of those
+    // names to clear away.
+    std::unordered_set<std::string> leftoverBases;
 };
 JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
                              bool force, const SheetBuffers& buffers,

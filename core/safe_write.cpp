@@ -33,8 +33,8 @@ void RemoveLeftovers(const char* targetPath, LeftoverCheck isLeftover) {
 }  // namespace
 
 DosStream* CreateSafeWrite(const char* targetPath, LeftoverCheck isLeftover, char* createdPath,
-                           size_t capacity) {
-    RemoveLeftovers(targetPath, isLeftover);
+                           size_t capacity, bool clearLeftovers) {
+    if (clearLeftovers) RemoveLeftovers(targetPath, isLeftover);
     return StreamCreateNew(targetPath, createdPath, capacity);
 }
 

@@ -15,9 +15,11 @@ using LeftoverCheck = DosLeftoverCheck;
 // Clears away the files under targetPath's temporary names that no run holds and that
 // isLeftover accepts, then creates the new file beside targetPath, held under its lock until
 // it is closed: its temporary name goes to createdPath, empty when it has none. Null when it
-// cannot be created; the failing call is the last one made.
+// cannot be created; the failing call is the last one made. A caller whose listing of the
+// folder showed none of those names gives clearLeftovers false: looking for them costs a
+// query for every one of the hundred names.
 DosStream* CreateSafeWrite(const char* targetPath, LeftoverCheck isLeftover, char* createdPath,
-                           size_t capacity);
+                           size_t capacity, bool clearLeftovers = true);
 
 // Puts the bytes of the new file on storage and, when replacedPath is given, gives it that
 // file's mode. False, right after the failing call, when either fails.

@@ -164,7 +164,7 @@ SheetResult OpenSheetFiles(const SheetLibrary& library, const SheetEncoder& enco
     }
     if (result != SheetResult::Written) return result;
     files.sheet = CreateSafeWrite(files.target.path, encoder.isLeftover, files.sheetPath,
-                                  sizeof files.sheetPath);
+                                  sizeof files.sheetPath, !files.target.noLeftovers);
     return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
                                   : SheetResult::Written;
 }
