@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "cli/command_messages.h"
 #include "cli/sheet_format.h"
 #include "cli/sheet_messages.h"
 #include "cli/write_png_sheet.h"
+#include "core/ascii_case.h"
 #include "core/file_exists.h"
 #include "core/interrupted_delete.h"
 #include "core/library_formats.h"
@@ -101,21 +103,24 @@ const SheetFileMark& FileMark(SheetFormat format) {
 }
 
 SheetResult WriteSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                       SheetFormat format, const char* sheetPath, SheetDetails& details) {
-    if (format == SheetFormat::Png) return WritePngSheet(library, buffers, sheetPath, &details);
-    return WriteContactSheet(library, buffers, sheetPath, &details);
+                       SheetFormat format, const char* sheetPath, const SheetTarget* checked,
+                       SheetDetails& details, WrittenSheet** unsynced) {
+    if (format == SheetFormat::Png) {
+        return WritePngSheet(library, buffers, sheetPath, &details, checked, unsynced);
+    }
+    return WriteContactSheet(library, buffers, sheetPath, &details, checked, unsynced);
 }
 
 // What stands at the sheet's path is told before --force counts: a library file or a file
-// of another format is never replaced. The sheet's writing checks the same again.
+// of another format is never replaced. target gets where the sheet goes, checked (Written)
+// or not (NotWritable, which the sheet's writing tells once the library is read).
 bool MayWriteSheet(const LibraryFiles& files, const char* sheetPath, SheetFormat format,
-                   bool force) {
+                   bool force, SheetTarget& target, SheetResult& found) {
     if (DosSameFile(sheetPath, files.dataPath) || DosSameFile(sheetPath, files.namesPath)) {
         ReportProblem(sheetPath, "is a file of the library itself");
         return false;
     }
-    SheetTarget target;
-    const SheetResult found = FindSheetTarget(sheetPath, target, FileMark(format));
+    found = FindSheetTarget(sheetPath, target, FileMark(format));
     // A sheet the user may not write is told apart only once --force asks to replace it.
     if (found != SheetResult::Written && found != SheetResult::NotWritable) {
         const SheetLibrary library{files.format, 0, files.dataPath, files.namesPath};
@@ -144,6 +149,72 @@ std::string PictureReport(const SheetDetails& details) {
            Counted(white, "cell", "cells") + " white,";
 }
 
+// What a sheet's writing came to, told as the command tells it: a new file that could not be
+// removed, then the sheet written (with a note when it is not yet durable) or why not.
+struct SheetOutcome {
+    LibraryFiles files;
+    std::string sheet;
+    SheetFormat format = SheetFormat::Bmp;
+
+    JobOutcome Report(SheetResult result, const SheetDetails& details) const {
+        const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
+                                   files.namesPath};
+        if (details.unremovedPath[0] != '\0') {
+            ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
+        }
+        // A sheet in place whose folder could not be synced is written, with a note.
+        if (result != SheetResult::Written && result != SheetResult::NotDurable) {
+            ReportSheetResult(library, sheet.c_str(), format, result, details);
+            return JobOutcome::Failed;
+        }
+        ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
+                     ShownPath(files.dataPath));
+        ReportSheetResult(library, sheet.c_str(), format, result, details);
+        return JobOutcome::Done;
+    }
+};
+
+// Whether the new file of a sheet bound for target lies in the run's folder, whose syncs
+// then cover it: a new name there, or a file there that no link led to.
+bool InRunFolder(const SheetTarget& target, const SheetRunFolder& run) {
+    return !target.replacing || PathFolder(target.path) == run.realPath;
+}
+
+// Whether the run's listing showed temporary files for the sheet's name.
+bool HasLeftovers(const SheetRunFolder& run, const std::string& sheet) {
+    const char* name = sheet.c_str() + PathFolderLength(sheet.c_str());
+    return run.leftoverBases.count(LowerAsciiText(std::string(name, PathBaseLength(name)))) != 0;
+}
+
+// A sheet left unsynced, and what its placing came to, shared by its placing and its report.
+struct LeftSheet {
+    WrittenSheet* written;
+    SheetDetails details;
+    SheetResult result = SheetResult::WriteFailed;
+};
+
+// Leaves the written sheet's sync, placing and folder sync to the run, which reports it
+// then; false when the run cannot take it (it is still the caller's).
+bool LeaveSheetToRun(const SheetRunFolder& run, WrittenSheet* written,
+                     const SheetDetails& details, const SheetOutcome& outcome) {
+    const auto left = std::make_shared<LeftSheet>(LeftSheet{written, details});
+    const auto place = [left](bool dataSynced) {
+        left->result = PlaceWrittenSheet(left->written, dataSynced, left->details);
+        left->written = nullptr;
+        return left->result == SheetResult::Written;
+    };
+    // Called right after the folder's sync, so that its failure's reason is the sync's.
+    const auto settle = [left, outcome](bool synced) {
+        SheetResult result = left->result;
+        if (result == SheetResult::Written && !synced) {
+            NoteFileFailure(left->details.failure);
+            result = SheetResult::NotDurable;
+        }
+        return outcome.Report(result, left->details);
+    };
+    return LeaveSyncAndPlaceToRun(run.folder, place, settle);
+}
+
 }  // namespace
 
 std::string DefaultSheetName(const char* dataPath) {
@@ -153,17 +224,19 @@ std::string DefaultSheetName(const char* dataPath) {
 }
 
 JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                             bool force, const SheetBuffers& buffers) {
-    LibraryFiles files;
+                             bool force, const SheetBuffers& buffers, const SheetRunFolder* run) {
+    SheetOutcome outcome;
+    LibraryFiles& files = outcome.files;
     if (!FindLibraryFiles(libraryPath, files)) return JobOutcome::Failed;
-    const std::string sheet =
+    outcome.sheet =
         sheetPath.empty() ? PathFolder(files.dataPath) + DefaultSheetName(files.dataPath)
                           : sheetPath;
+    const std::string& sheet = outcome.sheet;
     if (sheet.size() >= kPathCapacity) {
         ReportProblem(sheet, "the path is too long");
         return JobOutcome::Failed;
     }
-    SheetFormat format = SheetFormat::Bmp;
+    SheetFormat& format = outcome.format;
     if (!SheetFormatOfName(sheet, format)) {
         ReportProblem(sheet, "a sheet is written only as a .bmp or a .png file");
         return JobOutcome::Failed;
@@ -173,26 +246,29 @@ JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& 
         ReportProblem(FolderName(sheetFolder), "no such folder; no sheet written");
         return JobOutcome::StopRun;
     }
-    if (!MayWriteSheet(files, sheet.c_str(), format, force)) return JobOutcome::Failed;
+    SheetTarget target;
+    SheetResult found = SheetResult::Written;
+    if (!MayWriteSheet(files, sheet.c_str(), format, force, target, found)) {
+        return JobOutcome::Failed;
+    }
 
     const SheetLibrary library{files.format, kCountTheNamesFile, files.dataPath,
                                files.namesPath};
     SheetDetails details;
-    const SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), details);
+    const SheetTarget* checked = found == SheetResult::Written ? &target : nullptr;
+    // In a folder run the worker waits for storage once for the sheets it wrote.
+    const bool leaving = run != nullptr && checked != nullptr && InRunFolder(target, *run);
+    if (leaving) target.noLeftovers = !HasLeftovers(*run, sheet);
+    WrittenSheet* written = nullptr;
+    SheetResult result = WriteSheet(library, buffers, format, sheet.c_str(), checked, details,
+                                    leaving ? &written : nullptr);
     // What settling a killed append did to the library drawn, as a note.
     if (details.appendSettle != AppendSettle::None && PairWholeAfter(details.appendSettle)) {
         ReportProblem(files.dataPath, AppendSettleText(details));
     }
-    if (details.unremovedPath[0] != '\0') {
-        ReportProblem(details.unremovedPath, "an unfinished sheet that could not be removed");
+    if (written != nullptr) {
+        if (LeaveSheetToRun(*run, written, details, outcome)) return JobOutcome::Done;
+        result = FinishWrittenSheet(written, details);
     }
-    // A sheet in place whose folder could not be synced is written, with a note.
-    if (result != SheetResult::Written && result != SheetResult::NotDurable) {
-        ReportSheetResult(library, sheet.c_str(), format, result, details);
-        return JobOutcome::Failed;
-    }
-    ReportResult(ShownPath(sheet) + ": " + PictureReport(details) + " from " +
-                 ShownPath(files.dataPath));
-    ReportSheetResult(library, sheet.c_str(), format, result, details);
-    return JobOutcome::Done;
+    return outcome.Report(result, details);
 }

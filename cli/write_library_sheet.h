@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "cli/batch_run.h"
 #include "core/write_contact_sheet.h"
@@ -19,5 +20,18 @@ std::string DefaultSheetName(const char* dataPath);
 // through buffers. Done when the sheet was written; StopRun when
 // the sheet's folder is missing, as it is for every later library of a run; every problem
 // has been reported.
+//
+// In a folder run, run names the folder the run's sheets go into: a sheet that goes there
+// (not through a link to elsewhere) leaves its sync, its placing and its folder's sync to
+// the run, which reports it once they are made (see LeaveSyncAndPlaceToRun).
+struct SheetRunFolder {
+    DosFolder* folder = nullptr;
+    std::string realPath;  // where the folder is, once every link is followed, with a '/'
+    // The names (to their last '.', in lower case) that temporary files stood under when the
+    // folder was listed at the run's start: killed runs' leftovers, for the sheets of those
+    // names to clear away.
+    std::unordered_set<std::string> leftoverBases;
+};
 JobOutcome WriteLibrarySheet(const std::string& libraryPath, const std::string& sheetPath,
-                             bool force, const SheetBuffers& buffers);
+                             bool force, const SheetBuffers& buffers,
+                             const SheetRunFolder* run = nullptr);

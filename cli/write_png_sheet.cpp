@@ -69,7 +69,8 @@ const SheetFileMark& PngSheetFileMark() {
 }
 
 SheetResult WritePngSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                          const char* outputPath, SheetDetails* details) {
+                          const char* outputPath, SheetDetails* details,
+                          const SheetTarget* checked, WrittenSheet** unsynced) {
     const SheetEncoder png{PngSheetFileMark(), PngLike, WritePng, nullptr};
-    return WriteContactSheetAs(library, buffers, png, outputPath, details);
+    return WriteContactSheetAs(library, buffers, png, outputPath, details, checked, unsynced);
 }

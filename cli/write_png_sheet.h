@@ -10,4 +10,6 @@ const SheetFileMark& PngSheetFileMark();
 // WriteContactSheet for a PNG file at outputPath: only a PNG file is ever replaced, never a
 // library file (see FindSheetTarget). NoMemory when libpng found no memory.
 SheetResult WritePngSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                          const char* outputPath, SheetDetails* details = nullptr);
+                          const char* outputPath, SheetDetails* details = nullptr,
+                          const SheetTarget* checked = nullptr,
+                          WrittenSheet** unsynced = nullptr);

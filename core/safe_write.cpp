@@ -33,23 +33,27 @@ void RemoveLeftovers(const char* targetPath, LeftoverCheck isLeftover) {
 }  // namespace
 
 DosStream* CreateSafeWrite(const char* targetPath, LeftoverCheck isLeftover, char* createdPath,
-                           size_t capacity) {
-    RemoveLeftovers(targetPath, isLeftover);
+                           size_t capacity, bool clearLeftovers) {
+    if (clearLeftovers) RemoveLeftovers(targetPath, isLeftover);
     return StreamCreateNew(targetPath, createdPath, capacity);
 }
 
 bool SyncSafeWrite(DosStream* stream, const char* replacedPath) {
-    if (StreamSync(stream) != 0) return false;
+    return StreamSync(stream) == 0 && GiveSafeWriteMode(stream, replacedPath);
+}
+
+bool GiveSafeWriteMode(DosStream* stream, const char* replacedPath) {
     return replacedPath == nullptr || StreamCopyMode(stream, replacedPath) == 0;
 }
 
-SafeWritePlaced PlaceSafeWrite(DosStream*& stream, char* createdPath, const char* targetPath) {
+SafeWritePlaced PlaceSafeWrite(DosStream*& stream, char* createdPath, const char* targetPath,
+                               bool syncFolder) {
     if (StreamPutInPlace(stream, createdPath, targetPath) != 0) return SafeWritePlaced::NotPlaced;
     createdPath[0] = '\0';
     // The bytes are synced and in place: a failing close can lose nothing of them.
     StreamClose(stream);
     stream = nullptr;
-    if (DosSyncFolder(targetPath) != 0) return SafeWritePlaced::NotDurable;
+    if (syncFolder && DosSyncFolder(targetPath) != 0) return SafeWritePlaced::NotDurable;
     return SafeWritePlaced::Placed;
 }
 

@@ -15,13 +15,17 @@ using LeftoverCheck = DosLeftoverCheck;
 // Clears away the files under targetPath's temporary names that no run holds and that
 // isLeftover accepts, then creates the new file beside targetPath, held under its lock until
 // it is closed: its temporary name goes to createdPath, empty when it has none. Null when it
-// cannot be created; the failing call is the last one made.
+// cannot be created; the failing call is the last one made. A caller whose listing of the
+// folder showed none of those names gives clearLeftovers false: looking for them costs a
+// query for every one of the hundred names.
 DosStream* CreateSafeWrite(const char* targetPath, LeftoverCheck isLeftover, char* createdPath,
-                           size_t capacity);
+                           size_t capacity, bool clearLeftovers = true);
 
 // Puts the bytes of the new file on storage and, when replacedPath is given, gives it that
 // file's mode. False, right after the failing call, when either fails.
 bool SyncSafeWrite(DosStream* stream, const char* replacedPath);
+// The mode alone, for a new file whose bytes a sync of many files put on storage.
+bool GiveSafeWriteMode(DosStream* stream, const char* replacedPath);
 
 enum class SafeWritePlaced {
     Placed,
@@ -30,8 +34,10 @@ enum class SafeWritePlaced {
 };
 
 // Puts the synced new file at targetPath in one step, closes it (stream becomes null and
-// createdPath empty) and syncs the folder, so that the new entry survives a power cut too.
-SafeWritePlaced PlaceSafeWrite(DosStream*& stream, char* createdPath, const char* targetPath);
+// createdPath empty) and syncs the folder, so that the new entry survives a power cut too;
+// without syncFolder the folder's sync is left to the caller, who syncs many at once.
+SafeWritePlaced PlaceSafeWrite(DosStream*& stream, char* createdPath, const char* targetPath,
+                               bool syncFolder = true);
 
 // Drops a new file that did not take its place: a named one is removed while its lock is
 // held, so that no other run takes its name meanwhile; one without a name is gone with its

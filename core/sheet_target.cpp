@@ -24,15 +24,15 @@ constexpr BYTE kBmpSignature[] = {bmp_file_header::kSignatureFirst,
                                   bmp_file_header::kSignatureSecond};
 
 // Written for a file of mark's format, OutputOtherFormat for any other, OutputUnreadable when
-// it cannot tell.
+// it cannot tell. Read by descriptor: a stream would read ahead far more than a signature.
 SheetResult CheckFileFormat(const char* path, const SheetFileMark& mark) {
     if (mark.signatureSize > kLongestSignature) return SheetResult::OutputUnreadable;
-    DosStream* stream = StreamOpen(path, "rb");
-    if (stream == nullptr) return SheetResult::OutputUnreadable;
+    const int16_t descriptor = DosOpen(path, kDosReadOnly);
+    if (descriptor < 0) return SheetResult::OutputUnreadable;
     BYTE signature[kLongestSignature] = {};
-    const int32_t read = ReadWhole(stream, signature, mark.signatureSize);
-    const int32_t length = StreamLength(stream);
-    StreamClose(stream);
+    const int32_t read = ReadWhole(descriptor, signature, mark.signatureSize);
+    const int32_t length = DosFileLength(descriptor);
+    DosClose(descriptor);
     if (read < 0 || length < 0) return SheetResult::OutputUnreadable;
     const bool same = static_cast<uint32_t>(read) == mark.signatureSize &&
                       std::memcmp(signature, mark.signature, mark.signatureSize) == 0 &&

@@ -9,6 +9,9 @@ struct SheetTarget {
     bool replacing = false;            // a file stands there, which the sheet is to replace
     char path[kPathCapacity] = {};     // outputPath when nothing stands there, else the file
     DosFileIdentity identity;          // the file replaced, as it was checked
+    // Set by a caller whose listing of the folder a moment ago showed nothing under the new
+    // file's temporary names, so that the sheet does not look for what killed runs left.
+    bool noLeftovers = false;
 };
 
 // What a BMP file begins with: the file header's signature, and at least the file header

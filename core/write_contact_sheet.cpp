@@ -1,8 +1,6 @@
 // The contact sheet's writing: the library opened and measured, the output checked, the
-// bands drawn once each, in order, for the encoder, and the new file put in place. The BMP
-// encoder writes the headers, reserves the file's whole length, then writes the bands a few
-// at a time, each once to its place. Calls nothing of the desktop, so that the command-line
-// programs can use it.
+// bands drawn once each, in order, for the encoder, and the new file put in place. Calls
+// nothing of the desktop, so that the command-line programs can use it.
 #include "core/write_contact_sheet.h"
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "common/buffer_layout.h"
 #include "common/path_capacity.h"
@@ -22,15 +21,12 @@
 #include "core/safe_write.h"
 #include "core/sheet_bands.h"
 #include "core/sheet_target.h"
+#include "core/write_bmp_sheet.h"
 #include "platform/dos.h"
 
 using namespace contact_sheet;
 
 namespace {
-
-// Bands are composed and written this many at a time: fewer, larger writes, in memory that
-// stays the same whatever the library's size.
-constexpr uint32_t kBandsPerWrite = 8;
 
 // A library replaced while it is opened is opened again this many times in all, so that a
 // run of edits in another program cannot keep the sheet waiting for ever.
@@ -45,6 +41,7 @@ struct SheetFiles {
     DosStream* sheet = nullptr;
     SheetTarget target;
     char sheetPath[kPathCapacity] = {};  // the new file's name; empty while it has none
+    uint32_t namesLength = 0;            // the names file's bytes, as measured
     SheetDetails details;
 };
 
@@ -56,6 +53,17 @@ struct SheetDrawing {
     const SheetBuffers& buffers;
     SheetFiles& files;
     uint32_t nextBand = 0;
+    // What the files hold that is still to be read: each read asks for no more, so that
+    // none is made past a file's end, where a failing read could not be told from the end.
+    uint32_t recordsLeft = files.details.recordCount;
+    uint32_t nameBytesLeft = files.namesLength;
+};
+
+// A sheet left unsynced: its files (the library's closed), and what its placing checks.
+struct WrittenSheet {
+    SheetFiles files;
+    std::string outputPath;
+    SheetFileMark mark;
 };
 
 namespace {
@@ -65,19 +73,6 @@ namespace {
 SheetResult Failed(SheetFiles& files, SheetResult result) {
     NoteFileFailure(files.details.failure);
     return result;
-}
-
-enum class Read { Whole, End, Error };
-
-// A read that stops at the end of the file is not an error; one that fails before it is.
-Read ReadExactly(DosStream* stream, void* buffer, uint32_t count) {
-    const int32_t read = ReadWhole(stream, buffer, count);
-    if (read < 0) return Read::Error;
-    return static_cast<uint32_t>(read) == count ? Read::Whole : Read::End;
-}
-
-bool WriteAll(DosStream* stream, const void* bytes, size_t count) {
-    return StreamWrite(bytes, 1, count, stream) == count;
 }
 
 // The library's file, opened to be read while no edit changes it.
@@ -149,6 +144,7 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
     } else {
         files.details.pictureCount = static_cast<uint16_t>(namesLength / kNameRecordSize);
     }
+    files.namesLength = static_cast<uint32_t>(namesLength);
     const auto header = static_cast<int32_t>(DataFileHeaderSize(library.format));
     files.details.recordCount =
         dataLength < header ? 0
@@ -157,54 +153,65 @@ SheetResult MeasureLibrary(const SheetLibrary& library, SheetFiles& files) {
     return SheetResult::Written;
 }
 
-// Whether the file open on stream begins as a BMP sheet does, or is still empty: only such a
-// file, under a temporary name of the sheet's, is what a killed export left.
-bool SheetLike(DosStream* stream) {
-    BYTE start[2] = {};
-    const int32_t read = ReadWhole(stream, start, sizeof start);
-    return read == 0 || (read == sizeof start && start[0] == bmp_file_header::kSignatureFirst &&
-                         start[1] == bmp_file_header::kSignatureSecond);
-}
-
 SheetResult OpenSheetFiles(const SheetLibrary& library, const SheetEncoder& encoder,
-                           const char* outputPath, SheetFiles& files) {
+                           const char* outputPath, const SheetTarget* checked,
+                           SheetFiles& files) {
     SheetResult result = OpenLibrary(library, files);
     if (result == SheetResult::Written) result = MeasureLibrary(library, files);
-    if (result == SheetResult::Written) {
+    if (result == SheetResult::Written && checked != nullptr) files.target = *checked;
+    if (result == SheetResult::Written && checked == nullptr) {
         result = FindSheetTarget(outputPath, files.target, encoder.mark);
     }
     if (result != SheetResult::Written) return result;
     files.sheet = CreateSafeWrite(files.target.path, encoder.isLeftover, files.sheetPath,
-                                  sizeof files.sheetPath);
+                                  sizeof files.sheetPath, !files.target.noLeftovers);
     return files.sheet == nullptr ? Failed(files, SheetResult::OutputNotCreated)
                                   : SheetResult::Written;
 }
 
-// One picture with its framing; it counts only when every part of it arrived.
-Read ReadPicture(DosStream* data, LibraryFormat format, BYTE* record) {
-    BYTE framing[kMaxRecordFramingSize];
-    Read read = Read::Whole;
-    if (RecordPrefixSize(format) != 0) read = ReadExactly(data, framing, RecordPrefixSize(format));
-    if (read == Read::Whole) read = ReadExactly(data, record, kSmallPictureSize);
-    if (read == Read::Whole && RecordTrailerSize(format) != 0) {
-        read = ReadExactly(data, framing, RecordTrailerSize(format));
-    }
-    return read;
+// The records of a band and their names, read a band at a time: up to eight pictures with
+// their framing, and a name for each whole one.
+struct BandRecords {
+    BYTE records[kCellsPerBand * (kSmallPictureSize + kMaxRecordFramingSize)];
+    char names[kCellsPerBand * kNameRecordSize];
+    uint32_t pictures = 0;  // the whole records read
+};
+
+// The next band's records, up to eight whole ones: a record cut short by the file's end
+// counts for nothing, and the later bands get none. A names file that has ended, or ends
+// inside a record, gives what it has, the rest of each name empty.
+SheetResult ReadBandRecords(SheetDrawing& drawing, BandRecords& band) {
+    const uint32_t recordSize = PictureRecordSize(drawing.library.format);
+    const uint32_t wanted = std::min(kCellsPerBand, drawing.recordsLeft);
+    const int32_t read = ReadWhole(drawing.files.data, band.records, wanted * recordSize);
+    if (read < 0) return SheetResult::DataReadFailed;
+    band.pictures = static_cast<uint32_t>(read) / recordSize;
+    // A file cut short meanwhile ends the pictures there.
+    drawing.recordsLeft = band.pictures == wanted ? drawing.recordsLeft - wanted : 0;
+    std::memset(band.names, 0, sizeof band.names);
+    const uint32_t nameBytes = std::min(band.pictures * kNameRecordSize, drawing.nameBytesLeft);
+    if (nameBytes == 0) return SheetResult::Written;
+    const int32_t names = ReadWhole(drawing.files.names, band.names, nameBytes);
+    if (names < 0) return SheetResult::NamesReadFailed;
+    drawing.nameBytesLeft =
+        static_cast<uint32_t>(names) == nameBytes ? drawing.nameBytesLeft - nameBytes : 0;
+    return SheetResult::Written;
 }
 
 // Fills the cells of one picture band until the picture-data file ends; the cells after
-// that stay white, and so do the later bands, whose reads find the end at once.
-SheetResult FillPictureBand(const SheetDrawing& drawing, BYTE* band) {
+// that stay white. Each picture passes through buffers.record on its way to its cell.
+SheetResult FillPictureBand(SheetDrawing& drawing, BYTE* band) {
+    BandRecords records;
+    const SheetResult read = ReadBandRecords(drawing, records);
+    if (read != SheetResult::Written) return read;
+    const LibraryFormat format = drawing.library.format;
+    const uint32_t recordSize = PictureRecordSize(format);
     BYTE* record = drawing.buffers.record;
-    for (uint32_t cell = 0; cell < kCellsPerBand; ++cell) {
-        const Read picture = ReadPicture(drawing.files.data, drawing.library.format, record);
-        if (picture == Read::Error) return SheetResult::DataReadFailed;
-        if (picture == Read::End) break;
-        // A names file that has ended, or ends inside this record, gives what it has.
+    for (uint32_t cell = 0; cell < records.pictures; ++cell) {
+        std::memcpy(record, RecordPicture(format, records.records + cell * recordSize),
+                    kSmallPictureSize);
         char name[kNameRecordSize + 1] = {};
-        if (ReadExactly(drawing.files.names, name, kNameRecordSize) == Read::Error) {
-            return SheetResult::NamesReadFailed;
-        }
+        std::memcpy(name, records.names + cell * kNameRecordSize, kNameRecordSize);
         DrawPictureCell(drawing.buffers.font, band, cell, record, name);
     }
     return SheetResult::Written;
@@ -214,99 +221,25 @@ SheetResult FillPictureBand(const SheetDrawing& drawing, BYTE* band) {
 SheetResult SkipDataHeader(const SheetDrawing& drawing) {
     const uint32_t headerSize = DataFileHeaderSize(drawing.library.format);
     BYTE header[kMaxDataFileHeaderSize];
-    if (headerSize != 0 && ReadExactly(drawing.files.data, header, headerSize) == Read::Error) {
+    // A read that stops at the end of the file is not an error; one that fails before it is.
+    if (headerSize != 0 && ReadWhole(drawing.files.data, header, headerSize) < 0) {
         return SheetResult::DataReadFailed;
     }
     return SheetResult::Written;
 }
 
-// The BMP file header, then the template with the sheet's width, height and image size set
-// outright in the copy written: the template keeps the values it had.
-SheetResult WriteBmpHeaders(const SheetCanvas& canvas) {
-    SheetFiles& files = canvas.drawing->files;
-    const uint32_t pictureBands = canvas.bands - 1;
-    BYTE header[kPixelOffset] = {};
-    header[bmp_file_header::kSignature] = bmp_file_header::kSignatureFirst;
-    header[bmp_file_header::kSignature + 1] = bmp_file_header::kSignatureSecond;
-    WriteLe32(header + bmp_file_header::kFileSize, FileSize(pictureBands));
-    WriteLe32(header + bmp_file_header::kPixelOffset, kPixelOffset);
-    BYTE* bitmapHeader = header + bmp_file_header::kSize;
-    std::memcpy(bitmapHeader, canvas.drawing->buffers.headerTemplate, kBitmapHeaderSize);
-    const uint32_t height = ImageHeight(pictureBands);
-    SetDisplayHeaderGeometry(bitmapHeader, kWidth, static_cast<int32_t>(height),
-                             kRowBytes * height);
-    if (!WriteAll(files.sheet, header, bmp_file_header::kSize) ||
-        !WriteAll(files.sheet, bitmapHeader, kBitmapHeaderSize)) {
-        return Failed(files, SheetResult::WriteFailed);
-    }
-    return SheetResult::Written;
-}
-
-// The new file gets its whole length before any band is drawn, so that a full disk shows
-// first: reserved by the file system, or, where it cannot reserve, written black once.
-SheetResult ReserveBmpBands(const SheetCanvas& canvas, BYTE* group) {
-    SheetFiles& files = canvas.drawing->files;
-    const int reserved = StreamReserve(files.sheet, FileSize(canvas.bands - 1));
-    if (reserved == 0) return SheetResult::Written;
-    if (reserved != kDosReserveUnsupported) return Failed(files, SheetResult::WriteFailed);
-    std::memset(group, kBlack, kBandSize);
-    for (uint32_t band = 0; band < canvas.bands; ++band) {
-        if (!WriteAll(files.sheet, group, kBandSize)) {
-            return Failed(files, SheetResult::WriteFailed);
-        }
-    }
-    return SheetResult::Written;
-}
-
-// count bands drawn into the group buffer, which holds them as the file stores them: the
-// band drawn first (nearest the top of the image) last.
-SheetResult ComposeGroup(const SheetCanvas& canvas, BYTE* group, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        const SheetResult result = DrawNextSheetBand(canvas, group + kBandSize * (count - 1 - i));
-        if (result != SheetResult::Written) return result;
-    }
-    return SheetResult::Written;
-}
-
-// Every band drawn once, from the title band down, and written once, a group of bands at a
-// time to where the file stores them.
-SheetResult WriteBmpBands(const SheetCanvas& canvas, BYTE* group) {
-    SheetFiles& files = canvas.drawing->files;
-    for (uint32_t first = 0; first < canvas.bands; first += kBandsPerWrite) {
-        const uint32_t count = std::min(kBandsPerWrite, canvas.bands - first);
-        SheetResult result = ComposeGroup(canvas, group, count);
-        const auto offset = static_cast<int32_t>(BandOffset(canvas.bands - 1, first + count - 1));
-        if (result == SheetResult::Written &&
-            (StreamSeek(files.sheet, offset, kSeekSet) != 0 ||
-             !WriteAll(files.sheet, group, kBandSize * count))) {
-            result = Failed(files, SheetResult::WriteFailed);
-        }
-        if (result != SheetResult::Written) return result;
-    }
-    return SheetResult::Written;
-}
-
-// The BMP encoder: context is its group buffer, room for kBandsPerWrite bands.
-SheetResult WriteBmpSheet(const SheetCanvas& canvas, void* context) {
-    BYTE* group = static_cast<BYTE*>(context);
-    SheetResult result = WriteBmpHeaders(canvas);
-    if (result == SheetResult::Written) result = ReserveBmpBands(canvas, group);
-    if (result == SheetResult::Written) result = WriteBmpBands(canvas, group);
-    return result;
-}
-
-// The new file takes the target's place once its bytes are on the storage, with the mode of
-// the file it replaces. The target is checked once more first: a library file or a link
-// planted there while the sheet was written is not replaced.
-SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
-                            SheetFiles& files) {
+// The synced new file takes the target's place, with the mode of the file it replaces. The
+// target is checked once more first: a library file or a link planted there while the sheet
+// was written is not replaced.
+SheetResult PlaceSyncedSheet(const char* outputPath, const SheetFileMark& mark,
+                             SheetFiles& files, bool syncFolder) {
     const char* target = files.target.path;
-    if (!SyncSafeWrite(files.sheet, files.target.replacing ? target : nullptr)) {
+    if (!GiveSafeWriteMode(files.sheet, files.target.replacing ? target : nullptr)) {
         return Failed(files, SheetResult::WriteFailed);
     }
     const SheetResult again = CheckSheetTargetAgain(outputPath, files.target, mark);
     if (again != SheetResult::Written) return again;
-    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target)) {
+    switch (PlaceSafeWrite(files.sheet, files.sheetPath, target, syncFolder)) {
         case SafeWritePlaced::Placed:
             return SheetResult::Written;
         case SafeWritePlaced::NotPlaced:
@@ -315,6 +248,32 @@ SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
             return Failed(files, SheetResult::NotDurable);
     }
     return SheetResult::ReplaceFailed;
+}
+
+// The new file takes the target's place once its bytes are on the storage; then the folder
+// is synced.
+SheetResult PutSheetInPlace(const char* outputPath, const SheetFileMark& mark,
+                            SheetFiles& files) {
+    if (StreamSync(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    return PlaceSyncedSheet(outputPath, mark, files, true);
+}
+
+// The written sheet's new file, flushed, moved to a WrittenSheet of its own.
+SheetResult LeaveSheetUnsynced(const char* outputPath, const SheetFileMark& mark,
+                               SheetFiles& files, WrittenSheet** unsynced) {
+    if (StreamFlush(files.sheet) != 0) return Failed(files, SheetResult::WriteFailed);
+    auto* written = new (std::nothrow) WrittenSheet{};
+    if (written == nullptr) return SheetResult::NoMemory;
+    written->outputPath = outputPath;
+    written->mark = mark;
+    SheetFiles& kept = written->files;
+    kept.sheet = files.sheet;
+    kept.target = files.target;
+    std::memcpy(kept.sheetPath, files.sheetPath, kPathCapacity);
+    files.sheet = nullptr;
+    files.sheetPath[0] = '\0';
+    *unsynced = written;
+    return SheetResult::Written;
 }
 
 // Names in details a partial or unplaced sheet that stays beside the output path.
@@ -345,32 +304,69 @@ SheetResult DrawNextSheetBand(const SheetCanvas& canvas, BYTE* band) {
 
 SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
                                 const SheetEncoder& encoder, const char* outputPath,
-                                SheetDetails* details) {
+                                SheetDetails* details, const SheetTarget* checked,
+                                WrittenSheet** unsynced) {
     if (details != nullptr) *details = SheetDetails{};
+    if (unsynced != nullptr) *unsynced = nullptr;
     if (!IsSmallPictureFormat(library.format)) return SheetResult::NotSmallPictures;
     if (buffers.font == nullptr) return SheetResult::NoFont;
 
     SheetFiles files;
-    SheetResult result = OpenSheetFiles(library, encoder, outputPath, files);
+    SheetResult result = OpenSheetFiles(library, encoder, outputPath, checked, files);
     if (result == SheetResult::Written) {
         SheetDrawing drawing{library, buffers, files};
         const SheetCanvas canvas{PictureBands(files.details.pictureCount) + 1, files.sheet,
                                  &files.details.failure, &drawing};
         result = encoder.write(canvas, encoder.context);
     }
-    if (result == SheetResult::Written) result = PutSheetInPlace(outputPath, encoder.mark, files);
+    if (result == SheetResult::Written && unsynced != nullptr) {
+        result = LeaveSheetUnsynced(outputPath, encoder.mark, files, unsynced);
+    } else if (result == SheetResult::Written) {
+        result = PutSheetInPlace(outputPath, encoder.mark, files);
+    }
     CloseSheetFiles(files);
     if (details != nullptr) *details = files.details;
+    if (unsynced != nullptr && *unsynced != nullptr) (*unsynced)->files.details = files.details;
     return result;
 }
 
+namespace {
+
+// The written sheet's end: a new file that did not take its place is removed, and written
+// freed.
+SheetResult EndWrittenSheet(WrittenSheet* written, SheetResult result, SheetDetails& details) {
+    CloseSheetFiles(written->files);
+    details = written->files.details;
+    delete written;
+    return result;
+}
+
+}  // namespace
+
+SheetResult PlaceWrittenSheet(WrittenSheet* written, bool dataSynced, SheetDetails& details) {
+    SheetFiles& files = written->files;
+    const SheetResult result =
+        dataSynced ? PlaceSyncedSheet(written->outputPath.c_str(), written->mark, files, false)
+                   : Failed(files, SheetResult::WriteFailed);
+    return EndWrittenSheet(written, result, details);
+}
+
+SheetResult FinishWrittenSheet(WrittenSheet* written, SheetDetails& details) {
+    const SheetResult result =
+        PutSheetInPlace(written->outputPath.c_str(), written->mark, written->files);
+    return EndWrittenSheet(written, result, details);
+}
+
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, SheetDetails* details) {
+                              const char* outputPath, SheetDetails* details,
+                              const SheetTarget* checked, WrittenSheet** unsynced) {
     if (details != nullptr) *details = SheetDetails{};
-    BYTE* group = new (std::nothrow) BYTE[kBandSize * kBandsPerWrite];
-    if (group == nullptr) return SheetResult::NoMemory;
-    const SheetEncoder bmp{BmpSheetFileMark(), SheetLike, WriteBmpSheet, group};
-    const SheetResult result = WriteContactSheetAs(library, buffers, bmp, outputPath, details);
-    delete[] group;
+    BYTE* room = new (std::nothrow) BYTE[kBmpSheetWritingSize];
+    if (room == nullptr) return SheetResult::NoMemory;
+    BmpSheetWriting writing{room, buffers.headerTemplate};
+    const SheetEncoder bmp{BmpSheetFileMark(), IsBmpSheetLeftover, WriteBmpSheet, &writing};
+    const SheetResult result =
+        WriteContactSheetAs(library, buffers, bmp, outputPath, details, checked, unsynced);
+    delete[] room;
     return result;
 }

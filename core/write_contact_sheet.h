@@ -91,8 +91,17 @@ enum class SheetResult : int16_t {
 // sheet was made of, the reason of a failed write, and the path of a new file that could not
 // be removed. What earlier, killed exports left under the new file's temporary names is
 // removed first, unless a run still going holds it.
+// checked, when given, is where FindSheetTarget found a moment ago that a sheet written to
+// outputPath goes: the sheet goes there without the output being looked at again before it
+// is written, only, as always, once more before it takes its place.
+// unsynced, when given, leaves a sheet written whole to the caller, unsynced and not yet in
+// place (see WrittenSheet): *unsynced gets it when the result is Written.
+struct SheetTarget;
+struct WrittenSheet;
 SheetResult WriteContactSheet(const SheetLibrary& library, const SheetBuffers& buffers,
-                              const char* outputPath, SheetDetails* details = nullptr);
+                              const char* outputPath, SheetDetails* details = nullptr,
+                              const SheetTarget* checked = nullptr,
+                              WrittenSheet** unsynced = nullptr);
 
 // The sheet as an encoder of another format takes it: its bands, drawn one at a time, title
 // band first, each of contact_sheet::kBandSize bytes with its rows as a BMP file stores them
@@ -132,4 +141,21 @@ struct SheetEncoder {
 // same checks of the output (by encoder's mark) and the same safe replacement.
 SheetResult WriteContactSheetAs(const SheetLibrary& library, const SheetBuffers& buffers,
                                 const SheetEncoder& encoder, const char* outputPath,
-                                SheetDetails* details = nullptr);
+                                SheetDetails* details = nullptr,
+                                const SheetTarget* checked = nullptr,
+                                WrittenSheet** unsynced = nullptr);
+
+// ---- A sheet whose sync the caller makes together with those of other files ----
+// A WrittenSheet is a sheet written whole, its new file flushed to the host but not synced,
+// held open beside the output (with no name, or under a temporary one that a killed run's
+// successor clears away) until one of these takes it, and frees it. Each gives Written, or
+// why not, with details as WriteContactSheet leaves them.
+
+// Once the caller has put the new file's bytes on storage (dataSynced; else the sheet is
+// dropped and the result is WriteFailed, with the reason of the moment): the new file gets
+// the mode of the file it replaces, the output is checked again, and the new file takes its
+// place in one step. The sync of the folder, which makes the new entry durable, is the
+// caller's.
+SheetResult PlaceWrittenSheet(WrittenSheet* written, bool dataSynced, SheetDetails& details);
+// The sheet's own sync, placing and folder sync, as WriteContactSheet makes them.
+SheetResult FinishWrittenSheet(WrittenSheet* written, SheetDetails& details);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_messages.h"
+#include "cli/write_folder_sheets.h"
 #include "cli/write_library_sheet.h"
 #include "common/program.h"
 #include "platform/file_faults.h"
@@ -264,3 +265,176 @@ INSTANTIATE_TEST_SUITE_P(Faults, SheetFailureTest, testing::ValuesIn(kFailureCas
                          ParamName());
 
 }  // namespace
+
+// A folder run's syncs, made for all the sheets a worker holds: in one process the first
+// sheet is synced alone, then the next two together, each time the data of the sheets at
+// once, then each one's placing, then each one's folder. A failure fails exactly the sheets
+// it covered, with the message one sheet gives for it, in the folder's order; a sheet not
+// written leaves the earlier one, or none, and nothing beside it.
+struct FolderRunFaultCase {
+    const char* name;
+    FileOp op;
+    int nth;              // 0 for none
+    const char* written;  // the libraries whose sheets are in place: A, B, C
+    const char* notDurable;  // those of them in place whose folder's sync failed
+    const char* problem;  // the message of the libraries not written, "@" for the sheet
+};
+
+const FolderRunFaultCase kFolderRunFaultCases[] = {
+    {"none", FileOp::Sync, 0, "ABC", "", ""},
+    {"the_first_data", FileOp::Sync, 1, "BC", "",
+     "writing the sheet failed (Input/output error); nothing was replaced"},
+    {"the_first_folder", FileOp::Sync, 2, "ABC", "A", ""},
+    {"the_data_of_two", FileOp::Sync, 3, "A", "",
+     "writing the sheet failed (Input/output error); nothing was replaced"},
+    {"the_second_folder", FileOp::Sync, 4, "ABC", "B", ""},
+    {"the_second_placing", FileOp::Replace, 2, "AC", "",
+     "the finished sheet could not be put in its place (Input/output error); nothing was "
+     "replaced"},
+};
+
+class SheetFolderRunFaultTest : public testing::TestWithParam<FolderRunFaultCase> {
+protected:
+    void SetUp() override {
+        font_ = PatternedFont();
+        buffers_.font = font_.data();
+        SetCommandName("artwheel-sheet");
+    }
+    void TearDown() override {
+        ClearFileFaults();
+        buffers_.font = nullptr;
+    }
+
+    // The run over A, B and C with the case's fault, over earlier sheets (replacing) or none.
+    void Run(bool replacing) {
+        const FolderRunFaultCase& c = GetParam();
+        const std::string earlier = "BM" + std::string(60, 'e');
+        for (const char* name : {"A", "B", "C"}) {
+            WriteSmallLibrary(directory_.path(), name, OldPrintShop, ThreePatternedPictures(),
+                              {"CAT", "DOG", "OWL"});
+            if (replacing) directory_.Write(std::string(name) + ".BMP", earlier);
+        }
+        ClearFileFaults();
+        if (c.nth != 0) InjectFileFault(c.op, c.nth, FaultKind::Fail);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool all = WriteFolderSheets(directory_.path(), "", replacing, 1, buffers_.Buffers());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        ClearFileFaults();
+
+        std::string expectedOut;
+        std::string expectedErr;
+        std::vector<std::string> files;
+        for (const std::string name : {"A", "B", "C"}) {
+            const std::string sheet = directory_.File(name + ".BMP");
+            const bool written = std::string(c.written).find(name) != std::string::npos;
+            if (written) {
+                expectedOut += sheet + ": 3 pictures from " + directory_.File(name + ".DAT") + "\n";
+                EXPECT_EQ(ReadFileBytes(sheet).size(), 19070u) << name;
+            } else {
+                expectedErr += "artwheel-sheet: " + sheet + ": " + c.problem + "\n";
+                if (replacing) {
+                    EXPECT_EQ(directory_.Read(name + ".BMP"), earlier) << name;
+                }
+            }
+            if (std::string(c.notDurable).find(name) != std::string::npos) {
+                expectedErr += "artwheel-sheet: " + sheet +
+                               ": the sheet is in place, but its folder could not be synced: a "
+                               "power cut may undo it\n";
+            }
+            if (written || replacing) files.push_back(name + ".BMP");
+            files.push_back(name + ".DAT");
+            files.push_back(name + ".NAM");
+        }
+        EXPECT_EQ(out, expectedOut);
+        EXPECT_EQ(err, expectedErr);
+        EXPECT_EQ(all, std::string(c.written) == "ABC");
+        EXPECT_EQ(directory_.List(), files);
+    }
+
+    Bytes font_;
+    TempDirectory directory_;
+    OwnSheetBuffers buffers_;
+};
+
+TEST_P(SheetFolderRunFaultTest, FailsExactlyTheSheetsAFailedCallCovered) { Run(false); }
+
+TEST_P(SheetFolderRunFaultTest, LeavesTheEarlierSheetOfEachSheetNotWritten) { Run(true); }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SheetFolderRunFaultTest, testing::ValuesIn(kFolderRunFaultCases),
+                         ParamName());
+
+// A folder run killed at any file call, with unnamed files and without: every sheet is the
+// earlier one or the whole new one, and the run made again writes them all and leaves
+// nothing beside them.
+class SheetFolderRunKillTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        font_ = PatternedFont();
+        buffers_.font = font_.data();
+        SetCommandName("artwheel-sheet");
+        for (const char* name : {"A", "B", "C"}) {
+            WriteSmallLibrary(directory_.path(), name, OldPrintShop, ThreePatternedPictures(),
+                              {"CAT", "DOG", "OWL"});
+        }
+    }
+    void TearDown() override {
+        ClearFileFaults();
+        buffers_.font = nullptr;
+    }
+    // A --force run over the earlier sheets, killed at call crashAt (0: never).
+    void ForcedRun(int crashAt) {
+        for (const char* name : {"A", "B", "C"}) directory_.Write(std::string(name) + ".BMP", kEarlier);
+        ClearFileFaults();
+        if (!GetParam()) InjectNoUnnamedFiles();
+        if (crashAt != 0) InjectFileCrash(crashAt);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        WriteFolderSheets(directory_.path(), "", true, 1, buffers_.Buffers());
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+
+    const std::string kEarlier = "BM" + std::string(60, 'e');
+    Bytes font_;
+    TempDirectory directory_;
+    OwnSheetBuffers buffers_;
+};
+
+TEST_P(SheetFolderRunKillTest, LeavesEverySheetEarlierOrWhole) {
+    ForcedRun(0);
+    const int calls = FileCallCount();
+    std::map<std::string, std::string> whole;
+    for (const char* name : {"A", "B", "C"}) whole[name] = directory_.Read(std::string(name) + ".BMP");
+    ASSERT_EQ(whole["A"].size(), 19070u);
+    const std::vector<std::string> files = directory_.List();
+    for (int crashAt = 1; crashAt <= calls; ++crashAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(crashAt));
+        ForcedRun(crashAt);
+        ClearFileFaults();
+        for (const char* name : {"A", "B", "C"}) {
+            const std::string standing = directory_.Read(std::string(name) + ".BMP");
+            EXPECT_TRUE(standing == kEarlier || standing == whole[name]) << name;
+        }
+        if (GetParam()) {
+            EXPECT_EQ(directory_.List(), files);  // nothing left beside them
+        } else {
+            InjectNoUnnamedFiles();
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(WriteFolderSheets(directory_.path(), "", true, 1, buffers_.Buffers()));
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        for (const char* name : {"A", "B", "C"}) {
+            EXPECT_EQ(directory_.Read(std::string(name) + ".BMP"), whole[name]) << name;
+        }
+        EXPECT_EQ(directory_.List(), files);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SheetFolderRunKillTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& files) {
+                             return files.param ? "unnamed_files" : "named_temporary_files";
+                         });

@@ -3,6 +3,7 @@
 // give. Sheets are read back top row first and compared with the layout in image rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ const SizeCase kSizeCases[] = {
     {"none", 0, 72, 9566},
     {"one_band", 8, 144, 19070},
     {"part_filled_band", 13, 216, 28574},
+    // Larger than the pieces the file is written in, bands crossing from one to the next.
+    {"many_bands", 250, 2376, 313694},
 };
 
 class SheetSizeTest : public WriteContactSheetTest,
@@ -145,6 +148,28 @@ TEST_P(PictureBandTest, PutsEveryPictureInItsCellWithItsName) {
     const SheetRows sheet = Sheet();
     EXPECT_EQ(BandOf(sheet, 1), ExpectedPictureBand(font_, Cells(pictures, names, 0, 8)));
     EXPECT_EQ(BandOf(sheet, 2), ExpectedPictureBand(font_, Cells(pictures, names, 8, 5)));
+}
+
+TEST_P(PictureBandTest, PutsEveryPictureOfALargeSheetInItsCell) {
+    // Written in several pieces, a band crossing from each piece into the next.
+    const LibraryFormat format = GetParam().format;
+    constexpr size_t kCount = 250;
+    const std::vector<Bytes> pictures = Pictures(kCount);
+    const std::vector<std::string> names = Names(kCount);
+    const SmallLibraryPaths paths =
+        WriteSmallLibrary(directory_.path(), "LIB", format, pictures, names);
+    ASSERT_EQ(Write(format, kCount, paths), SheetResult::Written);
+    const SheetRows sheet = Sheet();
+    ASSERT_EQ(sheet.height, 72u * 33);
+    EXPECT_EQ(BandOf(sheet, 0),
+              ExpectedTitleBand(font_, SheetCreditLine(), paths.dataPath, paths.namesPath));
+    for (size_t first = 0; first < kCount; first += 8) {
+        const auto band = static_cast<uint32_t>(1 + first / 8);
+        EXPECT_EQ(BandOf(sheet, band),
+                  ExpectedPictureBand(font_, Cells(pictures, names, first,
+                                                   std::min<size_t>(8, kCount - first))))
+            << "band " << band;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureBandTest,
