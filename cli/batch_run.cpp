@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -232,11 +233,17 @@ void StartWorkerSignals(pid_t parent) {
     std::exit(kSignalStatusBase + signal);
 }
 
-// What the workers of a run share: the next library to take, and whether to stop taking.
+// What the workers of a run share: the next library to take, whether to stop taking, and the
+// board their syncs are shared on (in the same mapping, at the same address in each).
 struct SharedCounter {
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
+    DosSyncBoard* board = nullptr;
 };
+// Where the board starts in the mapping, after the counter.
+constexpr size_t kBoardOffset =
+    (sizeof(SharedCounter) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+    alignof(std::max_align_t);
 static_assert(std::atomic<size_t>::is_always_lock_free, "the counter works across processes");
 
 struct JobReport {
@@ -270,18 +277,22 @@ bool WriteWhole(int descriptor, const std::string& bytes) {
     return true;
 }
 
-// The syncs the jobs of this process left to it, and the reports that wait for them.
+// The syncs the jobs of this process left to it, and the reports that wait for them. With a
+// board, the file systems' syncs are shared with the run's other workers.
 class OwedSyncs {
 public:
     using Deliver = std::function<bool(size_t index, const JobReport& report)>;
+    using Place = std::function<bool(bool dataSynced)>;
 
-    OwedSyncs() : set_(DosNewSyncSet()) {}
+    explicit OwedSyncs(DosSyncBoard* board = nullptr)
+        : set_(DosNewSyncSet(board)), mostHeld_(MostHeld()) {}
     ~OwedSyncs() { DosFreeSyncSet(set_); }
     OwedSyncs(const OwedSyncs&) = delete;
     OwedSyncs& operator=(const OwedSyncs&) = delete;
 
-    bool Take(DosFolder* folder, std::function<JobOutcome(bool)> settle) {
+    bool Take(DosFolder* folder, Place place, std::function<JobOutcome(bool)> settle) {
         if (set_ == nullptr || settle_ || DosOweFolderSync(set_, folder) != 0) return false;
+        place_ = std::move(place);
         settle_ = std::move(settle);
         return true;
     }
@@ -290,43 +301,73 @@ public:
     bool Report(size_t index, JobReport report, const Deliver& deliver) {
         if (!settle_) return deliver(index, report);
         if (held_.empty()) heldSince_ = Now();
-        held_.push_back({index, std::move(report), std::move(settle_)});
+        held_.push_back({index, std::move(report), std::move(place_), std::move(settle_)});
+        place_ = nullptr;
         settle_ = nullptr;
         const bool due = held_.size() >= batch_ || Now() - heldSince_ >= kLongestHeldSeconds;
         return !due || Settle(deliver);
     }
-    // Waits for storage once for every job held, and reports them.
+    // Waits for storage once for every job held, and reports them: their data first, then
+    // their placing, then their folders.
     bool Settle(const Deliver& deliver) {
         if (held_.empty()) return true;
-        DosSyncOwed(
+        DosSyncOwedFileSystems(
+            set_,
+            [](size_t i, int result, void* context) {
+                static_cast<OwedSyncs*>(context)->held_[i].dataSynced = result == 0;
+            },
+            this);
+        for (Held& held : held_) {
+            if (held.place) held.placed = held.place(held.dataSynced);
+        }
+        DosSyncOwedFolders(
             set_,
             [](size_t i, int result, void* context) {
                 Held& held = static_cast<OwedSyncs*>(context)->held_[i];
                 KeepMessagesIn(&held.report.messages);
-                held.report.outcome = held.settle(result == 0);
+                held.report.outcome = held.settle(result == 0 && held.placed);
                 KeepMessagesIn(nullptr);
             },
             this);
         bool delivered = true;
         for (const Held& held : held_) delivered = delivered && deliver(held.index, held.report);
         held_.clear();
-        batch_ = std::min(batch_ * 2, kMostHeld);
+        batch_ = std::min(batch_ * 2, mostHeld_);
         return delivered;
     }
 
 private:
     // A worker waits for its first job alone, so that the first reports come at once, then
     // for twice as many jobs each time, up to this many or the jobs of this long, so that
-    // the messages keep coming and the descriptors kept (one a job) stay well within the
-    // host's limit: a sync of the file system waits for every writer's files, so each one
-    // saved lets the others go on.
+    // the messages keep coming: a sync of the file system waits for every writer's files,
+    // so each one saved lets the others go on.
     static constexpr size_t kMostHeld = 256;
     static constexpr double kLongestHeldSeconds = 2.0;
+    // A held job keeps descriptors open until its sync: the set's copy of its folder's, and
+    // for a job that places its files, its folder and those files (a library pair at most).
+    // The rest are left to the program.
+    static constexpr size_t kDescriptorsHeld = 4;
+    static constexpr rlim_t kDescriptorsLeft = 64;
+
+    // kMostHeld, or fewer when the host lets this process open too few descriptors for them.
+    static size_t MostHeld() {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+            return kMostHeld;
+        }
+        const rlim_t spare = limit.rlim_cur > kDescriptorsLeft * 2
+                                 ? limit.rlim_cur - kDescriptorsLeft
+                                 : limit.rlim_cur / 2;
+        return std::clamp<size_t>(static_cast<size_t>(spare / kDescriptorsHeld), 1, kMostHeld);
+    }
 
     struct Held {
         size_t index;
         JobReport report;
+        Place place;  // null for a job whose files took their names before its sync
         std::function<JobOutcome(bool)> settle;
+        bool dataSynced = false;
+        bool placed = true;
     };
 
     static double Now() {
@@ -336,8 +377,10 @@ private:
     }
 
     DosSyncSet* set_;
-    std::function<JobOutcome(bool)> settle_;  // the running job's, once it left its sync
+    Place place_;                                // the running job's, once it left its sync
+    std::function<JobOutcome(bool)> settle_;
     std::vector<Held> held_;
+    size_t mostHeld_;
     size_t batch_ = 1;  // the jobs the next wait is for
     double heldSince_ = 0;
 };
@@ -453,7 +496,7 @@ private:
         return WriteWhole(pipe, frame);
     };
     {
-        OwedSyncs owed;
+        OwedSyncs owed(shared.board);
         const LeavingSyncs leaving(owed);
         bool delivering = true;
         while (delivering && !shared.stop) {
@@ -628,7 +671,13 @@ unsigned DefaultJobCount() {
 }
 
 bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle) {
-    return gOwedSyncs != nullptr && gOwedSyncs->Take(folder, std::move(settle));
+    return gOwedSyncs != nullptr && gOwedSyncs->Take(folder, nullptr, std::move(settle));
+}
+
+bool LeaveSyncAndPlaceToRun(DosFolder* folder, std::function<bool(bool dataSynced)> place,
+                            std::function<JobOutcome(bool synced)> settle) {
+    return gOwedSyncs != nullptr && place &&
+           gOwedSyncs->Take(folder, std::move(place), std::move(settle));
 }
 
 std::string GroupedCount(size_t count) {
@@ -643,11 +692,15 @@ std::string GroupedCount(size_t count) {
 
 bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
               const std::function<JobOutcome(size_t)>& job) {
-    void* memory = mmap(nullptr, sizeof(SharedCounter), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const size_t mapped = kBoardOffset + DosSyncBoardSize();
+    void* memory =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) jobs = 1;
     SharedCounter local;
     SharedCounter& shared = memory == MAP_FAILED ? local : *new (memory) SharedCounter;
+    if (memory != MAP_FAILED) {
+        shared.board = DosStartSyncBoard(static_cast<char*>(memory) + kBoardOffset);
+    }
     const unsigned workersWanted =
         static_cast<unsigned>(std::min<size_t>(jobs, libraries.size()));
     bool allDone = false;
@@ -655,8 +708,9 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
     if (workersWanted > 1) allDone = RunInWorkers(libraries, workersWanted, job, shared, started);
     if (!started && gStopSignal == 0) allDone = RunInThisProcess(libraries, job, shared);
     if (memory != MAP_FAILED) {
+        DosEndSyncBoard(shared.board);
         shared.~SharedCounter();
-        munmap(memory, sizeof(SharedCounter));
+        munmap(memory, mapped);
     }
     if (gStopSignal != 0) EndOnSignal(gStopSignal);
     return allDone;

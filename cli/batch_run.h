@@ -36,5 +36,18 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
 // then syncs and reports itself.
 bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle);
 
+// As LeaveSyncToRun, for a job whose new files must be on storage before they take their
+// names: the run puts the data of every job it holds on storage at once, then calls
+// place(dataSynced) of each, which puts the job's synced files in place (or, when
+// dataSynced is false, drops them) and says whether they are in place, then syncs the
+// folders once, then reports the job through settle(synced), synced false when its data's
+// sync, its placing or its folder's sync failed. place keeps the reason of its own
+// failure for settle. False outside a job of RunBatch, or when the folder cannot be kept:
+// the job then syncs, places and reports itself.
+// The job's new files are written to the host (flushed) before the call, and kept open until
+// place, under temporary names or none: a stopped worker removes the temporaries it holds.
+bool LeaveSyncAndPlaceToRun(DosFolder* folder, std::function<bool(bool dataSynced)> place,
+                            std::function<JobOutcome(bool synced)> settle);
+
 // "3,000": a count with its thousands grouped, as the messages show counts.
 std::string GroupedCount(size_t count);

@@ -276,12 +276,24 @@ int DosSyncFolderFiles(DosFolder* folder);
 
 // ---- Syncs that many folders owe, made together ----
 // (so that a worker of a folder run waits for storage once for all the libraries it wrote,
-// not once for each. The fault seam counts a Sync for each file system the folders lie on,
-// then one for each folder.)
+// not once for each. The fault seam counts a Sync for each file system sync this process
+// makes, then one for each folder.)
 struct DosSyncSet;
-DosSyncSet* DosNewSyncSet();
+// A board that the processes of one run share, in memory each of them maps (MAP_SHARED), so
+// that a sync of a file system that one of them makes covers the folders the others wrote
+// before it began: a set that owes a folder on the board waits for such a sync, or makes it.
+// A process killed while it makes one leaves the board usable by the others, and covers none.
+struct DosSyncBoard;
+size_t DosSyncBoardSize();
+// Starts a board in memory of DosSyncBoardSize() bytes, aligned as a pointer is: null when the
+// host cannot share one (the sets then sync alone).
+DosSyncBoard* DosStartSyncBoard(void* memory);
+void DosEndSyncBoard(DosSyncBoard* board);
+// A set of its own (board null), or one whose file systems' syncs are shared on board.
+DosSyncSet* DosNewSyncSet(DosSyncBoard* board = nullptr);
 // Adds folder, under a descriptor of its own so that folder may be closed before the set is
-// synced: 0, or -1 when it cannot be kept (the caller then syncs it itself).
+// synced: 0, or -1 when it cannot be kept (the caller then syncs it itself). Whatever was
+// written into it before this call is what the set's sync covers.
 int DosOweFolderSync(DosSyncSet* set, DosFolder* folder);
 // How many folders were added since the set was last synced.
 size_t DosOwedFolderSyncs(const DosSyncSet* set);
@@ -291,4 +303,12 @@ size_t DosOwedFolderSyncs(const DosSyncSet* set);
 // the call that failed for it, so that DosFailureText names its reason) and empties the set.
 using DosSyncedEach = void (*)(size_t index, int result, void* context);
 void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context);
+// The same in two steps, for writers that name their files only once their data is on
+// storage: first the file systems' syncs, which call each(index, result, context) for every
+// folder (0 when the data written into it is on storage, else -1 with its reason), then,
+// once the callers have named their files, the folders' own syncs, which call each as
+// DosSyncOwed does (a folder whose data failed fails again, with the same reason) and empty
+// the set. DosSyncOwedFolders makes the file systems' syncs first when they were not made.
+void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context);
+void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context);
 void DosFreeSyncSet(DosSyncSet* set);

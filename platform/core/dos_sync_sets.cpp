@@ -1,26 +1,186 @@
 // Syncs that many folders owe, made together: the file systems they lie on synced once each,
 // then every folder's own entries, so that many libraries written wait for storage once.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "platform/core/dos_folder_record.h"
 #include "platform/core/file_fault_check.h"
 #include "platform/dos.h"
 
+namespace {
+
+// The file systems a board can share syncs on; a set syncs any other alone. A run writes
+// into one or two.
+constexpr size_t kBoardFileSystems = 8;
+
+// A generation the set has no share in: the folder was owed outside any board's slot.
+constexpr uint64_t kNoSlot = UINT64_MAX;
+
+}  // namespace
+
+// The syncs of one file system, numbered from 1 as they begin. One is made at a time, under
+// the lock, so that they finish in the order they began; the sync numbered begun + 1 begins
+// after every write made before begun was read, so it covers them.
+struct DosSyncBoardSlot {
+    std::atomic<uint64_t> key{0};  // the file system's device + 1; 0 while the slot is free
+    pthread_mutex_t lock;
+    std::atomic<uint64_t> begun{0};
+    std::atomic<uint64_t> finished{0};    // the last that finished; one whose maker was
+                                          // killed never does, the next covers its share
+    std::atomic<uint64_t> lastFailed{0};  // the last that failed, and why
+    std::atomic<int> lastReason{0};
+};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the board works across processes");
+
+struct DosSyncBoard {
+    DosSyncBoardSlot slots[kBoardFileSystems];
+};
+
 struct DosSyncSet {
     struct Owed {
         int descriptor;
         dev_t device;
+        DosSyncBoardSlot* slot;  // null when synced alone
+        uint64_t begunBefore;    // the slot's begun when the folder was owed
+        int dataFailure;         // the reason its file system's sync failed, or 0
     };
+    DosSyncBoard* board = nullptr;
     std::vector<Owed> folders;
+    bool fileSystemsSynced = false;
 };
 
-DosSyncSet* DosNewSyncSet() { return new DosSyncSet; }
+size_t DosSyncBoardSize() { return sizeof(DosSyncBoard); }
+
+DosSyncBoard* DosStartSyncBoard(void* memory) {
+    if (memory == nullptr) return nullptr;
+    auto* board = new (memory) DosSyncBoard;
+    pthread_mutexattr_t shared;
+    if (pthread_mutexattr_init(&shared) != 0) return nullptr;
+    bool ready = pthread_mutexattr_setpshared(&shared, PTHREAD_PROCESS_SHARED) == 0 &&
+                 pthread_mutexattr_setrobust(&shared, PTHREAD_MUTEX_ROBUST) == 0;
+    size_t made = 0;
+    for (; ready && made < kBoardFileSystems; ++made) {
+        ready = pthread_mutex_init(&board->slots[made].lock, &shared) == 0;
+    }
+    pthread_mutexattr_destroy(&shared);
+    if (ready) return board;
+    for (size_t i = 0; i + 1 < made; ++i) pthread_mutex_destroy(&board->slots[i].lock);
+    board->~DosSyncBoard();
+    return nullptr;
+}
+
+void DosEndSyncBoard(DosSyncBoard* board) {
+    if (board == nullptr) return;
+    for (DosSyncBoardSlot& slot : board->slots) pthread_mutex_destroy(&slot.lock);
+    board->~DosSyncBoard();
+}
+
+DosSyncSet* DosNewSyncSet(DosSyncBoard* board) {
+    auto* set = new DosSyncSet;
+    set->board = board;
+    return set;
+}
+
+namespace {
+
+// The board's slot for the device, taken when it is the first on it; null when all are taken.
+DosSyncBoardSlot* SlotFor(DosSyncBoard* board, dev_t device) {
+    if (board == nullptr) return nullptr;
+    const uint64_t key = static_cast<uint64_t>(device) + 1;
+    for (DosSyncBoardSlot& slot : board->slots) {
+        uint64_t held = slot.key.load();
+        if (held == 0 && slot.key.compare_exchange_strong(held, key)) return &slot;
+        if (held == key) return &slot;
+    }
+    return nullptr;
+}
+
+// One sync of the file system that descriptor lies on: 0, or the reason it failed.
+int SyncFileSystem(int descriptor) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None) return errno != 0 ? errno : EIO;
+    return syncfs(descriptor) == 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+// Holds the slot's lock; false when the host refuses it. A holder that died mid-sync left a
+// sync that never finished: the lock is made usable again, and the next sync covers its share.
+bool LockSlot(DosSyncBoardSlot& slot) {
+    int locked = pthread_mutex_lock(&slot.lock);
+    if (locked == EOWNERDEAD) locked = pthread_mutex_consistent(&slot.lock);
+    return locked == 0;
+}
+
+// Makes sure a sync that began after generation `after` has finished, by waiting for the one
+// under way or making one: the slot's last finished sync then, or 0 when the lock is refused.
+uint64_t SyncSharedAfter(DosSyncBoardSlot& slot, uint64_t after, int descriptor) {
+    if (!LockSlot(slot)) return 0;
+    if (slot.finished.load() <= after) {
+        const uint64_t generation = slot.begun.load() + 1;
+        slot.begun.store(generation);
+        const int reason = SyncFileSystem(descriptor);
+        if (reason != 0) {
+            slot.lastReason.store(reason);
+            slot.lastFailed.store(generation);
+        }
+        slot.finished.store(generation);
+    }
+    const uint64_t finished = slot.finished.load();
+    pthread_mutex_unlock(&slot.lock);
+    return finished;
+}
+
+// The file systems' syncs of the folders owed on the slot: one that began after the last of
+// them was owed. A folder fails when a sync that began after it was owed failed.
+void SyncShared(std::vector<DosSyncSet::Owed>& folders, DosSyncBoardSlot& slot) {
+    uint64_t after = 0;
+    int descriptor = -1;
+    for (const DosSyncSet::Owed& owed : folders) {
+        if (owed.slot != &slot || owed.begunBefore < after) continue;
+        after = owed.begunBefore;
+        descriptor = owed.descriptor;
+    }
+    if (descriptor < 0) return;
+    const bool covered = SyncSharedAfter(slot, after, descriptor) > after;
+    const uint64_t lastFailed = slot.lastFailed.load();
+    const int reason = slot.lastReason.load();
+    for (DosSyncSet::Owed& owed : folders) {
+        if (owed.slot != &slot) continue;
+        if (!covered) {
+            owed.dataFailure = SyncFileSystem(owed.descriptor);
+        } else if (lastFailed > owed.begunBefore) {
+            owed.dataFailure = reason != 0 ? reason : EIO;
+        }
+    }
+}
+
+// The file systems' syncs of the folders owed alone, one for each file system.
+void SyncAlone(std::vector<DosSyncSet::Owed>& folders) {
+    std::map<dev_t, int> failures;
+    for (DosSyncSet::Owed& owed : folders) {
+        if (owed.slot != nullptr) continue;
+        auto known = failures.find(owed.device);
+        if (known == failures.end()) {
+            known = failures.emplace(owed.device, SyncFileSystem(owed.descriptor)).first;
+        }
+        owed.dataFailure = known->second;
+    }
+}
+
+void CallEach(size_t index, int failure, DosSyncedEach each, void* context) {
+    if (each == nullptr) return;
+    errno = failure;
+    each(index, failure == 0 ? 0 : -1, context);
+}
+
+}  // namespace
 
 int DosOweFolderSync(DosSyncSet* set, DosFolder* folder) {
     if (set == nullptr || folder == nullptr) return -1;
@@ -30,7 +190,10 @@ int DosOweFolderSync(DosSyncSet* set, DosFolder* folder) {
         if (descriptor >= 0) close(descriptor);
         return -1;
     }
-    set->folders.push_back({descriptor, info.st_dev});
+    DosSyncBoardSlot* slot = SlotFor(set->board, info.st_dev);
+    const uint64_t begun = slot == nullptr ? kNoSlot : slot->begun.load();
+    set->folders.push_back({descriptor, info.st_dev, slot, begun, 0});
+    set->fileSystemsSynced = false;
     return 0;
 }
 
@@ -38,40 +201,40 @@ size_t DosOwedFolderSyncs(const DosSyncSet* set) {
     return set == nullptr ? 0 : set->folders.size();
 }
 
-namespace {
-// The reason a file system's sync failed (its errno), or 0 when it succeeded.
-using FileSystemFailures = std::map<dev_t, int>;
-
-FileSystemFailures SyncFileSystems(const std::vector<DosSyncSet::Owed>& folders) {
-    FileSystemFailures failures;
-    for (const DosSyncSet::Owed& owed : folders) {
-        if (failures.count(owed.device) != 0) continue;
-        const bool synced =
-            CountFileOp(FileOp::Sync) == FaultOutcome::None && syncfs(owed.descriptor) == 0;
-        failures[owed.device] = synced ? 0 : (errno != 0 ? errno : EIO);
-    }
-    return failures;
-}
-}  // namespace
-
-void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context) {
+void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context) {
     if (set == nullptr) return;
-    const FileSystemFailures failures = SyncFileSystems(set->folders);
+    SyncAlone(set->folders);
+    if (set->board != nullptr) {
+        for (DosSyncBoardSlot& slot : set->board->slots) SyncShared(set->folders, slot);
+    }
+    set->fileSystemsSynced = true;
+    for (size_t i = 0; i < set->folders.size(); ++i) {
+        CallEach(i, set->folders[i].dataFailure, each, context);
+    }
+}
+
+void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context) {
+    if (set == nullptr) return;
+    if (!set->fileSystemsSynced) DosSyncOwedFileSystems(set, nullptr, nullptr);
     for (size_t i = 0; i < set->folders.size(); ++i) {
         const DosSyncSet::Owed& owed = set->folders[i];
-        int result = -1;
-        if (failures.at(owed.device) != 0) {
-            errno = failures.at(owed.device);
-        } else if (CountFileOp(FileOp::Sync) == FaultOutcome::None) {
+        int failure = owed.dataFailure;
+        if (failure == 0 && CountFileOp(FileOp::Sync) != FaultOutcome::None) {
+            failure = errno != 0 ? errno : EIO;
+        } else if (failure == 0 && fsync(owed.descriptor) != 0 && errno != EINVAL) {
             // A file system that keeps no folder on storage of its own says EINVAL.
-            result = fsync(owed.descriptor) == 0 || errno == EINVAL ? 0 : -1;
+            failure = errno != 0 ? errno : EIO;
         }
-        const int reason = errno;
         close(owed.descriptor);
-        errno = reason;
-        if (each != nullptr) each(i, result, context);
+        CallEach(i, failure, each, context);
     }
     set->folders.clear();
+    set->fileSystemsSynced = false;
+}
+
+void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context) {
+    DosSyncOwedFileSystems(set, nullptr, nullptr);
+    DosSyncOwedFolders(set, each, context);
 }
 
 void DosFreeSyncSet(DosSyncSet* set) {

@@ -4,8 +4,11 @@
 // without its outcome is reported as failed.
 #include "cli/batch_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -299,6 +302,174 @@ TEST(BatchRun, AFailedSyncFailsExactlyTheJobsItCovered) {
         }
         EXPECT_EQ(output.out, expected) << nth;
     }
+}
+
+// What the jobs that place their files saw, in the order it happened: S a sync began (of a
+// file system or a folder), Pn job n placed its file after its data was synced, Dn job n
+// dropped it, Rn job n was reported on storage, Fn not. Kept in the test's own process.
+std::string gPlacingEvents;
+
+void Note(const std::string& event) { gPlacingEvents += event + " "; }
+
+// Jobs that write X.PNG under a temporary name, left open, and leave its sync and its naming
+// to the run; their settle says whether it is on storage.
+RunOutput RunPlacingJobs(const TempDirectory& dir, size_t count, unsigned jobs) {
+    return RunJobs(Libraries(count), jobs, [&](size_t i) {
+        DosFolder* folder = nullptr;
+        const std::string name = "LIB" + std::to_string(i);
+        const std::string n = std::to_string(i);
+        if (DosOpenFolder(dir.File(name).c_str(), true, &folder) != 0) return JobOutcome::Failed;
+        DosStream* file = StreamCreateIn(folder, "X.$00");
+        const bool written = file != nullptr && StreamWrite(name.data(), name.size(), 1, file) == 1 &&
+                             StreamFlush(file) == 0;
+        const auto place = [folder, file, n](bool dataSynced) {
+            Note((dataSynced ? "P" : "D") + n);
+            const bool closed = StreamClose(file) == 0;
+            if (dataSynced && closed && DosRenameIn(folder, "X.$00", "X.PNG") == 0) return true;
+            DosRemoveIn(folder, "X.$00");
+            return false;
+        };
+        const auto settle = [folder, name, n, written](bool synced) {
+            Note((synced ? "R" : "F") + n);
+            ReportResult(name + (synced ? ": on storage" : ": not on storage"));
+            DosCloseFolder(folder);
+            return synced && written ? JobOutcome::Done : JobOutcome::Failed;
+        };
+        if (written && LeaveSyncAndPlaceToRun(folder, place, settle)) return JobOutcome::Done;
+        if (file != nullptr) StreamClose(file);
+        DosCloseFolder(folder);
+        return JobOutcome::Failed;
+    });
+}
+
+// Three jobs in one process: the first synced alone, then the next two. Their data is synced
+// before any is placed, and each is placed before its folder is synced and it is reported. A
+// failed sync of the data drops the files of every job it covered; a failed placing or folder
+// sync fails that job alone.
+struct PlacingCase {
+    const char* name;
+    int failingSync;        // 0 for none
+    const char* takenName;  // a library whose X.PNG is there already, so placing it fails
+    const char* events;
+    const char* placed;  // the libraries whose X.PNG is the job's, by their digits
+};
+
+class BatchPlacingTest : public testing::TestWithParam<PlacingCase> {};
+
+TEST_P(BatchPlacingTest, PlacesEachJobBetweenTheSyncOfItsDataAndThatOfItsFolder) {
+    const PlacingCase& c = GetParam();
+    const TempDirectory dir;
+    if (c.takenName[0] != '\0') {
+        dir.MakeDirectory(c.takenName);
+        dir.Write(std::string(c.takenName) + "/X.PNG", "other");
+    }
+    gPlacingEvents.clear();
+    ClearFileFaults();
+    for (int nth = 1; nth <= 8; ++nth) InjectFileAct(FileOp::Sync, nth, [] { Note("S"); });
+    InjectFileFault(FileOp::Sync, c.failingSync, FaultKind::Fail);
+    const RunOutput output = RunPlacingJobs(dir, 3, 1);
+    ClearFileFaults();
+    EXPECT_EQ(gPlacingEvents, c.events);
+    std::string out;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string name = "LIB" + std::to_string(i);
+        const bool placed = std::string(c.placed).find('0' + i) != std::string::npos;
+        out += name + (placed ? ": on storage\n" : ": not on storage\n");
+        if (placed) {
+            EXPECT_EQ(dir.Read(name + "/X.PNG"), name);
+        }
+        EXPECT_FALSE(dir.Has(name + "/X.$00")) << name;
+    }
+    EXPECT_EQ(output.out, out);
+    EXPECT_EQ(output.allDone, std::string(c.placed) == "012");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BatchPlacingTest,
+    testing::Values(
+        PlacingCase{"none", 0, "", "S P0 S R0 S P1 P2 S R1 S R2 ", "012"},
+        PlacingCase{"the_first_data", 1, "", "S D0 F0 S P1 P2 S R1 S R2 ", "12"},
+        PlacingCase{"the_first_folder", 2, "", "S P0 S F0 S P1 P2 S R1 S R2 ", "12"},
+        PlacingCase{"the_data_of_two", 3, "", "S P0 S R0 S D1 D2 F1 F2 ", "0"},
+        PlacingCase{"the_second_folder", 4, "", "S P0 S R0 S P1 P2 S F1 S R2 ", "02"},
+        PlacingCase{"a_name_taken", 0, "LIB1", "S P0 S R0 S P1 P2 S F1 S R2 ", "02"}),
+    ParamName());
+
+TEST(BatchRun, JobsThatPlaceTheirFilesAreReportedInOrderAcrossWorkers) {
+    const TempDirectory dir;
+    const RunOutput output = RunPlacingJobs(dir, 9, 3);
+    EXPECT_TRUE(output.allDone);
+    std::string expected;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "LIB" + std::to_string(i);
+        expected += name + ": on storage\n";
+        EXPECT_EQ(dir.List(name), std::vector<std::string>{"X.PNG"}) << name;
+    }
+    EXPECT_EQ(output.out, expected);
+}
+
+TEST(BatchRun, OutsideARunAJobSyncsAndPlacesItself) {
+    EXPECT_FALSE(LeaveSyncAndPlaceToRun(
+        nullptr, [](bool) { return true; }, [](bool) { return JobOutcome::Done; }));
+}
+
+// Runs the run in a child process, which keeps what it said in dir's files "out" and "err":
+// its exit status, or -1 when it has not ended (with every worker it started) in time, and
+// is killed.
+int RunInChild(const TempDirectory& dir, const std::function<RunOutput()>& run) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const RunOutput output = run();
+        dir.Write("out", output.out);
+        dir.Write("err", output.err);
+        _exit(output.allDone ? 0 : 1);
+    }
+    close(ends[1]);
+    // The workers hold the pipe's end too: it closes once the last of them has ended.
+    pollfd ended{ends[0], POLLIN, 0};
+    const bool inTime = child > 0 && poll(&ended, 1, kPatienceMilliseconds) == 1;
+    close(ends[0]);
+    if (child < 0) return -1;
+    if (!inTime) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return inTime && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The first worker to sync a file system is killed while it holds the run's shared sync: the
+// others still sync theirs and the run ends; the killed worker's jobs are reported lost, never
+// on storage.
+TEST(BatchRun, AWorkerKilledWhileItSyncsForTheOthersLeavesThemGoing) {
+    constexpr size_t kCount = 12;
+    const TempDirectory dir;
+    const std::string token = dir.File("killed");
+    const int status = RunInChild(dir, [&] {
+        ClearFileFaults();
+        InjectFileAct(FileOp::Sync, 1, [token] {
+            if (open(token.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0) raise(SIGKILL);
+        });
+        return RunSyncedJobs(dir, kCount, 3);
+    });
+    ASSERT_EQ(status, 1);
+    ASSERT_TRUE(dir.Has("killed"));
+    std::string expectedOut;
+    std::string expectedErr;
+    const std::string out = dir.Read("out");
+    for (size_t i = 0; i < kCount; ++i) {
+        const std::string name = "LIB" + std::to_string(i);
+        const std::string synced = name + ": on storage\n";
+        if (out.find(synced) != std::string::npos) {
+            expectedOut += synced;
+        } else {
+            expectedErr += std::string(CommandName()) + ": " + name + ".DAT: " + kLost + "\n";
+        }
+    }
+    EXPECT_EQ(out, expectedOut);
+    EXPECT_EQ(dir.Read("err"), expectedErr);
+    EXPECT_NE(expectedErr, "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -316,5 +317,72 @@ TEST_F(DosFoldersTest, OwedSyncsFailExactlyTheFoldersTheyCover) {
     DosFreeSyncSet(set);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
+
+// Two sets of two workers on one board, by the letters of their steps: a or b owes the
+// set's folder, A or B syncs that set. A sync of the file system that began after a folder
+// was owed covers it, whichever set made it; a failure of that sync fails every folder it
+// covered, a failure of a folder's own sync that folder alone.
+struct SharedSyncCase {
+    const char* name;
+    const char* steps;
+    int failingSync;  // the nth Sync of the test's calls fails; 0 for none
+    int resultA;
+    int resultB;
+    int syncsMade;  // file systems' and folders', as the fault seam counts them
+};
+
+class SharedSyncTest : public testing::TestWithParam<SharedSyncCase> {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+    TempDirectory dir_;
+};
+
+TEST_P(SharedSyncTest, ASyncCoversTheFoldersOwedBeforeItBeganWhoeverMadeIt) {
+    const SharedSyncCase& c = GetParam();
+    alignas(std::max_align_t) static char memory[4096];
+    ASSERT_LE(DosSyncBoardSize(), sizeof memory);
+    DosSyncBoard* board = DosStartSyncBoard(memory);
+    ASSERT_NE(board, nullptr);
+    DosSyncSet* sets[2] = {DosNewSyncSet(board), DosNewSyncSet(board)};
+    std::vector<SyncedFolder> results[2];
+    InjectFileFault(FileOp::Sync, c.failingSync, FaultKind::Fail);
+    for (const char* step = c.steps; *step != '\0'; ++step) {
+        const bool owes = *step == 'a' || *step == 'b';
+        const int which = *step == 'a' || *step == 'A' ? 0 : 1;
+        if (!owes) {
+            results[which] = SyncOwed(sets[which]);
+            continue;
+        }
+        DosFolder* folder = nullptr;
+        ASSERT_EQ(DosOpenFolder(dir_.File(which == 0 ? "A" : "B").c_str(), true, &folder), 0);
+        DosStream* file = StreamCreateIn(folder, "X.PNG");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(StreamClose(file), 0);
+        EXPECT_EQ(DosOweFolderSync(sets[which], folder), 0);
+        DosCloseFolder(folder);
+    }
+    const std::string failure = std::strerror(EIO);
+    const auto expected = [&](int result) {
+        return std::vector<SyncedFolder>{{result, result == 0 ? "" : failure}};
+    };
+    EXPECT_EQ(results[0], expected(c.resultA));
+    EXPECT_EQ(results[1], expected(c.resultB));
+    EXPECT_EQ(FileOpCount(FileOp::Sync), c.syncsMade);
+    DosFreeSyncSet(sets[0]);
+    DosFreeSyncSet(sets[1]);
+    DosEndSyncBoard(board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SharedSyncTest,
+    testing::Values(
+        SharedSyncCase{"the_first_sync_covers_both", "abAB", 0, 0, 0, 3},
+        SharedSyncCase{"its_failure_fails_both", "abAB", 1, -1, -1, 1},
+        SharedSyncCase{"whoever_makes_it", "abBA", 1, -1, -1, 1},
+        SharedSyncCase{"a_folders_own_failure_fails_it_alone", "abAB", 2, -1, 0, 3},
+        SharedSyncCase{"a_folder_owed_after_a_failed_sync_gets_its_own", "aAbB", 1, -1, 0, 3},
+        SharedSyncCase{"a_folder_owed_after_a_sync_is_not_covered_by_it", "aAbB", 3, 0, -1, 3}),
+    ParamName());
 
 }  // namespace
