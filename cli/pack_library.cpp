@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "cli/batch_run.h"
@@ -276,6 +277,44 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
     return false;
 }
 
+// The pictures and names records of the images, in their order.
+struct PackedImages {
+    uint32_t count = 0;
+    std::vector<BYTE> pictures;
+    std::vector<BYTE> names;
+};
+
+// Reads and decodes every image, each named; false, every refusal reported, when one is no
+// picture.
+bool ReadImages(const PackTargets& targets, const std::vector<std::string>& images,
+                PackedImages& packed) {
+    packed.count = static_cast<uint32_t>(images.size());
+    packed.pictures.resize(size_t{packed.count} * kSmallPictureSize);
+    packed.names.resize(size_t{packed.count} * kNameRecordSize);
+    FolderNames known;
+    std::vector<BYTE> png;
+    bool allRead = true;
+    for (uint32_t i = 0; i < packed.count; ++i) {
+        // Every image is looked at, so that one run names every image that is refused.
+        allRead = ReadImage(images[i], png, packed.pictures.data() + size_t{i} * kSmallPictureSize) &&
+                  allRead;
+        PutNameRecord(PictureName(images[i], known),
+                      packed.names.data() + size_t{i} * kNameRecordSize);
+    }
+    if (!allRead) ReportProblem(targets.data, "nothing was appended");
+    return allRead;
+}
+
+// The append of the images read, waiting for storage itself, and its report.
+bool AppendPacked(const PackTargets& targets, const PackedImages& packed) {
+    return ReportAppend(targets,
+                        AppendPictures(targets.data, targets.names, packed.pictures.data(),
+                                       packed.names.data(), packed.count, targets.target),
+                        packed.count);
+}
+
+JobOutcome Outcome(bool done) { return done ? JobOutcome::Done : JobOutcome::Failed; }
+
 }  // namespace
 
 std::set<std::string> IndexedDrawings(const std::string& folder) {
@@ -286,27 +325,44 @@ bool PackImages(const std::string& libraryPath, const std::vector<std::string>& 
                 AppendTarget target) {
     PackTargets targets;
     targets.target = target;
-    if (!FindTargets(libraryPath, targets)) return false;
-    const auto count = static_cast<uint32_t>(images.size());
-    std::vector<BYTE> pictures(size_t{count} * kSmallPictureSize);
-    std::vector<BYTE> names(size_t{count} * kNameRecordSize);
-    FolderNames known;
-    std::vector<BYTE> png;
-    bool allRead = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        // Every image is looked at, so that one run names every image that is refused.
-        allRead =
-            ReadImage(images[i], png, pictures.data() + size_t{i} * kSmallPictureSize) && allRead;
-        PutNameRecord(PictureName(images[i], known), names.data() + size_t{i} * kNameRecordSize);
+    PackedImages packed;
+    if (!FindTargets(libraryPath, targets) || !ReadImages(targets, images, packed)) return false;
+    const AppendResult check = CheckAppendTargets(targets.data, targets.names, packed.count);
+    if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, packed.count);
+    return AppendPacked(targets, packed);
+}
+
+JobOutcome PackNewLibraryIn(DosFolder* folder, const std::string& libraryPath,
+                            const std::vector<std::string>& images) {
+    PackTargets targets;
+    targets.target = AppendTarget::NewPair;
+    PackedImages packed;
+    if (!FindTargets(libraryPath, targets) || !ReadImages(targets, images, packed)) {
+        return JobOutcome::Failed;
     }
-    if (!allRead) {
-        ReportProblem(targets.data, "nothing was appended");
-        return false;
-    }
+    const uint32_t count = packed.count;
     const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
-    if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, count);
-    return ReportAppend(targets,
-                        AppendPictures(targets.data, targets.names, pictures.data(),
-                                       names.data(), count, target),
-                        count);
+    if (check.outcome != AppendOutcome::Appended) return Outcome(ReportAppend(targets, check, count));
+    if (folder == nullptr || !MayPrepareNewPair(targets.data, targets.names)) {
+        return Outcome(AppendPacked(targets, packed));
+    }
+    auto pending = std::make_shared<PendingPair>();
+    PrepareNewPair(folder, targets.data, targets.names, packed.pictures.data(),
+                   packed.names.data(), count, *pending);
+    const AppendResult& prepared = pending->result;
+    if (prepared.outcome == AppendOutcome::Refused && prepared.refusal == AppendRefusal::None) {
+        return Outcome(AppendPacked(targets, packed));
+    }
+    if (prepared.outcome != AppendOutcome::Appended) {
+        return Outcome(ReportAppend(targets, prepared, count));
+    }
+    const auto place = [pending](bool dataSynced) { return PlaceNewPair(*pending, dataSynced); };
+    const auto settle = [pending, targets, count](bool synced) {
+        FinishNewPair(*pending, synced);
+        return Outcome(ReportAppend(targets, pending->result, count));
+    };
+    if (LeaveSyncAndPlaceToRun(folder, place, settle)) return JobOutcome::Done;
+    // Outside a run the library waits for storage itself, in the same order.
+    place(DosSyncFolderFiles(folder) == 0);
+    return settle(DosSyncFolderFiles(folder) == 0);
 }
