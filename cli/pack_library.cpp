@@ -77,7 +77,8 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
         return false;
     }
     // As Save to Library does: the path as given, and the picture-data file it leads to.
-    if (IsBilingualLibrary(path) == 1 || IsBilingualLibrary(targets.data) == 1) {
+    const bool sameFile = libraryPath == targets.data;  // a path given with its extension
+    if (IsBilingualLibrary(path) == 1 || (!sameFile && IsBilingualLibrary(targets.data) == 1)) {
         ReportProblem(targets.data,
                       "may be linked to a BILINGUAL support library and is never "
                       "changed; try working on a copy");
@@ -348,7 +349,7 @@ JobOutcome PackNewLibraryIn(DosFolder* folder, const std::string& libraryPath,
     }
     auto pending = std::make_shared<PendingPair>();
     PrepareNewPair(folder, targets.data, targets.names, packed.pictures.data(),
-                   packed.names.data(), count, *pending);
+                   packed.names.data(), count, true, *pending);
     const AppendResult& prepared = pending->result;
     if (prepared.outcome == AppendOutcome::Refused && prepared.refusal == AppendRefusal::None) {
         return Outcome(AppendPacked(targets, packed));

@@ -527,7 +527,7 @@ bool MayPrepareNewPair(const char* dataPath, const char* namesPath) {
 }
 
 void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPath,
-                    const uint8_t* pictures, const uint8_t* names, uint32_t count,
+                    const uint8_t* pictures, const uint8_t* names, uint32_t count, bool checked,
                     PendingPair& pending) {
     pending.folder = folder;
     // The pending pair's own copies, which the result's file names stay valid with.
@@ -543,7 +543,10 @@ void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPa
         result.settled = settled.settled;
         return;
     }
-    result = CheckAppendTargets(dataPath, namesPath, count);
+    // The caller's checks stand unless the settle changed what they looked at.
+    if (!checked || settled.settle != AppendSettle::None) {
+        result = CheckAppendTargets(dataPath, namesPath, count);
+    }
     result.settle = settled.settle;
     result.settled = settled.settled;
     if (result.outcome == AppendOutcome::Refused) return;

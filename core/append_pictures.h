@@ -121,8 +121,10 @@ bool MayPrepareNewPair(const char* dataPath, const char* namesPath);
 // result Appended when it stands ready to be placed, else Refused or Failed (nothing left);
 // Refused for no reason (None) when the file system makes no file without a name, before
 // anything changed, for AppendPictures to make the pair.
+// With checked, the caller made CheckAppendTargets's checks just before, and they are made
+// again only when a killed append's remains were settled.
 void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPath,
-                    const uint8_t* pictures, const uint8_t* names, uint32_t count,
+                    const uint8_t* pictures, const uint8_t* names, uint32_t count, bool checked,
                     PendingPair& pending);
 // Once the data of the pair is on storage (dataSynced; false drops the files and the record):
 // names both files, never over an entry. False, the result saying why, when they were not

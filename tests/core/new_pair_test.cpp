@@ -37,7 +37,7 @@ protected:
         names_ = dir_.File(std::string("BIRDS") + NamesExtension(format));
         ASSERT_TRUE(MayPrepareNewPair(data_.c_str(), names_.c_str()));
         PrepareNewPair(folder_, data_.c_str(), names_.c_str(), kPictures.data(), kNames.data(), 2,
-                       pending);
+                       false, pending);
     }
     // What the append that waits for storage itself makes of the same records, elsewhere.
     std::vector<Bytes> AppendedElsewhere(LibraryFormat format) const {
