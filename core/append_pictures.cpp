@@ -557,8 +557,10 @@ void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPa
                               : FramedTail(format, pictures, count);
     const Tail namesTail = RecordTail(kEmptyName, kNameRecordSize, 0, 0, names, count);
     pending.data = UnnamedFile(folder, dataTail, result);
+    // No file without a name could be made here: the append that names its files at once
+    // makes the pair instead.
     if (pending.data == nullptr && result.failure.text[0] == '\0') {
-        result.outcome = AppendOutcome::Refused;  // no file without a name here
+        result.outcome = AppendOutcome::Refused;
         return;
     }
     pending.names = pending.data == nullptr ? nullptr : UnnamedFile(folder, namesTail, result);
