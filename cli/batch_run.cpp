@@ -304,19 +304,29 @@ public:
         held_.push_back({index, std::move(report), std::move(place_), std::move(settle_)});
         place_ = nullptr;
         settle_ = nullptr;
-        const bool due = held_.size() >= batch_ || Now() - heldSince_ >= kLongestHeldSeconds;
-        return !due || Settle(deliver);
+        return Advance(deliver, held_.size() >= mostHeld_);
     }
-    // Waits for storage once for every job held, and reports them: their data first, then
-    // their placing, then their folders.
-    bool Settle(const Deliver& deliver) {
+    // Waits for storage once for every job held, and reports them.
+    bool Settle(const Deliver& deliver) { return Advance(deliver, true); }
+
+private:
+    // Reports the held jobs once their sync is made: when it is due and no other worker is
+    // syncing their file system just then (a worker that waited for another's sync would
+    // only wait for the next), or as soon as another worker's sync covered them; with wait,
+    // waits for it. Their data first, then their placing, then their folders.
+    bool Advance(const Deliver& deliver, bool wait) {
         if (held_.empty()) return true;
-        DosSyncOwedFileSystems(
-            set_,
-            [](size_t i, int result, void* context) {
-                static_cast<OwedSyncs*>(context)->held_[i].dataSynced = result == 0;
-            },
-            this);
+        const bool due =
+            wait || held_.size() >= batch_ || Now() - heldSince_ >= kLongestHeldSeconds;
+        if (!due && !DosOwedSyncsCovered(set_)) return true;
+        const DosSyncedEach dataSynced = [](size_t i, int result, void* context) {
+            static_cast<OwedSyncs*>(context)->held_[i].dataSynced = result == 0;
+        };
+        if (wait) {
+            DosSyncOwedFileSystems(set_, dataSynced, this);
+        } else if (!DosTrySyncOwedFileSystems(set_, dataSynced, this)) {
+            return true;
+        }
         for (Held& held : held_) {
             if (held.place) held.placed = held.place(held.dataSynced);
         }
@@ -336,7 +346,6 @@ public:
         return delivered;
     }
 
-private:
     // A worker waits for its first job alone, so that the first reports come at once, then
     // for twice as many jobs each time, up to this many or the jobs of this long, so that
     // the messages keep coming: a sync of the file system waits for every writer's files,

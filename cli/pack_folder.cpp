@@ -82,8 +82,8 @@ void AddImage(const DosFindData& entry, void* context) {
     listing.images.push_back(path);
 }
 
-JobOutcome PackOne(const std::string& imageFolder, const std::string& library,
-                   LibraryFormat format) {
+JobOutcome PackOne(const std::string& imageFolder, DosFolder* libraries,
+                   const std::string& library, LibraryFormat format) {
     if (!IsSmallPictureFormat(format)) {
         ReportProblem(imageFolder, std::string("skipped: the pictures of an \"") +
                                        FormatMessageName(format) +
@@ -99,8 +99,7 @@ JobOutcome PackOne(const std::string& imageFolder, const std::string& library,
         ReportProblem(imageFolder, "skipped: no PNG image in the folder");
         return JobOutcome::Done;
     }
-    return PackImages(library, listing.images, AppendTarget::NewPair) ? JobOutcome::Done
-                                                                       : JobOutcome::Failed;
+    return PackNewLibraryIn(libraries, library, listing.images);
 }
 
 void IgnoreEntry(const DosFindData&, void*) {}
@@ -130,11 +129,17 @@ bool PackFolders(const std::string& folder, const std::string& libraryFolder, un
     std::string target;
     if (!MakeRunFolder(folder, libraryFolder, target)) return false;
     ListForTheRun(target);
+    // Open once for the run, which names the new libraries' files in it and syncs it; where
+    // it cannot be, each library waits for storage itself.
+    DosFolder* libraries = nullptr;
+    if (DosOpenFolder(target.c_str(), false, &libraries) != 0) libraries = nullptr;
     std::vector<std::string> paths;
     for (const std::string& name : folders) paths.push_back(InFolder(folder, name));
     // The folder's name gives the library's (DEMO-POG gives DEMO.POG), as extract named it.
-    return RunBatch(paths, jobs, [&](size_t i) {
+    const bool allDone = RunBatch(paths, jobs, [&](size_t i) {
         const PackedLibrary library = LibraryOfPictureFolder(folders[i]);
-        return PackOne(paths[i], InFolder(target, library.file), library.format);
+        return PackOne(paths[i], libraries, InFolder(target, library.file), library.format);
     });
+    if (libraries != nullptr) DosCloseFolder(libraries);
+    return allDone;
 }

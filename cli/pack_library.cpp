@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "cli/batch_run.h"
 #include "cli/command_messages.h"
@@ -75,7 +77,8 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
         return false;
     }
     // As Save to Library does: the path as given, and the picture-data file it leads to.
-    if (IsBilingualLibrary(path) == 1 || IsBilingualLibrary(targets.data) == 1) {
+    const bool sameFile = libraryPath == targets.data;  // a path given with its extension
+    if (IsBilingualLibrary(path) == 1 || (!sameFile && IsBilingualLibrary(targets.data) == 1)) {
         ReportProblem(targets.data,
                       "may be linked to a BILINGUAL support library and is never "
                       "changed; try working on a copy");
@@ -90,14 +93,20 @@ bool FindTargets(const std::string& libraryPath, PackTargets& targets) {
     return true;
 }
 
-// The whole file at path, when it can be read and is no larger than limit.
+// The whole file at path, when it can be read and is no larger than limit (one larger gives
+// its first limit + 1 bytes, for the caller to refuse). The path is resolved once and the
+// file read in one call of its length, so that a pack of thousands of images pays for
+// little more than their bytes.
 bool ReadWholeFile(const std::string& path, size_t limit, std::vector<BYTE>& bytes) {
-    const int32_t length = DosFileLengthByPath(path.c_str());
-    DosStream* stream = length < 0 ? nullptr : StreamOpen(path.c_str(), "rb");
-    if (stream == nullptr) return false;
-    bytes.resize(std::min(static_cast<size_t>(length), limit) + 1);
-    const int32_t read = ReadWhole(stream, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    StreamClose(stream);
+    const int16_t file = DosOpen(path.c_str(), kDosReadOnly);
+    if (file < 0) return false;
+    const int32_t length = DosFileLength(file);
+    int32_t read = -1;
+    if (length >= 0) {
+        bytes.resize(std::min(static_cast<size_t>(length), limit + 1));
+        read = ReadWhole(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    DosClose(file);
     if (read < 0) return false;
     bytes.resize(static_cast<size_t>(read));
     return true;
@@ -110,18 +119,34 @@ std::string IndexText(const std::string& path) {
     return std::string(index.begin(), index.end());
 }
 
-// The names index.csv gives, for each folder that images come from, read once.
-using FolderNames = std::map<std::string, std::map<std::string, std::string>>;
+// The names index.csv gives, for each folder that images come from, read once and hashed
+// for the thousands of lookups of a large folder; the folder of the image before is looked
+// up again only when the next one's differs.
+using IndexNames = std::unordered_map<std::string, std::string>;
+struct FolderNames {
+    std::map<std::string, IndexNames> folders;
+    std::string lastFolder;
+    const IndexNames* last = nullptr;
+};
+
+const IndexNames& NamesOfFolder(const std::string& folder, FolderNames& known) {
+    if (known.last != nullptr && folder == known.lastFolder) return *known.last;
+    auto names = known.folders.find(folder);
+    if (names == known.folders.end()) {
+        std::map<std::string, std::string> listed =
+            IndexNamesByFile(IndexText(folder + kIndexFileName));
+        names = known.folders.emplace(folder, IndexNames(listed.begin(), listed.end())).first;
+    }
+    known.lastFolder = folder;
+    known.last = &names->second;
+    return names->second;
+}
 
 std::string PictureName(const std::string& image, FolderNames& known) {
-    const std::string folder = PathFolder(image);
-    auto names = known.find(folder);
-    if (names == known.end()) {
-        names = known.emplace(folder, IndexNamesByFile(IndexText(folder + kIndexFileName))).first;
-    }
+    const IndexNames& names = NamesOfFolder(PathFolder(image), known);
     const std::string file = PathFileName(image);
-    const auto listed = names->second.find(IndexKey(file));
-    if (listed != names->second.end()) return listed->second;
+    const auto listed = names.find(IndexKey(file));
+    if (listed != names.end()) return listed->second;
     return NameOfPictureFile(file);
 }
 
@@ -135,9 +160,9 @@ std::string SizeText(size_t bytes) {
     return GroupedCount(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// Decodes image into picture, or says why it is refused, naming it and its size.
-bool ReadImage(const std::string& image, BYTE* picture) {
-    std::vector<BYTE> png;
+// Decodes image into picture, or says why it is refused, naming it and its size; png holds
+// its bytes, kept from image to image.
+bool ReadImage(const std::string& image, std::vector<BYTE>& png, BYTE* picture) {
     if (!ReadWholeFile(image, kLargestImageFile, png)) {
         ReportProblem(image, "cannot read the image file");
         return false;
@@ -253,6 +278,44 @@ bool ReportAppend(const PackTargets& targets, const AppendResult& result, uint32
     return false;
 }
 
+// The pictures and names records of the images, in their order.
+struct PackedImages {
+    uint32_t count = 0;
+    std::vector<BYTE> pictures;
+    std::vector<BYTE> names;
+};
+
+// Reads and decodes every image, each named; false, every refusal reported, when one is no
+// picture.
+bool ReadImages(const PackTargets& targets, const std::vector<std::string>& images,
+                PackedImages& packed) {
+    packed.count = static_cast<uint32_t>(images.size());
+    packed.pictures.resize(size_t{packed.count} * kSmallPictureSize);
+    packed.names.resize(size_t{packed.count} * kNameRecordSize);
+    FolderNames known;
+    std::vector<BYTE> png;
+    bool allRead = true;
+    for (uint32_t i = 0; i < packed.count; ++i) {
+        // Every image is looked at, so that one run names every image that is refused.
+        allRead = ReadImage(images[i], png, packed.pictures.data() + size_t{i} * kSmallPictureSize) &&
+                  allRead;
+        PutNameRecord(PictureName(images[i], known),
+                      packed.names.data() + size_t{i} * kNameRecordSize);
+    }
+    if (!allRead) ReportProblem(targets.data, "nothing was appended");
+    return allRead;
+}
+
+// The append of the images read, waiting for storage itself, and its report.
+bool AppendPacked(const PackTargets& targets, const PackedImages& packed) {
+    return ReportAppend(targets,
+                        AppendPictures(targets.data, targets.names, packed.pictures.data(),
+                                       packed.names.data(), packed.count, targets.target),
+                        packed.count);
+}
+
+JobOutcome Outcome(bool done) { return done ? JobOutcome::Done : JobOutcome::Failed; }
+
 }  // namespace
 
 std::set<std::string> IndexedDrawings(const std::string& folder) {
@@ -263,25 +326,44 @@ bool PackImages(const std::string& libraryPath, const std::vector<std::string>& 
                 AppendTarget target) {
     PackTargets targets;
     targets.target = target;
-    if (!FindTargets(libraryPath, targets)) return false;
-    const auto count = static_cast<uint32_t>(images.size());
-    std::vector<BYTE> pictures(size_t{count} * kSmallPictureSize);
-    std::vector<BYTE> names(size_t{count} * kNameRecordSize);
-    FolderNames known;
-    bool allRead = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        // Every image is looked at, so that one run names every image that is refused.
-        allRead = ReadImage(images[i], pictures.data() + size_t{i} * kSmallPictureSize) && allRead;
-        PutNameRecord(PictureName(images[i], known), names.data() + size_t{i} * kNameRecordSize);
+    PackedImages packed;
+    if (!FindTargets(libraryPath, targets) || !ReadImages(targets, images, packed)) return false;
+    const AppendResult check = CheckAppendTargets(targets.data, targets.names, packed.count);
+    if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, packed.count);
+    return AppendPacked(targets, packed);
+}
+
+JobOutcome PackNewLibraryIn(DosFolder* folder, const std::string& libraryPath,
+                            const std::vector<std::string>& images) {
+    PackTargets targets;
+    targets.target = AppendTarget::NewPair;
+    PackedImages packed;
+    if (!FindTargets(libraryPath, targets) || !ReadImages(targets, images, packed)) {
+        return JobOutcome::Failed;
     }
-    if (!allRead) {
-        ReportProblem(targets.data, "nothing was appended");
-        return false;
-    }
+    const uint32_t count = packed.count;
     const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
-    if (check.outcome != AppendOutcome::Appended) return ReportAppend(targets, check, count);
-    return ReportAppend(targets,
-                        AppendPictures(targets.data, targets.names, pictures.data(),
-                                       names.data(), count, target),
-                        count);
+    if (check.outcome != AppendOutcome::Appended) return Outcome(ReportAppend(targets, check, count));
+    if (folder == nullptr || !MayPrepareNewPair(targets.data, targets.names)) {
+        return Outcome(AppendPacked(targets, packed));
+    }
+    auto pending = std::make_shared<PendingPair>();
+    PrepareNewPair(folder, targets.data, targets.names, packed.pictures.data(),
+                   packed.names.data(), count, true, *pending);
+    const AppendResult& prepared = pending->result;
+    if (prepared.outcome == AppendOutcome::Refused && prepared.refusal == AppendRefusal::None) {
+        return Outcome(AppendPacked(targets, packed));
+    }
+    if (prepared.outcome != AppendOutcome::Appended) {
+        return Outcome(ReportAppend(targets, prepared, count));
+    }
+    const auto place = [pending](bool dataSynced) { return PlaceNewPair(*pending, dataSynced); };
+    const auto settle = [pending, targets, count](bool synced) {
+        FinishNewPair(*pending, synced);
+        return Outcome(ReportAppend(targets, pending->result, count));
+    };
+    if (LeaveSyncAndPlaceToRun(folder, place, settle)) return JobOutcome::Done;
+    // Outside a run the library waits for storage itself, in the same order.
+    place(DosSyncFolderFiles(folder) == 0);
+    return settle(DosSyncFolderFiles(folder) == 0);
 }

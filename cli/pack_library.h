@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_run.h"
 #include "core/append_pictures.h"
 
 // The longest file read as an image: far beyond any PNG of 88 x 52 pixels.
@@ -21,6 +22,13 @@ inline constexpr size_t kLargestImageFile = 16 * 1024 * 1024;
 // run's half-made one is settled first).
 bool PackImages(const std::string& libraryPath, const std::vector<std::string>& images,
                 AppendTarget target = AppendTarget::AnyPair);
+
+// The same for a folder run: the new library libraryPath (its folder open as folder for the
+// run; null waits for storage as PackImages does) made of the images, its files put on
+// storage and named together with the run's other libraries, and reported by the run then.
+// A library that stands already is refused, one a killed run left half made settled first.
+JobOutcome PackNewLibraryIn(DosFolder* folder, const std::string& libraryPath,
+                            const std::vector<std::string>& images);
 
 // The SVG drawings the index.csv in folder lists beside its images (the last column of an
 // extract with --svg), by IndexKey: no images, and passed over without a word.

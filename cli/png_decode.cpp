@@ -7,14 +7,21 @@
 #include <cstring>
 
 #include "core/library_formats.h"
+#include "platform/byte_layout.h"
 
 namespace {
 
 constexpr size_t kSignatureSize = 8;
-constexpr png_byte kHalfGrey = 128;
 
-void SetInk(BYTE* record, uint32_t x, uint32_t y) {
-    record[y * kSmallPictureRowBytes + x / 8] |= static_cast<BYTE>(0x80u >> (x % 8));
+// The eight pixels from grey on as one byte of a record, the first in its top bit, a pixel
+// darker than half grey (its top bit clear) ink. All eight at once, without a branch: a
+// picture's pixels follow no pattern a processor could guess, and a pixel at a time was a
+// tenth of a pack. Each pixel's ink bit goes to the bottom of its byte of the word, and the
+// multiplication gathers the eight bits into the top byte, the first pixel's highest.
+BYTE InkByte(const png_byte* grey) {
+    const uint64_t pixels = ReadLe32(grey) | uint64_t{ReadLe32(grey + 4)} << 32;
+    const uint64_t ink = (~pixels >> 7) & 0x0101010101010101u;
+    return static_cast<BYTE>((ink * 0x8040201008040201u) >> 56);
 }
 
 }  // namespace
@@ -46,11 +53,7 @@ PngDecode DecodeSmallPicturePng(const std::vector<BYTE>& png, BYTE* record, uint
         png_image_free(&image);
         return PngDecode::Damaged;
     }
-    std::memset(record, 0, kSmallPictureSize);
-    for (uint32_t y = 0; y < kSmallPictureHeight; ++y) {
-        for (uint32_t x = 0; x < kSmallPictureWidth; ++x) {
-            if (grey[y * kSmallPictureWidth + x] < kHalfGrey) SetInk(record, x, y);
-        }
-    }
+    static_assert(kSmallPictureWidth == 8 * kSmallPictureRowBytes, "whole bytes a row");
+    for (uint32_t at = 0; at < kSmallPictureSize; ++at) record[at] = InkByte(grey + 8 * at);
     return PngDecode::Decoded;
 }

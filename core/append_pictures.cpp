@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/interrupted_delete.h"
 #include "core/library_formats.h"
 #include "core/library_paths.h"
+#include "core/path_rules.h"
 #include "platform/dos.h"
 
 namespace {
@@ -251,6 +253,101 @@ AppendIntent IntentOf(const Target& data, const Target& names, const EvenPlan& p
     return intent;
 }
 
+// A file name of the pair, as it stands in its folder.
+const char* NameInFolder(const char* path) { return path + PathFolderLength(path); }
+
+// Whether path names an entry of any kind, a link that leads nowhere included.
+bool HasEntry(const char* path) {
+    DosFindData found{};
+    char destination[kPathCapacity];
+    return DosFindFirst(path, kDosAttrHidden | kDosAttrSystem | kDosAttrDirectory, &found) == 0 ||
+           DosLinkDestination(path, destination, sizeof destination);
+}
+
+// A whole new file without a name in folder holding tail: null, the failure noted, when it
+// cannot be made or written.
+DosStream* UnnamedFile(DosFolder* folder, const Tail& tail, AppendResult& result) {
+    DosStream* stream = StreamCreateUnnamedIn(folder);
+    if (stream == nullptr) return nullptr;
+    if (StreamWrite(tail.bytes.data(), 1, tail.bytes.size(), stream) == tail.bytes.size()) {
+        return stream;
+    }
+    Noted(false, result);
+    StreamClose(stream);
+    return nullptr;
+}
+
+// What the record of a new pair holds: both files made, from nothing to their tails.
+AppendIntent NewPairIntent(const Tail& dataTail, const Tail& namesTail, uint32_t count,
+                           const DosFileIdentity& data, const DosFileIdentity& names) {
+    AppendIntent intent;
+    intent.dataAfter = static_cast<int32_t>(dataTail.bytes.size());
+    intent.namesAfter = static_cast<int32_t>(namesTail.bytes.size());
+    intent.dataCreated = true;
+    intent.namesCreated = true;
+    intent.pictures = count;
+    intent.dataHash = dataTail.hash;
+    intent.namesHash = namesTail.hash;
+    intent.dataFile = data;
+    intent.namesFile = names;
+    return intent;
+}
+
+// Closes a stream held by a pending pair (a file without a name goes with it).
+void CloseHeld(DosStream*& stream) {
+    if (stream != nullptr) StreamClose(stream);
+    stream = nullptr;
+}
+
+// Removes a file of the pair named here while its name still reaches that file.
+bool RemovePlaced(DosFolder* folder, const char* path, DosStream* stream) {
+    DosFileIdentity held;
+    DosFileIdentity named;
+    return DosIdentifyStream(stream, &held) && DosIdentifyFile(path, &named) && held == named &&
+           DosRemoveIn(folder, NameInFolder(path)) == 0;
+}
+
+// Gives up the pending pair: its files go (removed when placed), then its record.
+void DropPending(PendingPair& pending) {
+    if (pending.placed) {
+        pending.result.namesCutBack =
+            RemovePlaced(pending.folder, pending.namesPath, pending.names);
+        pending.result.dataCutBack = RemovePlaced(pending.folder, pending.dataPath, pending.data);
+        pending.placed = false;
+    }
+    CloseHeld(pending.names);
+    CloseHeld(pending.data);
+    if (pending.intent == nullptr) return;
+    // A record left where a placed file could not be removed lets the next settle do it.
+    if (pending.result.namesCutBack && pending.result.dataCutBack) {
+        RemoveAppendIntent(pending.intent, pending.intentPath);
+    } else {
+        StreamClose(pending.intent);
+    }
+    pending.intent = nullptr;
+}
+
+// The pending pair's outcome as a failure, its reason the call that just failed.
+void FailPending(PendingPair& pending) {
+    Noted(false, pending.result);
+    pending.result.outcome = AppendOutcome::Failed;
+    DropPending(pending);
+}
+
+// A file of the pending pair that did not take its name: one another program put there since
+// the checks makes the pair that program's (refused as standing), any other failure fails.
+bool Unplaced(PendingPair& pending, int named, const char* path) {
+    if (named != kDosNameTaken) {
+        FailPending(pending);
+        return false;
+    }
+    pending.result.outcome = AppendOutcome::Refused;
+    pending.result.refusal = AppendRefusal::Exists;
+    pending.result.file = path;
+    DropPending(pending);
+    return false;
+}
+
 }  // namespace
 
 bool WasEvened(const AppendResult& result) {
@@ -423,4 +520,109 @@ AppendResult AppendPictures(const char* dataPath, const char* namesPath, const u
     }
     result.outcome = done ? AppendOutcome::Appended : AppendOutcome::Failed;
     return result;
+}
+
+bool MayPrepareNewPair(const char* dataPath, const char* namesPath) {
+    return !HasEntry(dataPath) && !HasEntry(namesPath);
+}
+
+void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPath,
+                    const uint8_t* pictures, const uint8_t* names, uint32_t count, bool checked,
+                    PendingPair& pending) {
+    pending.folder = folder;
+    // The pending pair's own copies, which the result's file names stay valid with.
+    std::snprintf(pending.dataPath, sizeof pending.dataPath, "%s", dataPath);
+    std::snprintf(pending.namesPath, sizeof pending.namesPath, "%s", namesPath);
+    dataPath = pending.dataPath;
+    namesPath = pending.namesPath;
+    AppendResult& result = pending.result;
+    AppendResult settled;
+    if (!SettleFirst(dataPath, namesPath, settled)) {
+        result = Refusal(AppendRefusal::Interrupted, dataPath);
+        result.settle = settled.settle;
+        result.settled = settled.settled;
+        return;
+    }
+    // The caller's checks stand unless the settle changed what they looked at.
+    if (!checked || settled.settle != AppendSettle::None) {
+        result = CheckAppendTargets(dataPath, namesPath, count);
+    }
+    result.settle = settled.settle;
+    result.settled = settled.settled;
+    if (result.outcome == AppendOutcome::Refused) return;
+    result.outcome = AppendOutcome::Failed;
+    const LibraryFormat format = FormatOfData(dataPath);
+    const Tail dataTail = IsEditedInPlace(format)
+                              ? RecordTail(kWhitePicture, kSmallPictureSize, 0, 0, pictures, count)
+                              : FramedTail(format, pictures, count);
+    const Tail namesTail = RecordTail(kEmptyName, kNameRecordSize, 0, 0, names, count);
+    pending.data = UnnamedFile(folder, dataTail, result);
+    // No file without a name could be made here: the append that names its files at once
+    // makes the pair instead.
+    if (pending.data == nullptr && result.failure.text[0] == '\0') {
+        result.outcome = AppendOutcome::Refused;
+        return;
+    }
+    pending.names = pending.data == nullptr ? nullptr : UnnamedFile(folder, namesTail, result);
+    DosFileIdentity dataFile;
+    DosFileIdentity namesFile;
+    if (pending.names == nullptr || !DosIdentifyStream(pending.data, &dataFile) ||
+        !DosIdentifyStream(pending.names, &namesFile) ||
+        !BuildAppendIntentPath(dataPath, pending.intentPath, sizeof pending.intentPath)) {
+        FailPending(pending);
+        return;
+    }
+    switch (BeginWholeAppendIntent(pending.intentPath,
+                                   NewPairIntent(dataTail, namesTail, count, dataFile, namesFile),
+                                   &pending.intent, result.failure)) {
+        case IntentBegun::Begun:
+            result.outcome = AppendOutcome::Appended;
+            return;
+        case IntentBegun::Held:
+            DropPending(pending);
+            result = Refusal(AppendRefusal::Busy, dataPath);
+            return;
+        case IntentBegun::Stands:
+            DropPending(pending);
+            result = Refusal(AppendRefusal::Interrupted, dataPath);
+            return;
+        case IntentBegun::Failed:
+            break;
+    }
+    result.outcome = AppendOutcome::Failed;
+    DropPending(pending);
+}
+
+bool PlaceNewPair(PendingPair& pending, bool dataSynced) {
+    if (pending.result.outcome != AppendOutcome::Appended) return false;
+    if (!dataSynced) {
+        FailPending(pending);
+        return false;
+    }
+    // The data file first: a names file never stands without its pictures.
+    const int data = StreamNameIn(pending.data, pending.folder, NameInFolder(pending.dataPath));
+    if (data != 0) return Unplaced(pending, data, pending.dataPath);
+    const int names =
+        StreamNameIn(pending.names, pending.folder, NameInFolder(pending.namesPath));
+    if (names != 0) {
+        pending.result.dataCutBack =
+            RemovePlaced(pending.folder, pending.dataPath, pending.data);
+        return Unplaced(pending, names, pending.namesPath);
+    }
+    pending.placed = true;
+    return true;
+}
+
+void FinishNewPair(PendingPair& pending, bool synced) {
+    // A step that failed before gave the pair up already, saying why.
+    if (pending.result.outcome != AppendOutcome::Appended) return;
+    if (!synced) {
+        FailPending(pending);
+        return;
+    }
+    // The files' bytes and names are on storage: closing them can lose nothing.
+    CloseHeld(pending.names);
+    CloseHeld(pending.data);
+    RemoveAppendIntent(pending.intent, pending.intentPath);
+    pending.intent = nullptr;
 }

@@ -88,3 +88,49 @@ AppendResult CheckAppendTargets(const char* dataPath, const char* namesPath, uin
 AppendResult AppendPictures(const char* dataPath, const char* namesPath, const uint8_t* pictures,
                             const uint8_t* names, uint32_t count,
                             AppendTarget target = AppendTarget::AnyPair);
+
+// ---- A new pair of a folder run, put on storage together with the run's others ----
+// The order of its calls keeps a kill or a power cut at any of them from leaving half a pair,
+// with one wait for storage for many pairs: PrepareNewPair settles what a killed append left,
+// checks as AppendPictures does, writes both files whole with no name at all (so that a kill
+// leaves nothing of them) and beside them their intent record, whole and naming both as new,
+// without waiting for storage. The run then puts on storage the data of every pair it holds
+// (the records with their names, the files' bytes) at once; only then does PlaceNewPair name
+// the data file, then the names file, so that no name ever stands for bytes not on storage
+// and the record stands on storage before either name: a settle then finds no file of the
+// pair (the record goes), the data file alone (it goes again) or both whole (they stay). The
+// run syncs the folder, which puts the names on storage, and FinishNewPair removes the record.
+struct PendingPair {
+    DosFolder* folder = nullptr;  // the pair's folder, open for the run
+    char dataPath[kPathCapacity] = {};
+    char namesPath[kPathCapacity] = {};
+    char intentPath[kPathCapacity] = {};
+    DosStream* data = nullptr;    // the files written, without names until placed
+    DosStream* names = nullptr;
+    DosStream* intent = nullptr;  // the record, held under its lock throughout
+    bool placed = false;          // both files have their names
+    AppendResult result;          // the outcome so far, and at the end
+};
+
+// Whether the pair may be made so: neither file has an entry (a pair standing, an empty file
+// a user made or a link goes through AppendPictures, which refuses or takes it as it does).
+bool MayPrepareNewPair(const char* dataPath, const char* namesPath);
+
+// Prepares the new pair dataPath/namesPath in folder (the folder both paths lie in) as above
+// (the result's file is one of pending's own paths, valid as long as pending is):
+// result Appended when it stands ready to be placed, else Refused or Failed (nothing left);
+// Refused for no reason (None) when the file system makes no file without a name, before
+// anything changed, for AppendPictures to make the pair.
+// With checked, the caller made CheckAppendTargets's checks just before, and they are made
+// again only when a killed append's remains were settled.
+void PrepareNewPair(DosFolder* folder, const char* dataPath, const char* namesPath,
+                    const uint8_t* pictures, const uint8_t* names, uint32_t count, bool checked,
+                    PendingPair& pending);
+// Once the data of the pair is on storage (dataSynced; false drops the files and the record):
+// names both files, never over an entry. False, the result saying why, when they were not
+// placed; a data file named alone goes again.
+bool PlaceNewPair(PendingPair& pending, bool dataSynced);
+// Once the folder is synced (synced; false when its sync, or an earlier step, failed, which
+// removes files placed): removes the record and releases the files. The result is the
+// append's outcome.
+void FinishNewPair(PendingPair& pending, bool synced);

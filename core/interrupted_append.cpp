@@ -300,6 +300,33 @@ bool StillNamed(DosStream* stream, const char* path) {
            locked == named;
 }
 
+// Makes the record at intentPath and takes its lock, unless another append's stands there:
+// an empty record unheld is a prelude never begun, and this append's now.
+IntentBegun OpenNewRecord(const char* intentPath, DosStream** record, AppendFailure& failure) {
+    *record = nullptr;
+    DosStream* stream = StreamOpen(intentPath, "ab");
+    if (stream == nullptr) {
+        NoteFileFailure(failure);
+        return IntentBegun::Failed;
+    }
+    const bool held = StreamLock(stream, kDosLockExclusive) != 0;
+    if (held || !StillNamed(stream, intentPath) || StreamLength(stream) != 0) {
+        StreamClose(stream);
+        return held ? IntentBegun::Held : IntentBegun::Stands;
+    }
+    *record = stream;
+    return IntentBegun::Begun;
+}
+
+// A record begun whose writing failed goes again, the failure noted first.
+IntentBegun Abandoned(const char* intentPath, DosStream*& record, AppendFailure& failure) {
+    NoteFileFailure(failure);
+    DosRemove(intentPath);
+    StreamClose(record);
+    record = nullptr;
+    return IntentBegun::Failed;
+}
+
 }  // namespace
 
 uint32_t AppendedBytesHash(uint32_t hash, const uint8_t* bytes, size_t count) {
@@ -359,28 +386,25 @@ DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
 
 IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
                               DosStream** record, AppendFailure& failure) {
-    *record = nullptr;
-    DosStream* stream = StreamOpen(intentPath, "ab");
-    if (stream == nullptr) {
-        NoteFileFailure(failure);
-        return IntentBegun::Failed;
-    }
-    // An empty record unheld is a prelude never begun, and this append's now.
-    const bool held = StreamLock(stream, kDosLockExclusive) != 0;
-    if (held || !StillNamed(stream, intentPath) || StreamLength(stream) != 0) {
-        StreamClose(stream);
-        return held ? IntentBegun::Held : IntentBegun::Stands;
-    }
+    const IntentBegun begun = OpenNewRecord(intentPath, record, failure);
+    if (begun != IntentBegun::Begun) return begun;
     uint8_t prelude[prelude_record::kSize];
     EncodePrelude(intent, prelude);
-    if (WriteRecordPart(stream, prelude, sizeof prelude) && DosSyncFolder(intentPath) == 0) {
-        *record = stream;
+    if (WriteRecordPart(*record, prelude, sizeof prelude) && DosSyncFolder(intentPath) == 0) {
         return IntentBegun::Begun;
     }
-    NoteFileFailure(failure);
-    DosRemove(intentPath);
-    StreamClose(stream);
-    return IntentBegun::Failed;
+    return Abandoned(intentPath, *record, failure);
+}
+
+IntentBegun BeginWholeAppendIntent(const char* intentPath, const AppendIntent& whole,
+                                   DosStream** record, AppendFailure& failure) {
+    const IntentBegun begun = OpenNewRecord(intentPath, record, failure);
+    if (begun != IntentBegun::Begun) return begun;
+    uint8_t bytes[prelude_record::kSize + intent_record::kSize];
+    EncodePrelude(whole, bytes);
+    Encode(whole, bytes + prelude_record::kSize);
+    if (StreamWrite(bytes, 1, sizeof bytes, *record) == sizeof bytes) return IntentBegun::Begun;
+    return Abandoned(intentPath, *record, failure);
 }
 
 bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole,

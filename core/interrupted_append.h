@@ -63,6 +63,11 @@ enum class IntentBegun { Begun, Held, Stands, Failed };
 IntentBegun BeginAppendIntent(const char* intentPath, const AppendIntent& intent,
                               DosStream** record, AppendFailure& failure);
 bool CompleteAppendIntent(DosStream* intent, const AppendIntent& whole, AppendFailure& failure);
+// Both parts at once and not synced, for an append whose files have no names yet (new files
+// of a folder run): as BeginAppendIntent, never over another append's record, but the caller
+// puts the record on storage, with its folder, before it names any of the files.
+IntentBegun BeginWholeAppendIntent(const char* intentPath, const AppendIntent& whole,
+                                   DosStream** record, AppendFailure& failure);
 // Both parts at once, over any record at intentPath, for a caller that made the files itself.
 DosStream* WriteAppendIntent(const char* intentPath, const AppendIntent& intent,
                              AppendFailure& failure);

@@ -312,4 +312,11 @@ void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context);
 // the set. DosSyncOwedFolders makes the file systems' syncs first when they were not made.
 void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context);
 void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context);
+// As DosSyncOwedFileSystems, but without waiting for another process's sync: false, with
+// nothing done, when the set's folders wait for a sync of a file system that another process
+// of the board is making now (a later call makes it or finds it made).
+bool DosTrySyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context);
+// Whether every folder of the set is covered by a sync of its file system that another
+// process of the board made since it was owed (so that syncing the set waits for none).
+bool DosOwedSyncsCovered(const DosSyncSet* set);
 void DosFreeSyncSet(DosSyncSet* set);

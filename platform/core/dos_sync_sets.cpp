@@ -118,10 +118,19 @@ bool LockSlot(DosSyncBoardSlot& slot) {
     return locked == 0;
 }
 
+// Holds the slot's lock when no other process does; as LockSlot otherwise.
+bool TryLockSlot(DosSyncBoardSlot& slot) {
+    int locked = pthread_mutex_trylock(&slot.lock);
+    if (locked == EOWNERDEAD) locked = pthread_mutex_consistent(&slot.lock);
+    return locked == 0;
+}
+
 // Makes sure a sync that began after generation `after` has finished, by waiting for the one
-// under way or making one: the slot's last finished sync then, or 0 when the lock is refused.
-uint64_t SyncSharedAfter(DosSyncBoardSlot& slot, uint64_t after, int descriptor) {
-    if (!LockSlot(slot)) return 0;
+// under way (or, without wait, not: then 0) or making one: the slot's last finished sync
+// then, or 0 when the lock is refused.
+uint64_t SyncSharedAfter(DosSyncBoardSlot& slot, uint64_t after, int descriptor, bool wait) {
+    if (slot.finished.load() > after) return slot.finished.load();
+    if (!(wait ? LockSlot(slot) : TryLockSlot(slot))) return 0;
     if (slot.finished.load() <= after) {
         const uint64_t generation = slot.begun.load() + 1;
         slot.begun.store(generation);
@@ -137,18 +146,30 @@ uint64_t SyncSharedAfter(DosSyncBoardSlot& slot, uint64_t after, int descriptor)
     return finished;
 }
 
-// The file systems' syncs of the folders owed on the slot: one that began after the last of
-// them was owed. A folder fails when a sync that began after it was owed failed.
-void SyncShared(std::vector<DosSyncSet::Owed>& folders, DosSyncBoardSlot& slot) {
-    uint64_t after = 0;
+// The last generation of the slot a folder of the set was owed after, and one of their
+// descriptors; -1 when none was owed on the slot.
+int LastOwedOn(const std::vector<DosSyncSet::Owed>& folders, const DosSyncBoardSlot& slot,
+               uint64_t& after) {
+    after = 0;
     int descriptor = -1;
     for (const DosSyncSet::Owed& owed : folders) {
         if (owed.slot != &slot || owed.begunBefore < after) continue;
         after = owed.begunBefore;
         descriptor = owed.descriptor;
     }
-    if (descriptor < 0) return;
-    const bool covered = SyncSharedAfter(slot, after, descriptor) > after;
+    return descriptor;
+}
+
+// The file systems' syncs of the folders owed on the slot: one that began after the last of
+// them was owed. A folder fails when a sync that began after it was owed failed. Without
+// wait, false when another process is syncing the file system and the folders wait for a
+// later sync (nothing is done then).
+bool SyncShared(std::vector<DosSyncSet::Owed>& folders, DosSyncBoardSlot& slot, bool wait) {
+    uint64_t after = 0;
+    const int descriptor = LastOwedOn(folders, slot, after);
+    if (descriptor < 0) return true;
+    const bool covered = SyncSharedAfter(slot, after, descriptor, wait) > after;
+    if (!covered && !wait) return false;
     const uint64_t lastFailed = slot.lastFailed.load();
     const int reason = slot.lastReason.load();
     for (DosSyncSet::Owed& owed : folders) {
@@ -159,6 +180,7 @@ void SyncShared(std::vector<DosSyncSet::Owed>& folders, DosSyncBoardSlot& slot) 
             owed.dataFailure = reason != 0 ? reason : EIO;
         }
     }
+    return true;
 }
 
 // The file systems' syncs of the folders owed alone, one for each file system.
@@ -201,16 +223,37 @@ size_t DosOwedFolderSyncs(const DosSyncSet* set) {
     return set == nullptr ? 0 : set->folders.size();
 }
 
-void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context) {
-    if (set == nullptr) return;
-    SyncAlone(set->folders);
+namespace {
+bool SyncFileSystems(DosSyncSet* set, DosSyncedEach each, void* context, bool wait) {
+    if (set == nullptr) return true;
     if (set->board != nullptr) {
-        for (DosSyncBoardSlot& slot : set->board->slots) SyncShared(set->folders, slot);
+        for (DosSyncBoardSlot& slot : set->board->slots) {
+            if (!SyncShared(set->folders, slot, wait)) return false;
+        }
     }
+    SyncAlone(set->folders);
     set->fileSystemsSynced = true;
     for (size_t i = 0; i < set->folders.size(); ++i) {
         CallEach(i, set->folders[i].dataFailure, each, context);
     }
+    return true;
+}
+}  // namespace
+
+void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context) {
+    SyncFileSystems(set, each, context, true);
+}
+
+bool DosTrySyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context) {
+    return SyncFileSystems(set, each, context, false);
+}
+
+bool DosOwedSyncsCovered(const DosSyncSet* set) {
+    if (set == nullptr || set->folders.empty()) return false;
+    for (const DosSyncSet::Owed& owed : set->folders) {
+        if (owed.slot == nullptr || owed.slot->finished.load() <= owed.begunBefore) return false;
+    }
+    return true;
 }
 
 void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context) {

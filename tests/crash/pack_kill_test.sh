@@ -2,9 +2,10 @@
 # artwheel-pack killed (SIGKILL) at the entry of each of its file calls on the library's
 # folder, then run again as a user would: onto a library of three pictures, into a new
 # library (.DAT, .POG and .SHP), onto a names file or a picture file standing alone, and a
-# folder run with --all
-# (one job, every call; eight jobs, 20 calls). Before the retry a read settles what the
-# killed run left: the files are exactly as before it or as after it, as the read says.
+# folder run with --all (one job, every call by path, then every call with those relative to
+# the libraries' folder, where a folder run names its new files; eight jobs, 20 calls).
+# Before the retry a read settles what the killed run left: the files are exactly as before
+# it or as after it, as the read says.
 # After the retry every library is whole, every picture
 # in it once with its own name (twice only where the killed run had finished), and nothing
 # else stands beside it. Each killed run's own call log shows it was killed at the call meant.
@@ -52,6 +53,8 @@ run_case() {
     shift
     if [ "$case" = all ]; then
         env "$@" "$pack" --jobs 1 --all "$work/folders" "$libraries"
+    elif [ "$case" = all_relative ]; then
+        env ARTWHEEL_KILL_RELATIVE=1 "$@" "$pack" --jobs 1 --all "$work/folders" "$libraries"
     else
         env "$@" "$pack" "$(library_of "$case")" "${images[@]}"
     fi
@@ -73,6 +76,8 @@ intent_of() {
 }
 # A .POG or .SHP library is made new only: the case's retry after a whole run is refused.
 made_new_only() { [ "$1" = new_pog ] || [ "$1" = new_shp ]; }
+# The cases of a folder run, which makes new libraries only.
+folder_run() { [ "$1" = all ] || [ "$1" = all_relative ]; }
 # What the folder holds: each file's name and a hash of its bytes, in one text.
 contents() {
     (
@@ -84,7 +89,7 @@ contents() {
 }
 
 kill_points=0
-for case in onto_three new_library new_pog new_shp names_alone pictures_alone all; do
+for case in onto_three new_library new_pog new_shp names_alone pictures_alone all all_relative; do
     prepare "$case"
     rm -f "$work/calls"
     before="$(contents)"
@@ -97,7 +102,7 @@ for case in onto_three new_library new_pog new_shp names_alone pictures_alone al
     grep -q "\\.$(intent_of "$case")\\\$\$" "$work/calls" ||
         fail "$case: no intent record was written"
     # Twice: each picture appended again after the whole first append.
-    if [ "$case" != all ] && ! made_new_only "$case"; then
+    if ! folder_run "$case" && ! made_new_only "$case"; then
         run_case "$case" >/dev/null 2>&1 || fail "$case: a second clean run failed"
         twice="$(contents)"
     fi
@@ -121,7 +126,7 @@ for case in onto_three new_library new_pog new_shp names_alone pictures_alone al
         [ "$(echo "$killed" | grep -v '\.\(AP\|PA\|SA\)\$$')" = "$after" ] && finished=1
         # A read settles the killed run's remains first: the folder is then exactly as before
         # (no file the run made left, empty or not) or as after, and the message says which.
-        if [ "$case" != all ]; then
+        if ! folder_run "$case"; then
             "$extract" "$(library_of "$case")" "$work/read" >/dev/null 2>"$work/read.err" || true
             rm -rf "$work/read"
             settled="$(contents)"
@@ -136,7 +141,7 @@ for case in onto_three new_library new_pog new_shp names_alone pictures_alone al
         status=0
         run_case "$case" >/dev/null 2>"$work/retry.err" || status=$?
         now="$(contents)"
-        if [ "$case" = all ] || made_new_only "$case"; then
+        if folder_run "$case" || made_new_only "$case"; then
             # A library the killed run had made whole is named as standing; none is made twice.
             [ "$now" = "$after" ] || fail "$case call $at: the libraries are not each once and whole"
             [ "$status" -eq 0 ] || grep -q "stands already" "$work/retry.err" ||
@@ -154,15 +159,18 @@ for case in onto_three new_library new_pog new_shp names_alone pictures_alone al
     echo "$case: killed at each of its $calls file calls, each run again: whole"
 done
 # --all with eight jobs over more folders, each worker killed at its own Nth call for 20
-# values of N spread over a library's append (the workers count from the fork on,
-# so every worker that gets that far dies there, at once), each followed by the same run.
-for folder in BIRDS FISH STARS TREES SHIPS CARS; do
+# values of N spread over a library's append (the workers count from the fork on, the calls
+# relative to the libraries' folder too, so every worker that gets that far dies there, at
+# once), each followed by the same run. Eighteen folders for eight workers: one at least
+# makes three libraries, more calls than the largest N.
+for folder in BIRDS FISH STARS TREES SHIPS CARS BOATS CATS DOGS HATS KEYS LAMPS MAPS PENS \
+    RUGS VANS; do
     mkdir "$work/folders/$folder"
     cp "$work/images/2-TREE.png" "$work/images/4-SUN.png" "$work/images/index.csv" \
         "$work/folders/$folder/"
 done
 run_jobs() {
-    env "$@" "$pack" --jobs 8 --all "$work/folders" "$libraries"
+    env ARTWHEEL_KILL_RELATIVE=1 "$@" "$pack" --jobs 8 --all "$work/folders" "$libraries"
 }
 prepare all
 rm -f "$work/calls"
@@ -190,5 +198,5 @@ for ((run = 1; run <= 20; run++)); do
     kill_points=$((kill_points + 1))
 done
 echo "all with eight jobs: every worker killed at its Nth call for 20 N, each run again: whole"
-echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in seven" \
+echo "PASSED: artwheel-pack killed at $kill_points file calls (each call in turn in eight" \
     "cases, 20 of a run of eight jobs) and run again; every library whole, every picture once"

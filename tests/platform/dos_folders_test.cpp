@@ -2,7 +2,10 @@
 // and without names, renames that never replace, the one replace, removal, modes, syncing,
 // and the fault seam counting each call.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -411,6 +414,98 @@ INSTANTIATE_TEST_SUITE_P(
         SharedSyncCase{"a_folders_own_failure_fails_it_alone", "abAB", 2, -1, 0, 3},
         SharedSyncCase{"a_folder_owed_after_a_failed_sync_gets_its_own", "aAbB", 1, -1, 0, 3},
         SharedSyncCase{"a_folder_owed_after_a_sync_is_not_covered_by_it", "aAbB", 3, 0, -1, 3}),
+    ParamName());
+
+// Another process of the board syncs the file system while this one asks, and then ends as
+// each case says: this one does not wait for it, then takes its sync as its own (its result
+// too), or, when it was killed in the middle, makes one of its own.
+enum class OtherEnd { Finishes, Fails, IsKilled };
+
+struct OtherSyncCase {
+    const char* name;
+    OtherEnd end;
+    bool covered;   // by the other's sync, once it ended
+    int result;     // of this process's folder
+    int syncsMade;  // by this process
+};
+
+class OtherSyncTest : public testing::TestWithParam<OtherSyncCase> {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+    TempDirectory dir_;
+};
+
+// Owes the folder name of dir (made with a file in it) to set.
+void OweFolder(const TempDirectory& dir, const char* name, DosSyncSet* set) {
+    DosFolder* folder = nullptr;
+    ASSERT_EQ(DosOpenFolder(dir.File(name).c_str(), true, &folder), 0);
+    DosStream* file = StreamCreateIn(folder, "X.PNG");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(StreamClose(file), 0);
+    EXPECT_EQ(DosOweFolderSync(set, folder), 0);
+    DosCloseFolder(folder);
+}
+
+TEST_P(OtherSyncTest, AProcessDoesNotWaitForAnothersSyncAndTakesItOnceMade) {
+    const OtherSyncCase& c = GetParam();
+    void* memory = mmap(nullptr, DosSyncBoardSize(), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    DosSyncBoard* board = DosStartSyncBoard(memory);
+    ASSERT_NE(board, nullptr);
+    DosSyncSet* own = DosNewSyncSet(board);
+    OweFolder(dir_, "OWN", own);
+    int syncing[2];
+    int going[2];
+    ASSERT_EQ(pipe(syncing), 0);
+    ASSERT_EQ(pipe(going), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        DosSyncSet* set = DosNewSyncSet(board);
+        OweFolder(dir_, "OTHER", set);
+        ClearFileFaults();
+        InjectFileAct(FileOp::Sync, 1, [&] {
+            char byte = 1;
+            if (write(syncing[1], &byte, 1) != 1 || read(going[0], &byte, 1) != 1) _exit(3);
+            if (c.end == OtherEnd::IsKilled) raise(SIGKILL);
+        });
+        if (c.end == OtherEnd::Fails) InjectFileFault(FileOp::Sync, 1, FaultKind::Fail);
+        DosSyncOwed(set, nullptr, nullptr);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(syncing[0], &byte, 1), 1);
+    EXPECT_FALSE(DosOwedSyncsCovered(own));
+    EXPECT_FALSE(DosTrySyncOwedFileSystems(own, nullptr, nullptr));
+    ASSERT_EQ(write(going[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_EQ(DosOwedSyncsCovered(own), c.covered);
+    std::vector<SyncedFolder> results;
+    EXPECT_TRUE(DosTrySyncOwedFileSystems(own, nullptr, nullptr));
+    DosSyncOwedFolders(
+        own,
+        [](size_t, int result, void* context) {
+            static_cast<std::vector<SyncedFolder>*>(context)->push_back(
+                {result, result == 0 ? "" : DosFailureText()});
+        },
+        &results);
+    const std::string reason = c.result == 0 ? "" : std::strerror(EIO);
+    EXPECT_EQ(results, (std::vector<SyncedFolder>{{c.result, reason}}));
+    EXPECT_EQ(FileOpCount(FileOp::Sync), c.syncsMade);
+    for (const int end : {syncing[0], syncing[1], going[0], going[1]}) close(end);
+    DosFreeSyncSet(own);
+    DosEndSyncBoard(board);
+    munmap(memory, DosSyncBoardSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OtherSyncTest,
+    testing::Values(OtherSyncCase{"finishes", OtherEnd::Finishes, true, 0, 1},
+                    OtherSyncCase{"fails", OtherEnd::Fails, true, -1, 0},
+                    OtherSyncCase{"is_killed", OtherEnd::IsKilled, false, 0, 2}),
     ParamName());
 
 }  // namespace
