@@ -29,10 +29,13 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
 
 // Leaves the syncs that make the running job's files durable to its run: the process that
 // runs the job waits for storage once for the folders of all the jobs it ran since it last
-// waited (its first job alone, then twice as many each time up to 256, or two seconds' worth
-// of them, or its last), before any of those jobs is reported; then settle(synced) reports the job and gives its outcome
-// in place of the job's own, called right after the call that failed when its folder could
-// not be synced. False outside a job of RunBatch, or when the folder cannot be kept: the job
+// waited (its first job alone, then twice as many each time up to 256, fewer where the host
+// lets a process open few files, or two seconds' worth of them, or its last), before any of
+// those jobs is reported; a sync of the file system that another process of the run began
+// after the job's files were written covers them too, and a worker whose sync is due while
+// another is syncing goes on with its next job in the meantime. Then settle(synced) reports
+// the job and gives its outcome in place of the job's own, called right after the call that
+// failed when its folder could not be synced. False outside a job of RunBatch, or when the folder cannot be kept: the job
 // then syncs and reports itself.
 bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle);
 
