@@ -278,7 +278,8 @@ int DosSyncFolderFiles(DosFolder* folder);
 // ---- Syncs that many folders owe, made together ----
 // (so that a worker of a folder run waits for storage once for all the libraries it wrote,
 // not once for each. The fault seam counts a Sync for each file system sync this process
-// makes, then one for each folder.)
+// makes, then one for each folder: a folder added for several jobs is synced once, and its
+// result is each job's.)
 struct DosSyncSet;
 // A board that the processes of one run share, in memory each of them maps (MAP_SHARED), so
 // that a sync of a file system that one of them makes covers the folders the others wrote
@@ -299,9 +300,10 @@ int DosOweFolderSync(DosSyncSet* set, DosFolder* folder);
 // How many folders were added since the set was last synced.
 size_t DosOwedFolderSyncs(const DosSyncSet* set);
 // Puts everything written into the folders on storage, with their entries: one sync of each
-// file system they lie on, then each folder's own; then calls each(index, result, context)
-// for every folder in the order they were added (result 0 when synced, else -1, right after
-// the call that failed for it, so that DosFailureText names its reason) and empties the set.
+// file system they lie on, then each folder's own, once however often it was added; then
+// calls each(index, result, context) for every folder in the order they were added (result 0
+// when synced, else -1, right after the call that failed for it, so that DosFailureText
+// names its reason) and empties the set.
 using DosSyncedEach = void (*)(size_t index, int result, void* context);
 void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context);
 // The same in two steps, for writers that name their files only once their data is on

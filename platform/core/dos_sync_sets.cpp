@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <new>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct DosSyncSet {
     struct Owed {
         int descriptor;
         dev_t device;
+        ino_t folder;            // with device, which folder: many jobs may share one
         DosSyncBoardSlot* slot;  // null when synced alone
         uint64_t begunBefore;    // the slot's begun when the folder was owed
         int dataFailure;         // the reason its file system's sync failed, or 0
@@ -214,7 +216,7 @@ int DosOweFolderSync(DosSyncSet* set, DosFolder* folder) {
     }
     DosSyncBoardSlot* slot = SlotFor(set->board, info.st_dev);
     const uint64_t begun = slot == nullptr ? kNoSlot : slot->begun.load();
-    set->folders.push_back({descriptor, info.st_dev, slot, begun, 0});
+    set->folders.push_back({descriptor, info.st_dev, info.st_ino, slot, begun, 0});
     set->fileSystemsSynced = false;
     return 0;
 }
@@ -256,17 +258,32 @@ bool DosOwedSyncsCovered(const DosSyncSet* set) {
     return true;
 }
 
+namespace {
+// The sync of one folder's own entries: 0, or the reason it failed.
+int SyncFolderEntries(int descriptor) {
+    if (CountFileOp(FileOp::Sync) != FaultOutcome::None) return errno != 0 ? errno : EIO;
+    // A file system that keeps no folder on storage of its own says EINVAL.
+    if (fsync(descriptor) != 0 && errno != EINVAL) return errno != 0 ? errno : EIO;
+    return 0;
+}
+}  // namespace
+
 void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context) {
     if (set == nullptr) return;
     if (!set->fileSystemsSynced) DosSyncOwedFileSystems(set, nullptr, nullptr);
+    // Jobs that wrote into one folder (every sheet of a run, every library pack makes) wait
+    // for one sync of it: each more would force the file system to commit again while the
+    // other workers go on renaming in that folder.
+    std::map<std::pair<dev_t, ino_t>, int> synced;
     for (size_t i = 0; i < set->folders.size(); ++i) {
         const DosSyncSet::Owed& owed = set->folders[i];
         int failure = owed.dataFailure;
-        if (failure == 0 && CountFileOp(FileOp::Sync) != FaultOutcome::None) {
-            failure = errno != 0 ? errno : EIO;
-        } else if (failure == 0 && fsync(owed.descriptor) != 0 && errno != EINVAL) {
-            // A file system that keeps no folder on storage of its own says EINVAL.
-            failure = errno != 0 ? errno : EIO;
+        const auto known = synced.find({owed.device, owed.folder});
+        if (failure == 0 && known != synced.end()) {
+            failure = known->second;
+        } else if (failure == 0) {
+            failure = SyncFolderEntries(owed.descriptor);
+            synced[{owed.device, owed.folder}] = failure;
         }
         close(owed.descriptor);
         CallEach(i, failure, each, context);

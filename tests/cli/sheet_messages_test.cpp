@@ -268,9 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, SheetFailureTest, testing::ValuesIn(kFailureCas
 
 // A folder run's syncs, made for all the sheets a worker holds: in one process the first
 // sheet is synced alone, then the next two together, each time the data of the sheets at
-// once, then each one's placing, then each one's folder. A failure fails exactly the sheets
-// it covered, with the message one sheet gives for it, in the folder's order; a sheet not
-// written leaves the earlier one, or none, and nothing beside it.
+// once, then each one's placing, then their folder, once for the sheets that share it. A
+// failure fails exactly the sheets it covered, with the message one sheet gives for it, in
+// the folder's order; a sheet not written leaves the earlier one, or none, and nothing
+// beside it.
 struct FolderRunFaultCase {
     const char* name;
     FileOp op;
@@ -287,7 +288,7 @@ const FolderRunFaultCase kFolderRunFaultCases[] = {
     {"the_first_folder", FileOp::Sync, 2, "ABC", "A", ""},
     {"the_data_of_two", FileOp::Sync, 3, "A", "",
      "writing the sheet failed (Input/output error); nothing was replaced"},
-    {"the_second_folder", FileOp::Sync, 4, "ABC", "B", ""},
+    {"the_folder_of_two", FileOp::Sync, 4, "ABC", "BC", ""},
     {"the_second_placing", FileOp::Replace, 2, "AC", "",
      "the finished sheet could not be put in its place (Input/output error); nothing was "
      "replaced"},
