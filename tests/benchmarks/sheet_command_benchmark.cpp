@@ -8,16 +8,22 @@
 //
 // Aims: the sheet within 1.2 times its floor; for each program, 3,000 libraries at most 3.3
 // times the cost of 1,000, and with the default jobs at least 6 times faster than with one,
-// on 8 free cores or more.
+// on 8 free cores or more. Beside extract's folder runs stands their durable floor, the same
+// files made by as many processes with one sync each, which tells how far the disk itself
+// lets a run scale with the processors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/library_state.h"
@@ -193,6 +199,103 @@ void BM_PackFolderRunThreeFormats(benchmark::State& state) {
     RunFolderCommand(state, ARTWHEEL_PACK_COMMAND, {"--all", images}, output.File("LIBRARIES"));
 }
 
+// The durable floor of extract --all over FolderOf(count): the very folders and files it
+// writes (their names and sizes taken from its output), made by the jobs processes (0: one
+// for each processor) with plain creates, each folder by one of them, and one sync of the
+// file system by each at its end. No run that makes those files durable can do less; on a
+// disk whose writes do not scale with the processors, neither can the run.
+struct FloorFolder {
+    std::string name;
+    std::vector<std::pair<std::string, size_t>> files;
+};
+
+std::vector<FloorFolder> FloorFoldersOf(const std::string& extracted) {
+    std::vector<FloorFolder> folders;
+    for (const auto& folder : std::filesystem::directory_iterator(extracted)) {
+        FloorFolder made{folder.path().filename().string(), {}};
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            made.files.emplace_back(file.path().filename().string(), file.file_size());
+        }
+        folders.push_back(std::move(made));
+    }
+    return folders;
+}
+
+// One process's share of the floor: every jobs-th folder from first, then the sync.
+bool MakeFloorShare(const std::string& root, const std::vector<FloorFolder>& folders,
+                    size_t first, size_t jobs, const std::vector<char>& bytes) {
+    for (size_t i = first; i < folders.size(); i += jobs) {
+        const std::string folder = root + "/" + folders[i].name;
+        if (mkdir(folder.c_str(), 0755) != 0) return false;
+        for (const auto& [name, size] : folders[i].files) {
+            const std::string path = folder + "/" + name;
+            const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written =
+                file >= 0 && static_cast<size_t>(write(file, bytes.data(), size)) == size;
+            if (file >= 0) close(file);
+            if (!written) return false;
+        }
+    }
+    const int any = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = any >= 0 && syncfs(any) == 0;
+    if (any >= 0) close(any);
+    return synced;
+}
+
+bool MakeFloorInProcesses(const std::string& root, const std::vector<FloorFolder>& folders,
+                          size_t jobs, const std::vector<char>& bytes) {
+    if (mkdir(root.c_str(), 0755) != 0) return false;
+    std::vector<pid_t> children;
+    for (size_t job = 0; job < jobs; ++job) {
+        const pid_t child = fork();
+        if (child == 0) _exit(MakeFloorShare(root, folders, job, jobs, bytes) ? 0 : 1);
+        if (child < 0) break;
+        children.push_back(child);
+    }
+    bool made = children.size() == jobs;
+    for (const pid_t child : children) {
+        int status = 0;
+        made = waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0 && made;
+    }
+    return made;
+}
+
+size_t ProcessorsAllowed() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return static_cast<size_t>(CPU_COUNT(&allowed));
+    }
+    return 1;
+}
+
+void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
+    const std::vector<FloorFolder> folders =
+        FloorFoldersOf(ExtractedFolderOf(static_cast<int>(state.range(0))));
+    size_t largest = 0;
+    for (const FloorFolder& folder : folders) {
+        for (const auto& file : folder.files) largest = std::max(largest, file.second);
+    }
+    const std::vector<char> bytes(largest, 1);
+    const size_t jobs =
+        state.range(1) != 0 ? static_cast<size_t>(state.range(1)) : ProcessorsAllowed();
+    const TempDirectory output;
+    const std::string root = output.File("PICTURES");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(root);
+        sync();
+        state.ResumeTiming();
+        if (!MakeFloorInProcesses(root, folders, jobs, bytes)) {
+            state.SkipWithError("the floor's files were not written");
+            return;
+        }
+    }
+    state.counters["libraries_per_second"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_SheetFolderRun)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
@@ -214,6 +317,12 @@ BENCHMARK(BM_ExtractFolderRunThreeFormats)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_PackFolderRunThreeFormats)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+BENCHMARK(BM_ExtractFolderRunDurableFloor)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
