@@ -44,11 +44,7 @@ int16_t IsBilingualLibrary(const char* path) {
         return 1;
     }
     // A '.' in a directory name never cuts the path. The file tests go through the host's
-    // rules, which find a companion file in whatever letter case it was written; the path
-    // as given reaches its folders at once, where the upper-case copy would be matched
-    // against each folder's entries on the way.
-    std::memcpy(work, path, length);
-    work[length] = '\0';
+    // rules, which find a companion file in whatever letter case it was written.
     const size_t baseLength = PathBaseLength(work);
     for (const char* extension : kSupportExtensions) {
         BuildPath(work, sizeof work, work, baseLength, extension);
