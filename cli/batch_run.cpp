@@ -304,7 +304,9 @@ public:
         held_.push_back({index, std::move(report), std::move(place_), std::move(settle_)});
         place_ = nullptr;
         settle_ = nullptr;
-        return Advance(deliver, held_.size() >= mostHeld_);
+        // A worker's first job waits for its sync, made or found made, so that the run's
+        // first reports come at once however much the other workers write meanwhile.
+        return Advance(deliver, held_.size() >= mostHeld_ || batch_ == 1);
     }
     // Waits for storage once for every job held, and reports them.
     bool Settle(const Deliver& deliver) { return Advance(deliver, true); }
