@@ -33,10 +33,11 @@ bool RunBatch(const std::vector<std::string>& libraries, unsigned jobs,
 // lets a process open few files, or two seconds' worth of them, or its last), before any of
 // those jobs is reported; a sync of the file system that another process of the run began
 // after the job's files were written covers them too, and a worker whose sync is due while
-// another is syncing goes on with its next job in the meantime. Then settle(synced) reports
-// the job and gives its outcome in place of the job's own, called right after the call that
-// failed when its folder could not be synced. False outside a job of RunBatch, or when the folder cannot be kept: the job
-// then syncs and reports itself.
+// another is syncing goes on with its next job in the meantime (but for its first job, which
+// it waits for, so that the first reports come at once). Then settle(synced) reports the job
+// and gives its outcome in place of the job's own, called right after the call that failed
+// when its folder could not be synced. False outside a job of RunBatch, or when the folder
+// cannot be kept: the job then syncs and reports itself.
 bool LeaveSyncToRun(DosFolder* folder, std::function<JobOutcome(bool synced)> settle);
 
 // As LeaveSyncToRun, for a job whose new files must be on storage before they take their

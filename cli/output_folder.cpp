@@ -4,7 +4,6 @@
 #include "cli/output_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "cli/command_messages.h"
@@ -30,13 +29,6 @@ DosFolder* OpenFolder(const std::string& path, bool create, std::string& problem
     const int made = DosOpenFolder(path.c_str(), true, &folder);
     if (made != 0) problem = std::string("cannot create the folder: ") + std::strerror(made);
     return folder;
-}
-
-// NAME.$00 to NAME.$99, the names the file services and this folder give temporary files.
-bool IsTemporaryName(const std::string& name) {
-    const size_t n = name.size();
-    return n > 4 && name[n - 4] == '.' && name[n - 3] == '$' && std::isdigit(name[n - 2]) != 0 &&
-           std::isdigit(name[n - 1]) != 0;
 }
 
 void ListEntry(const char* stored, void* context) {

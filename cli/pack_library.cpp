@@ -297,8 +297,8 @@ bool ReadImages(const PackTargets& targets, const std::vector<std::string>& imag
     bool allRead = true;
     for (uint32_t i = 0; i < packed.count; ++i) {
         // Every image is looked at, so that one run names every image that is refused.
-        allRead = ReadImage(images[i], png, packed.pictures.data() + size_t{i} * kSmallPictureSize) &&
-                  allRead;
+        BYTE* record = packed.pictures.data() + size_t{i} * kSmallPictureSize;
+        allRead = ReadImage(images[i], png, record) && allRead;
         PutNameRecord(PictureName(images[i], known),
                       packed.names.data() + size_t{i} * kNameRecordSize);
     }
@@ -343,7 +343,9 @@ JobOutcome PackNewLibraryIn(DosFolder* folder, const std::string& libraryPath,
     }
     const uint32_t count = packed.count;
     const AppendResult check = CheckAppendTargets(targets.data, targets.names, count);
-    if (check.outcome != AppendOutcome::Appended) return Outcome(ReportAppend(targets, check, count));
+    if (check.outcome != AppendOutcome::Appended) {
+        return Outcome(ReportAppend(targets, check, count));
+    }
     if (folder == nullptr || !MayPrepareNewPair(targets.data, targets.names)) {
         return Outcome(AppendPacked(targets, packed));
     }

@@ -4,7 +4,6 @@
 #include "cli/write_folder_sheets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "cli/batch_run.h"
@@ -15,6 +14,7 @@
 #include "cli/write_library_sheet.h"
 #include "core/ascii_case.h"
 #include "core/path_rules.h"
+#include "core/safe_write.h"
 #include "platform/dos.h"
 
 namespace {
@@ -28,13 +28,6 @@ JobOutcome WriteOne(const std::string& libraryPath, const FolderLibrary& library
     }
     const std::string sheet = sheetName.empty() ? std::string() : InFolder(sheetFolder, sheetName);
     return WriteLibrarySheet(libraryPath, sheet, force, buffers, run);
-}
-
-// NAME.$00 to NAME.$99, the names the file services give temporary files.
-bool IsTemporaryName(const std::string& name) {
-    const size_t n = name.size();
-    return n > 4 && name[n - 4] == '.' && name[n - 3] == '$' && std::isdigit(name[n - 2]) != 0 &&
-           std::isdigit(name[n - 1]) != 0;
 }
 
 void NoteLeftover(const char* name, void* context) {

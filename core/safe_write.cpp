@@ -64,6 +64,13 @@ bool DropSafeWrite(DosStream*& stream, const char* createdPath) {
     return removed;
 }
 
+bool IsTemporaryName(const std::string& name) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const size_t n = name.size();
+    return n > 4 && name[n - 4] == '.' && name[n - 3] == '$' && digit(name[n - 2]) &&
+           digit(name[n - 1]);
+}
+
 namespace {
 
 // NAME.$00 to NAME.$99 for name, as the file services make them beside a path.

@@ -12,6 +12,10 @@
 // run of the same writer left (read from its start), and so may go.
 using LeftoverCheck = DosLeftoverCheck;
 
+// Whether name (a file's name, without its folder) is one of the temporary names the file
+// services and the safe write give new files: NAME.$00 to NAME.$99.
+bool IsTemporaryName(const std::string& name);
+
 // Clears away the files under targetPath's temporary names that no run holds and that
 // isLeftover accepts, then creates the new file beside targetPath, held under its lock until
 // it is closed: its temporary name goes to createdPath, empty when it has none. Null when it

@@ -90,7 +90,9 @@ struct Window {
 // part begins the window below.
 SheetResult DrawBandAt(const SheetCanvas& canvas, const Room& room, Window& window,
                        uint32_t offset) {
-    if (offset >= window.start) return DrawNextSheetBand(canvas, room.window + (offset - window.start));
+    if (offset >= window.start) {
+        return DrawNextSheetBand(canvas, room.window + (offset - window.start));
+    }
     const SheetResult drawn = DrawNextSheetBand(canvas, room.crossing);
     if (drawn != SheetResult::Written) return drawn;
     const uint32_t upper = offset + kBandSize - window.start;

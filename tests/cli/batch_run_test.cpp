@@ -320,7 +320,8 @@ RunOutput RunPlacingJobs(const TempDirectory& dir, size_t count, unsigned jobs) 
         const std::string n = std::to_string(i);
         if (DosOpenFolder(dir.File(name).c_str(), true, &folder) != 0) return JobOutcome::Failed;
         DosStream* file = StreamCreateIn(folder, "X.$00");
-        const bool written = file != nullptr && StreamWrite(name.data(), name.size(), 1, file) == 1 &&
+        const bool written = file != nullptr &&
+                             StreamWrite(name.data(), name.size(), 1, file) == 1 &&
                              StreamFlush(file) == 0;
         const auto place = [folder, file, n](bool dataSynced) {
             Note((dataSynced ? "P" : "D") + n);

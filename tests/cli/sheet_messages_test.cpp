@@ -222,7 +222,10 @@ const FailureCase kFailureCases[] = {
      "may undo it\n"},
 };
 
-class SheetFailureTest : public testing::TestWithParam<FailureCase> {
+// The sheet command's buffers with a font of our own drawing, a folder to write in, and no
+// file fault left behind.
+template <typename Case>
+class SheetCommandTest : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         font_ = PatternedFont();
@@ -238,6 +241,8 @@ protected:
     TempDirectory directory_;
     OwnSheetBuffers buffers_;
 };
+
+class SheetFailureTest : public SheetCommandTest<FailureCase> {};
 
 TEST_P(SheetFailureTest, GivesTheSystemsReason) {
     const FailureCase& c = GetParam();
@@ -294,18 +299,8 @@ const FolderRunFaultCase kFolderRunFaultCases[] = {
      "replaced"},
 };
 
-class SheetFolderRunFaultTest : public testing::TestWithParam<FolderRunFaultCase> {
+class SheetFolderRunFaultTest : public SheetCommandTest<FolderRunFaultCase> {
 protected:
-    void SetUp() override {
-        font_ = PatternedFont();
-        buffers_.font = font_.data();
-        SetCommandName("artwheel-sheet");
-    }
-    void TearDown() override {
-        ClearFileFaults();
-        buffers_.font = nullptr;
-    }
-
     // The run over A, B and C with the case's fault, over earlier sheets (replacing) or none.
     void Run(bool replacing) {
         const FolderRunFaultCase& c = GetParam();
@@ -353,10 +348,6 @@ protected:
         EXPECT_EQ(all, std::string(c.written) == "ABC");
         EXPECT_EQ(directory_.List(), files);
     }
-
-    Bytes font_;
-    TempDirectory directory_;
-    OwnSheetBuffers buffers_;
 };
 
 TEST_P(SheetFolderRunFaultTest, FailsExactlyTheSheetsAFailedCallCovered) { Run(false); }
@@ -369,24 +360,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, SheetFolderRunFaultTest, testing::ValuesIn(kFol
 // A folder run killed at any file call, with unnamed files and without: every sheet is the
 // earlier one or the whole new one, and the run made again writes them all and leaves
 // nothing beside them.
-class SheetFolderRunKillTest : public testing::TestWithParam<bool> {
+class SheetFolderRunKillTest : public SheetCommandTest<bool> {
 protected:
     void SetUp() override {
-        font_ = PatternedFont();
-        buffers_.font = font_.data();
-        SetCommandName("artwheel-sheet");
+        SheetCommandTest::SetUp();
         for (const char* name : {"A", "B", "C"}) {
             WriteSmallLibrary(directory_.path(), name, OldPrintShop, ThreePatternedPictures(),
                               {"CAT", "DOG", "OWL"});
         }
     }
-    void TearDown() override {
-        ClearFileFaults();
-        buffers_.font = nullptr;
-    }
     // A --force run over the earlier sheets, killed at call crashAt (0: never).
     void ForcedRun(int crashAt) {
-        for (const char* name : {"A", "B", "C"}) directory_.Write(std::string(name) + ".BMP", kEarlier);
+        for (const char* name : {"A", "B", "C"}) {
+            directory_.Write(std::string(name) + ".BMP", kEarlier);
+        }
         ClearFileFaults();
         if (!GetParam()) InjectNoUnnamedFiles();
         if (crashAt != 0) InjectFileCrash(crashAt);
@@ -398,16 +385,15 @@ protected:
     }
 
     const std::string kEarlier = "BM" + std::string(60, 'e');
-    Bytes font_;
-    TempDirectory directory_;
-    OwnSheetBuffers buffers_;
 };
 
 TEST_P(SheetFolderRunKillTest, LeavesEverySheetEarlierOrWhole) {
     ForcedRun(0);
     const int calls = FileCallCount();
     std::map<std::string, std::string> whole;
-    for (const char* name : {"A", "B", "C"}) whole[name] = directory_.Read(std::string(name) + ".BMP");
+    for (const char* name : {"A", "B", "C"}) {
+        whole[name] = directory_.Read(std::string(name) + ".BMP");
+    }
     ASSERT_EQ(whole["A"].size(), 19070u);
     const std::vector<std::string> files = directory_.List();
     for (int crashAt = 1; crashAt <= calls; ++crashAt) {
