@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStringList>
 
 #include "platform/core/backend.h"
@@ -28,6 +30,21 @@ QString CaseFreePattern(const QString& pattern) {
 
 std::string HostPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Qt's own provider opens every file the dialog lists to tell its type from its first bytes:
+// slow on a large or remote folder, and reads of the user's libraries at moments only the
+// dialog's timing decides. The type and icon come from the name alone instead.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::icon(info);
+        return QFileIconProvider::icon(QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 }  // namespace
 
 QString CaseFreePatterns(const std::string& patterns) {
@@ -44,7 +61,9 @@ QString QtNameFilter(const std::string& description, const std::string& patterns
 }
 
 OpenFileAnswer BackendChooseOpenFile(const OpenFileRequest& request) {
+    NameOnlyIconProvider names;
     QFileDialog dialog(OwnerWidgetOf(request.owner), QString::fromUtf8(request.title));
+    dialog.setIconProvider(&names);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist comes back too, unless the program asks.

@@ -53,9 +53,7 @@ records "$samples/DEMO.NAM" "$name_bytes" 0 1 | tr ' ' '\0' >"$work/first_name"
 # F9: the picture on show and its name go into a new library, created by the save.
 press_in "$main" F9
 dialog="$(wait_for_window '^Select/Enter Filename$')" || fail "F9 showed no file dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$library/NEW"
-xdotool key Return
+enter_in_dialog "$dialog" "$library/NEW" || fail "F9's file dialog took no path"
 answer_message || fail "F9 showed no result"
 cmp "$library/NEW.DAT" "$work/first_picture" || fail "NEW.DAT is not the picture on show"
 cmp "$library/NEW.NAM" "$work/first_name" || fail "NEW.NAM is not the picture's name"

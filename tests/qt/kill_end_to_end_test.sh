@@ -97,9 +97,7 @@ load_settled() {
     local dialog deadline=$((SECONDS + session_patience)) box
     press_in "$main_window" F7
     dialog="$(wait_for_window '^Select/Enter Filename$')" || return 1
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 5 "$library/DEMO.DAT"
-    xdotool key Return
+    enter_in_dialog "$dialog" "$library/DEMO.DAT" || return 1
     while ((SECONDS < deadline)); do
         xdotool search --onlyvisible --name '^Now Clipping DEMO\.DAT$' >/dev/null 2>&1 && return 0
         # The main window bears the default caption too while nothing is loaded.
@@ -139,26 +137,19 @@ for point in "${points[@]}"; do
     [ -n "$point" ] || fail "the delete made fewer calls than expected: $(cat "$work/calls")"
 done
 
-# A run of artwheel may open a library's file once more or once less than the counted run
-# (when the window server has it repaint at another moment), which moves the calls after
-# that: a kill that landed on another call than the one meant is made again, at most twice.
-attempts=3
 for point in "${points[@]}"; do
-    for attempt in $(seq "$attempts"); do
-        fresh_library
-        rm -f "$work/killed_calls"
-        start_watched "$point" "$work/killed_calls"
-        load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' ||
-            fail "call $point: F7 did not load DEMO.DAT"
-        delete_shown
-        wait_for_end "Del killed at call $point" killed
-        [ "$status" -eq 137 ] || fail "call $point: artwheel was not killed (exit $status)"
-        # The killed run's own calls show the kill at the counted run's call of that number.
-        [ "$(tail -n 1 "$work/killed_calls")" = "$(sed -n "${point}p" "$work/calls")" ] && break
-        [ "$attempt" -lt "$attempts" ] ||
-            fail "Del call $point: killed at '$(tail -n 1 "$work/killed_calls")'," \
-                "meant '$(sed -n "${point}p" "$work/calls")'"
-    done
+    fresh_library
+    rm -f "$work/killed_calls"
+    start_watched "$point" "$work/killed_calls"
+    load_library "$main_window" "$library/DEMO.DAT" 'DEMO\.DAT' ||
+        fail "call $point: F7 did not load DEMO.DAT"
+    delete_shown
+    wait_for_end "Del killed at call $point" killed
+    [ "$status" -eq 137 ] || fail "call $point: artwheel was not killed (exit $status)"
+    # The killed run's own calls show the kill at the counted run's call of that number.
+    [ "$(tail -n 1 "$work/killed_calls")" = "$(sed -n "${point}p" "$work/calls")" ] ||
+        fail "Del call $point: killed at '$(tail -n 1 "$work/killed_calls")'," \
+            "meant '$(sed -n "${point}p" "$work/calls")'"
 
     settled=0
     start_artwheel "$artwheel" "$work" "$work/artwheel.log" || fail "artwheel did not start again"
@@ -177,16 +168,14 @@ for point in "${points[@]}"; do
     echo "killed at call $point: whole$([ "$settled" -eq 1 ] && echo ", settled on loading")"
     quit "Del killed at call $point, loaded again"
 done
-# F9 into a copy of the library in a folder of its own, which no file dialog lists, so that
-# the calls counted are the save's alone.
+# F9 into a copy of the library in a folder of its own, so that the calls counted are the
+# save's alone (the file dialog lists that folder as the path is typed, but opens no file).
 shelf="$work/shelf"
 save_into_copy() {
     press_in "$main_window" F9
     local dialog
     dialog="$(wait_for_window '^Select/Enter Filename$')" || fail "F9 showed no file dialog"
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 5 "$shelf/COPY.DAT"
-    xdotool key Return
+    enter_in_dialog "$dialog" "$shelf/COPY.DAT" || fail "F9's file dialog took no path"
     answer_message || fail "F9 asked nothing about the existing pair"
 }
 fresh_copy() {
@@ -229,19 +218,15 @@ f9_points=(writing_the_intent_record between_the_picture_and_the_name after_the_
 for name in "${f9_points[@]}"; do
     point="$(f9_point "$name" "$work/calls")"
     [ -n "$point" ] || fail "F9 $name: no such call in the counted save: $(cat "$work/calls")"
-    for attempt in $(seq "$attempts"); do
-        fresh_copy
-        rm -f "$work/killed_calls"
-        save_watched "$point" "$work/killed_calls"
-        wait_for_end "F9 $name (call $point)" killed
-        [ "$status" -eq 137 ] ||
-            fail "F9 $name (call $point): artwheel was not killed (exit $status)"
-        # The killed run's own calls show the kill where its name says.
-        killed_at="$(tail -n 1 "$work/killed_calls" | cut -d' ' -f1)"
-        [ "$(f9_point "$name" "$work/killed_calls")" = "$killed_at" ] && break
-        [ "$attempt" -lt "$attempts" ] ||
-            fail "F9 $name: killed at '$(tail -n 1 "$work/killed_calls")': $(cat "$work/killed_calls")"
-    done
+    fresh_copy
+    rm -f "$work/killed_calls"
+    save_watched "$point" "$work/killed_calls"
+    wait_for_end "F9 $name (call $point)" killed
+    [ "$status" -eq 137 ] || fail "F9 $name (call $point): artwheel was not killed (exit $status)"
+    # The killed run's own calls show the kill where its name says.
+    killed_at="$(tail -n 1 "$work/killed_calls" | cut -d' ' -f1)"
+    [ "$(f9_point "$name" "$work/killed_calls")" = "$killed_at" ] ||
+        fail "F9 $name: killed at '$(tail -n 1 "$work/killed_calls")': $(cat "$work/killed_calls")"
     finished=0
     [ "$(od -An -tx1 -v "$shelf/COPY.DAT")" = "$after_data" ] &&
         [ "$(od -An -tx1 -v "$shelf/COPY.NAM")" = "$after_names" ] && finished=1

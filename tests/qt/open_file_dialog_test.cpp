@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "common/buffers.h"
 #include "common/library_state.h"
@@ -150,6 +153,55 @@ TEST(OpenFileDialog, ProposedNameChosenFilterCurrentDirectoryAndCancel) {
     EXPECT_EQ(shown->directory, QDir::current().absolutePath());
     EXPECT_EQ(shown->proposed, "ANIMALS.BMP");
     EXPECT_EQ(shown->applied, QStringList{"*.[dD][aA][tT]"});
+}
+
+// Listing a folder opens none of its files: Qt's own icon provider reads each file to tell
+// its type, which reads the user's libraries at moments only the dialog's timing decides.
+TEST(OpenFileDialog, ListsAFolderWithoutOpeningItsFiles) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QStringList names{"DEMO.DAT", "DEMO.NAM", "notes.txt", "README"};
+    for (const QString& name : names) {
+        QFile file(directory.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n");  // content a sniffer would recognise
+    }
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, directory.path().toUtf8().constData(), IN_OPEN), 0);
+    auto listed = std::make_shared<int>(-1);
+    AnswerNextModal([&directory, &names, listed](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const QModelIndex folder = model->index(directory.path());
+        (void)QTest::qWaitFor([&] { return model->rowCount(folder) == names.size(); }, 10000);
+        *listed = model->rowCount(folder);
+        // What the list shows of each file, as its rows ask for it.
+        for (const QString& name : names) {
+            const QFileInfo info(directory.filePath(name));
+            dialog->iconProvider()->type(info);
+            dialog->iconProvider()->icon(info);
+            model->data(model->index(directory.filePath(name), 2), Qt::DisplayRole);
+        }
+        QTest::qWait(100);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Dialog dialog;
+    dialog.initialDirectory = directory.path().toStdString();
+    EXPECT_FALSE(dialog.run());
+    EXPECT_EQ(*listed, names.size());
+    alignas(inotify_event) char events[4096];
+    std::string opened;
+    for (ssize_t got; (got = read(watcher, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) opened += std::string(" ") + event->name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watcher);
+    EXPECT_EQ(opened, "") << "the dialog opened files of the folder it listed";
 }
 
 // The program's own commands on the desktop, from a folder other than the library's.

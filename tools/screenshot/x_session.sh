@@ -69,8 +69,26 @@ load_library() {
     press_in "$1" F7
     dialog="$(wait_for_window '^Select/Enter Filename$')"
     [ -n "$dialog" ] || return 1
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 5 "$2"
-    xdotool key Return
+    enter_in_dialog "$dialog" "$2" || return 1
     [ -n "$(wait_for_window "^Now Clipping $3\$")" ]
+}
+
+# Types a path into a file dialog and confirms it. On a busy machine the keys can go astray
+# while the dialog is still being given the keyboard, so a dialog that stands 10 s after its
+# Return is typed into afresh, at most twice more. $1: the dialog, $2: the path.
+enter_in_dialog() {
+    local attempt deadline
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$1"
+        xdotool key ctrl+a
+        xdotool type --delay 5 "$2"
+        xdotool key Return
+        deadline=$((SECONDS + 10))
+        while ((SECONDS < deadline)); do
+            xdotool search --onlyvisible --name '^Select/Enter Filename$' 2>/dev/null |
+                grep -qx "$1" || return 0
+            sleep 0.1
+        done
+    done
+    return 1
 }
