@@ -15,6 +15,7 @@
 
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_paths.h"
+#include "platform/core/kept_replaced_files.h"
 #include "platform/dos.h"
 
 // Where the file system cannot rename without replacing, a hard link does the same
@@ -53,6 +54,7 @@ int DosReplaceFile(const char* newPath, const char* existingPath) {
     }
     // Only an ordinary file is replaced; a missing target gets an ordinary name.
     if (to.exists ? !to.ordinary : StoredName(to.path)[0] == '.') return -1;
+    if (to.exists) KeepReplacedFile(AT_FDCWD, to.path.c_str());
     return rename(from.path.c_str(), to.path.c_str()) == 0 ? 0 : -1;
 }
 

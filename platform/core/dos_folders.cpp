@@ -14,6 +14,7 @@
 #include "platform/core/dos_folder_record.h"
 #include "platform/core/dos_stream_record.h"
 #include "platform/core/file_fault_check.h"
+#include "platform/core/kept_replaced_files.h"
 #include "platform/core/host_paths.h"
 #include "platform/dos.h"
 
@@ -275,6 +276,7 @@ int DosReplaceFileIn(DosFolder* folder, const char* newName, const char* existin
         (!DosIsOrdinaryFileIn(folder, existingName) && !IsNewName(existingName))) {
         return -1;
     }
+    KeepReplacedFile(folder->descriptor, existingName);
     return renameat(folder->descriptor, newName, folder->descriptor, existingName) == 0 ? 0 : -1;
 }
 

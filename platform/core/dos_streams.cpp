@@ -17,6 +17,7 @@
 #include "platform/core/file_fault_check.h"
 #include "platform/core/host_locks.h"
 #include "platform/core/host_paths.h"
+#include "platform/core/kept_replaced_files.h"
 #include "platform/dos.h"
 
 namespace {
@@ -414,6 +415,7 @@ static bool NameUnnamed(int descriptor, const std::string& to) {
             if (errno == EEXIST) continue;
             return false;
         }
+        KeepReplacedFile(AT_FDCWD, to.c_str());
         if (rename(temporary.c_str(), to.c_str()) == 0) return true;
         unlink(temporary.c_str());
         return false;

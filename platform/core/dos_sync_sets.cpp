@@ -15,6 +15,7 @@
 
 #include "platform/core/dos_folder_record.h"
 #include "platform/core/file_fault_check.h"
+#include "platform/core/kept_replaced_files.h"
 #include "platform/dos.h"
 
 namespace {
@@ -226,6 +227,36 @@ size_t DosOwedFolderSyncs(const DosSyncSet* set) {
 }
 
 namespace {
+
+// The files kept by KeepReplacedFile, while a set is between its two steps. A worker places
+// at most a batch of jobs at a time, each replacing a file or two.
+bool gKeepingReplaced = false;
+std::vector<int>& KeptReplaced() {
+    static std::vector<int> kept;
+    return kept;
+}
+
+void ReleaseReplacedFiles() {
+    for (const int kept : KeptReplaced()) close(kept);
+    KeptReplaced().clear();
+    gKeepingReplaced = false;
+}
+
+}  // namespace
+
+void KeepReplacedFile(int folder, const char* path) {
+    if (!gKeepingReplaced || path == nullptr) return;
+    // A path handle reads nothing and opens no device or pipe, yet holds the file.
+    const int kept = openat(folder, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (kept < 0) return;
+    try {
+        KeptReplaced().push_back(kept);
+    } catch (const std::bad_alloc&) {
+        close(kept);
+    }
+}
+
+namespace {
 bool SyncFileSystems(DosSyncSet* set, DosSyncedEach each, void* context, bool wait) {
     if (set == nullptr) return true;
     if (set->board != nullptr) {
@@ -235,6 +266,7 @@ bool SyncFileSystems(DosSyncSet* set, DosSyncedEach each, void* context, bool wa
     }
     SyncAlone(set->folders);
     set->fileSystemsSynced = true;
+    gKeepingReplaced = true;
     for (size_t i = 0; i < set->folders.size(); ++i) {
         CallEach(i, set->folders[i].dataFailure, each, context);
     }
@@ -290,6 +322,7 @@ void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context) {
     }
     set->folders.clear();
     set->fileSystemsSynced = false;
+    ReleaseReplacedFiles();
 }
 
 void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context) {
@@ -300,5 +333,6 @@ void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context) {
 void DosFreeSyncSet(DosSyncSet* set) {
     if (set == nullptr) return;
     for (const DosSyncSet::Owed& owed : set->folders) close(owed.descriptor);
+    ReleaseReplacedFiles();
     delete set;
 }

@@ -8,9 +8,9 @@
 //
 // Aims: the sheet within 1.2 times its floor; for each program, 3,000 libraries at most 3.3
 // times the cost of 1,000, and with the default jobs at least 6 times faster than with one,
-// on 8 free cores or more. Beside extract's folder runs stands their durable floor, the same
-// files made by as many processes with one sync each, which tells how far the disk itself
-// lets a run scale with the processors.
+// on 8 free cores or more. Beside the folder runs of extract and the sheet stand their
+// durable floors, the same files made or replaced by as many processes with one sync each,
+// which tell how far the disk itself lets a run scale with the processors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -242,13 +242,13 @@ bool MakeFloorShare(const std::string& root, const std::vector<FloorFolder>& fol
     return synced;
 }
 
-bool MakeFloorInProcesses(const std::string& root, const std::vector<FloorFolder>& folders,
-                          size_t jobs, const std::vector<char>& bytes) {
-    if (mkdir(root.c_str(), 0755) != 0) return false;
+// Runs share(job) in jobs processes at once; true when every one succeeded.
+template <typename Share>
+bool RunInProcesses(size_t jobs, Share share) {
     std::vector<pid_t> children;
     for (size_t job = 0; job < jobs; ++job) {
         const pid_t child = fork();
-        if (child == 0) _exit(MakeFloorShare(root, folders, job, jobs, bytes) ? 0 : 1);
+        if (child == 0) _exit(share(job) ? 0 : 1);
         if (child < 0) break;
         children.push_back(child);
     }
@@ -259,6 +259,14 @@ bool MakeFloorInProcesses(const std::string& root, const std::vector<FloorFolder
                WEXITSTATUS(status) == 0 && made;
     }
     return made;
+}
+
+bool MakeFloorInProcesses(const std::string& root, const std::vector<FloorFolder>& folders,
+                          size_t jobs, const std::vector<char>& bytes) {
+    if (mkdir(root.c_str(), 0755) != 0) return false;
+    return RunInProcesses(jobs, [&](size_t job) {
+        return MakeFloorShare(root, folders, job, jobs, bytes);
+    });
 }
 
 size_t ProcessorsAllowed() {
@@ -296,6 +304,76 @@ void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 
+// The durable floor of sheet --all --force over FolderOf(count): one process for each job
+// (0: one for each processor) reads every jobs-th library (each file in one read) and
+// replaces its sheet beside it with as many bytes, written to a new file and renamed over
+// the sheet, then syncs the file system once and the folder once. Each replaced sheet is
+// held open until then, so that it is freed after the syncs and not inside the renames. The
+// sheets stand before each run, as the run before left them for the next --force.
+bool ReadWholeFile(const std::string& path, std::vector<char>& into) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat info {};
+    bool whole = fstat(file, &info) == 0;
+    if (whole) {
+        into.resize(static_cast<size_t>(info.st_size));
+        whole = read(file, into.data(), into.size()) == info.st_size;
+    }
+    close(file);
+    return whole;
+}
+
+bool ReplaceSheetShare(const std::string& folder, int count, size_t first, size_t jobs,
+                       const std::vector<char>& sheet) {
+    std::vector<char> library;
+    std::vector<int> replaced;
+    for (size_t i = first; i < static_cast<size_t>(count); i += jobs) {
+        const std::string base = folder + "/LIB" + std::to_string(10000 + i);
+        if (!ReadWholeFile(base + ".DAT", library) || !ReadWholeFile(base + ".NAM", library)) {
+            return false;
+        }
+        const int old = open((base + ".BMP").c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (old >= 0) replaced.push_back(old);
+        const std::string temporary = base + ".$00";
+        const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = file >= 0 && write(file, sheet.data(), sheet.size()) ==
+                                              static_cast<ssize_t>(sheet.size());
+        if (file >= 0) close(file);
+        if (!written || rename(temporary.c_str(), (base + ".BMP").c_str()) != 0) return false;
+    }
+    const int any = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = any >= 0 && syncfs(any) == 0 && fsync(any) == 0;
+    if (any >= 0) close(any);
+    for (const int old : replaced) close(old);
+    return synced;
+}
+
+void BM_SheetFolderRunDurableFloor(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const TempDirectory& folder = FolderOf(count);
+    const std::vector<char> sheet(SheetFileSize(kFolderPictures), 1);
+    const size_t jobs =
+        state.range(1) != 0 ? static_cast<size_t>(state.range(1)) : ProcessorsAllowed();
+    const auto replaceAll = [&] {
+        return RunInProcesses(jobs, [&](size_t job) {
+            return ReplaceSheetShare(folder.path(), count, job, jobs, sheet);
+        });
+    };
+    if (!replaceAll()) {
+        state.SkipWithError("the floor's sheets were not written");
+        return;
+    }
+    for (auto _ : state) {
+        if (!replaceAll()) {
+            state.SkipWithError("the floor's sheets were not written");
+            return;
+        }
+    }
+    state.counters["libraries_per_second"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_SheetFolderRun)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
@@ -323,6 +401,11 @@ BENCHMARK(BM_PackFolderRunThreeFormats)
     ->Iterations(3);
 
 BENCHMARK(BM_ExtractFolderRunDurableFloor)
+    ->ArgsProduct({{1000, 3000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_SheetFolderRunDurableFloor)
     ->ArgsProduct({{1000, 3000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

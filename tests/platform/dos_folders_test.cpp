@@ -349,6 +349,51 @@ TEST_F(DosFoldersTest, OwedSyncsFailExactlyTheFoldersTheyCover) {
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
 
+// A file that a run's placing replaces (between its file systems' syncs and its folders')
+// stays held until the folders are synced, so that freeing it does not hold up the renames
+// of other workers in the folder; each of the three ways to replace a file does so, nothing
+// is held outside that step, and nothing once the folders are synced.
+TEST_F(DosFoldersTest, AFileReplacedWhileARunPlacesIsHeldUntilTheFoldersAreSynced) {
+    const int before = OpenDescriptorCount();
+    Open("OUT", true);
+    DosSyncSet* set = DosNewSyncSet();
+    ASSERT_EQ(DosOweFolderSync(set, folder_), 0);
+    const std::string sheet = dir_.File("OUT/S.BMP");
+    dir_.Write("OUT/S.BMP", "old");
+    // Each way, with the new file it puts in place, named 1 to 3.
+    const auto replaceEachWay = [&] {
+        dir_.Write("OUT/S.$01", "1");
+        EXPECT_EQ(DosReplaceFile(dir_.File("OUT/S.$01").c_str(), sheet.c_str()), 0);
+        dir_.Write("OUT/S.$02", "2");
+        EXPECT_EQ(DosReplaceFileIn(folder_, "S.$02", "S.BMP"), 0);
+        char created[4096] = {};
+        DosStream* unnamed = StreamCreateNew(sheet.c_str(), created, sizeof created);
+        ASSERT_NE(unnamed, nullptr);
+        EXPECT_EQ(StreamWrite("3", 1, 1, unnamed), 1u);
+        EXPECT_EQ(StreamPutInPlace(unnamed, created, sheet.c_str()), 0);
+        EXPECT_EQ(StreamClose(unnamed), 0);
+        EXPECT_EQ(dir_.Read("OUT/S.BMP"), "3");
+    };
+    const int owed = OpenDescriptorCount();
+    replaceEachWay();
+    EXPECT_EQ(OpenDescriptorCount(), owed) << "held before the file systems' syncs";
+    DosSyncOwedFileSystems(set, nullptr, nullptr);
+    replaceEachWay();
+    EXPECT_EQ(OpenDescriptorCount(), owed + 3) << "the three replaced files are held";
+    std::vector<SyncedFolder> synced;
+    DosSyncOwedFolders(
+        set, [](size_t, int result, void* context) {
+            static_cast<std::vector<SyncedFolder>*>(context)->push_back({result, ""});
+        },
+        &synced);
+    EXPECT_EQ(synced, (std::vector<SyncedFolder>{{0, ""}}));
+    DosFreeSyncSet(set);
+    EXPECT_EQ(DosCloseFolder(folder_), 0);
+    folder_ = nullptr;
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(dir_.Read("OUT/S.BMP"), "3");
+}
+
 // Two sets of two workers on one board, by the letters of their steps: a or b owes the
 // set's folder, A or B syncs that set. A sync of the file system that began after a folder
 // was owed covers it, whichever set made it; a failure of that sync fails every folder it
