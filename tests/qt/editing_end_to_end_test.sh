@@ -66,9 +66,13 @@ xdotool type --delay 5 "ROBIN"
 xdotool key Return
 wait_until_gone "$dialog" '^Ye Olde ArtWheele Text Entry Dialog$' ||
     fail "the text entry dialog stayed"
+# The dialog goes before the name is written: the record is looked at until it changes.
 printf 'ROBIN\0\0\0\0\0\0\0\0\0\0\0' >"$work/new_name"
-records "$library/DEMO.NAM" "$name_bytes" 0 1 | cmp - "$work/new_name" ||
-    fail "F8 did not write ROBIN into DEMO.NAM"
+deadline=$((SECONDS + session_patience))
+until records "$library/DEMO.NAM" "$name_bytes" 0 1 | cmp -s - "$work/new_name"; do
+    ((SECONDS < deadline)) || fail "F8 did not write ROBIN into DEMO.NAM"
+    sleep 0.1
+done
 "$grab" "$screenshot" "$main" || echo "note: no screenshot was saved" >&2
 
 # Del: after Yes to the question the renamed first picture is gone from both files.
