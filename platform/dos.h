@@ -312,6 +312,8 @@ void DosSyncOwed(DosSyncSet* set, DosSyncedEach each, void* context);
 // once the callers have named their files, the folders' own syncs, which call each as
 // DosSyncOwed does (a folder whose data failed fails again, with the same reason) and empty
 // the set. DosSyncOwedFolders makes the file systems' syncs first when they were not made.
+// A file that a replace between the two steps puts a new one over keeps its space until the
+// folders' syncs have ended, so that freeing it holds up no other process's renames there.
 void DosSyncOwedFileSystems(DosSyncSet* set, DosSyncedEach each, void* context);
 void DosSyncOwedFolders(DosSyncSet* set, DosSyncedEach each, void* context);
 // As DosSyncOwedFileSystems, but without waiting for another process's sync: false, with

@@ -28,6 +28,7 @@
 #include "common/library_state.h"
 #include "core/library_formats.h"
 #include "tests/benchmarks/counting_allocator.h"
+#include "tests/benchmarks/whole_file.h"
 #include "tests/support/drawn_pictures.h"
 #include "tests/support/library_files.h"
 
@@ -248,18 +249,6 @@ BENCHMARK(BM_PackImages)
     ->Arg(OldPrintMaster)
     ->Unit(benchmark::kMillisecond);
 
-// The whole file at path into bytes; false when it cannot be read.
-bool ReadFile(const std::string& path, std::vector<png_byte>& bytes) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat info {};
-    bool read = fstat(file, &info) == 0;
-    bytes.resize(read ? static_cast<size_t>(info.st_size) : 0);
-    read = read && ::read(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    close(file);
-    return read;
-}
-
 // A new file in folder holding bytes, on storage.
 bool WriteDurably(int folder, const char* name, const std::vector<png_byte>& bytes) {
     const int file = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -289,7 +278,7 @@ void BM_PackFloor(benchmark::State& state) {
             png_image image{};
             image.version = PNG_IMAGE_VERSION;
             const png_color white{255, 255, 255};
-            if (!ReadFile(pack.images[i], png) ||
+            if (!ReadWholeFile(pack.images[i], png) ||
                 png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
                 state.SkipWithError("an image was not read");
                 return;

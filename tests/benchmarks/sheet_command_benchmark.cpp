@@ -28,6 +28,7 @@
 
 #include "common/library_state.h"
 #include "core/contact_sheet_layout.h"
+#include "tests/benchmarks/whole_file.h"
 #include "tests/support/library_files.h"
 
 extern char** environ;
@@ -141,8 +142,22 @@ const std::string& ExtractedFolderOf(int count, int formats = 1) {
     return folders.back().second->path();
 }
 
-// The --all runs of program for a benchmark: its arguments are the number
-// of libraries and the jobs (0: the default, one for each processor). With an output folder,
+// A folder run's benchmark has the number of libraries and the jobs (0: the default, one
+// for each processor) as its arguments, and counts the libraries it went through.
+void FolderRunArguments(benchmark::internal::Benchmark* run) {
+    run->ArgsProduct({{1000, 3000}, {1, 0}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+}
+
+void CountLibraries(benchmark::State& state) {
+    state.counters["libraries_per_second"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+// The --all runs of program for a benchmark of FolderRunArguments. With an output folder,
 // each run writes into it afresh: it is removed, outside the timing, before every run.
 void RunFolderCommand(benchmark::State& state, const char* program, std::vector<std::string> args,
                       const std::string& output) {
@@ -160,9 +175,7 @@ void RunFolderCommand(benchmark::State& state, const char* program, std::vector<
             return;
         }
     }
-    state.counters["libraries_per_second"] = benchmark::Counter(
-        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    CountLibraries(state);
 }
 
 void BM_SheetFolderRun(benchmark::State& state) {
@@ -277,6 +290,11 @@ size_t ProcessorsAllowed() {
     return 1;
 }
 
+// The processes of a floor: the benchmark's jobs, or one for each processor.
+size_t FloorJobs(const benchmark::State& state) {
+    return state.range(1) != 0 ? static_cast<size_t>(state.range(1)) : ProcessorsAllowed();
+}
+
 void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
     const std::vector<FloorFolder> folders =
         FloorFoldersOf(ExtractedFolderOf(static_cast<int>(state.range(0))));
@@ -285,8 +303,7 @@ void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
         for (const auto& file : folder.files) largest = std::max(largest, file.second);
     }
     const std::vector<char> bytes(largest, 1);
-    const size_t jobs =
-        state.range(1) != 0 ? static_cast<size_t>(state.range(1)) : ProcessorsAllowed();
+    const size_t jobs = FloorJobs(state);
     const TempDirectory output;
     const std::string root = output.File("PICTURES");
     for (auto _ : state) {
@@ -299,9 +316,7 @@ void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
             return;
         }
     }
-    state.counters["libraries_per_second"] = benchmark::Counter(
-        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    CountLibraries(state);
 }
 
 // The durable floor of sheet --all --force over FolderOf(count): one process for each job
@@ -310,22 +325,9 @@ void BM_ExtractFolderRunDurableFloor(benchmark::State& state) {
 // the sheet, then syncs the file system once and the folder once. Each replaced sheet is
 // held open until then, so that it is freed after the syncs and not inside the renames. The
 // sheets stand before each run, as the run before left them for the next --force.
-bool ReadWholeFile(const std::string& path, std::vector<char>& into) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat info {};
-    bool whole = fstat(file, &info) == 0;
-    if (whole) {
-        into.resize(static_cast<size_t>(info.st_size));
-        whole = read(file, into.data(), into.size()) == info.st_size;
-    }
-    close(file);
-    return whole;
-}
-
 bool ReplaceSheetShare(const std::string& folder, int count, size_t first, size_t jobs,
                        const std::vector<char>& sheet) {
-    std::vector<char> library;
+    std::vector<uint8_t> library;
     std::vector<int> replaced;
     for (size_t i = first; i < static_cast<size_t>(count); i += jobs) {
         const std::string base = folder + "/LIB" + std::to_string(10000 + i);
@@ -352,8 +354,7 @@ void BM_SheetFolderRunDurableFloor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const TempDirectory& folder = FolderOf(count);
     const std::vector<char> sheet(SheetFileSize(kFolderPictures), 1);
-    const size_t jobs =
-        state.range(1) != 0 ? static_cast<size_t>(state.range(1)) : ProcessorsAllowed();
+    const size_t jobs = FloorJobs(state);
     const auto replaceAll = [&] {
         return RunInProcesses(jobs, [&](size_t job) {
             return ReplaceSheetShare(folder.path(), count, job, jobs, sheet);
@@ -369,46 +370,15 @@ void BM_SheetFolderRunDurableFloor(benchmark::State& state) {
             return;
         }
     }
-    state.counters["libraries_per_second"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    CountLibraries(state);
 }
 
-BENCHMARK(BM_SheetFolderRun)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_ExtractFolderRun)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_PackFolderRun)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_ExtractFolderRunThreeFormats)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_PackFolderRunThreeFormats)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-
-BENCHMARK(BM_ExtractFolderRunDurableFloor)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_SheetFolderRunDurableFloor)
-    ->ArgsProduct({{1000, 3000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_SheetFolderRun)->Apply(FolderRunArguments);
+BENCHMARK(BM_ExtractFolderRun)->Apply(FolderRunArguments);
+BENCHMARK(BM_PackFolderRun)->Apply(FolderRunArguments);
+BENCHMARK(BM_ExtractFolderRunThreeFormats)->Apply(FolderRunArguments);
+BENCHMARK(BM_PackFolderRunThreeFormats)->Apply(FolderRunArguments);
+BENCHMARK(BM_ExtractFolderRunDurableFloor)->Apply(FolderRunArguments);
+BENCHMARK(BM_SheetFolderRunDurableFloor)->Apply(FolderRunArguments);
 
 }  // namespace

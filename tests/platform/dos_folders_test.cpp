@@ -298,15 +298,15 @@ struct SyncedFolder {
     bool operator==(const SyncedFolder&) const = default;
 };
 
+// A DosSyncedEach that adds each folder's result to a std::vector<SyncedFolder>.
+void NoteSynced(size_t, int result, void* context) {
+    static_cast<std::vector<SyncedFolder>*>(context)->push_back(
+        {result, result == 0 ? "" : DosFailureText()});
+}
+
 std::vector<SyncedFolder> SyncOwed(DosSyncSet* set) {
     std::vector<SyncedFolder> synced;
-    DosSyncOwed(
-        set,
-        [](size_t, int result, void* context) {
-            static_cast<std::vector<SyncedFolder>*>(context)->push_back(
-                {result, result == 0 ? "" : DosFailureText()});
-        },
-        &synced);
+    DosSyncOwed(set, NoteSynced, &synced);
     return synced;
 }
 
@@ -381,11 +381,7 @@ TEST_F(DosFoldersTest, AFileReplacedWhileARunPlacesIsHeldUntilTheFoldersAreSynce
     replaceEachWay();
     EXPECT_EQ(OpenDescriptorCount(), owed + 3) << "the three replaced files are held";
     std::vector<SyncedFolder> synced;
-    DosSyncOwedFolders(
-        set, [](size_t, int result, void* context) {
-            static_cast<std::vector<SyncedFolder>*>(context)->push_back({result, ""});
-        },
-        &synced);
+    DosSyncOwedFolders(set, NoteSynced, &synced);
     EXPECT_EQ(synced, (std::vector<SyncedFolder>{{0, ""}}));
     DosFreeSyncSet(set);
     EXPECT_EQ(DosCloseFolder(folder_), 0);

@@ -1,7 +1,8 @@
 // The open-file dialog on the desktop: filters that match without regard to letter case
 // ("*.*" every file), the title, starting directory and proposed name, a typed name of a
-// file that does not exist coming back as a full path, and the folder the user ended in
-// becoming the program's current folder, where its next dialog starts.
+// file that does not exist coming back as a full path, a folder listed without any of its
+// files opened, and the folder the user ended in becoming the program's current folder,
+// where its next dialog starts.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
